@@ -1,0 +1,28 @@
+#pragma once
+// The fourteen user settings, named as their keys in the configuration file. A plain record:
+// every layer reads the fields it needs when it needs them; only the configuration file, the
+// dialogs, START and the voice loader write them.
+#include <cstdint>
+
+namespace tavik {
+
+struct SettingsRecord {
+    std::uint16_t OpMode = 0;   // 0 letter groups, 1 grids, 2 word/phrase file, 3 QSO file
+    std::uint16_t TxtMode = 1;  // long text display: 0 before, 1 by word, 2 after
+    std::uint16_t Wpm = 13;     // words per minute
+    std::uint16_t Freq = 600;   // tone in Hz
+    std::uint16_t WdLen = 4;    // characters per letter group
+    std::int32_t Farns = 1;     // Farnsworth spacing
+    std::int32_t Voice = 1;     // voice cues; on only when exactly 1
+    char LonMin = 'C';
+    char LonMax = 'D';
+    char LatMin = 'M';
+    char LatMax = 'N';
+    std::int32_t EmphLast = 1;  // extra weight on the newest learning character
+    std::uint16_t LrnNum = 2;   // characters taken from the learning order, 2..43
+    std::uint8_t TimeLimit = 0; // minutes, 0 = no limit
+
+    friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
+};
+
+}  // namespace tavik

@@ -1,0 +1,39 @@
+#pragma once
+// The selection list: the code indices from which letter groups are drawn, and the fixed
+// learning order in which a learner takes characters up.
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace tavik {
+
+inline constexpr int kSelectionCapacity = 68;
+inline constexpr int kCheckBoxCount = 56;  // code indices 0..55 have a check box
+inline constexpr int kLearningOrderLength = 43;
+
+extern const std::array<std::uint8_t, kLearningOrderLength> LEARNING_ORDER;
+
+struct SelectionList {
+    // Built-in value: A-Z, then 1-9 and 0 (code indices 0..35).
+    std::array<std::uint8_t, kSelectionCapacity> entries = builtinEntries();
+    std::uint16_t selectedCount = 36;  // distinct characters, ascending, at the front
+    std::uint16_t length = 36;         // selectedCount plus the emphasis copies
+
+    static constexpr std::array<std::uint8_t, kSelectionCapacity> builtinEntries() {
+        std::array<std::uint8_t, kSelectionCapacity> e{};
+        for (int i = 0; i < 36; ++i) e[i] = static_cast<std::uint8_t>(i);
+        return e;
+    }
+};
+
+std::uint16_t emphasisCopies(std::uint16_t lrnNum);
+void setSelection(SelectionList& list, const std::array<bool, kCheckBoxCount>& checked,
+                  bool learningMode, bool emphasize, std::uint16_t lrnNum);
+void loadSelection(SelectionList& list, const std::array<bool, 57>& flags);
+std::array<bool, 57> selectionFlags(const SelectionList& list);
+// The first lrnNum entries of LEARNING_ORDER (lrnNum is clamped to 0..43).
+std::span<const std::uint8_t> learningSet(std::uint16_t lrnNum);
+// One code index, the entry at r mod length. The list must not be empty.
+std::uint8_t drawCode(const SelectionList& list, std::uint16_t r);
+
+}  // namespace tavik

@@ -1,0 +1,36 @@
+#pragma once
+// Word/phrase and QSO files: the whole file in memory, its line index, and random lines.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "text/current_text.h"
+#include "text/random.h"
+
+namespace tavik {
+
+inline constexpr std::uint32_t kMaxTextFileBytes = 50000;
+inline constexpr int kMaxLines = 512;
+
+struct TextFile {
+    std::vector<std::uint8_t> buffer;  // the file's bytes and one CR; empty while none is held
+    bool held = false;
+    std::array<std::uint32_t, kMaxLines> LineIndex{};
+    std::uint16_t lineCount = 0;
+};
+
+// Builds the line index of the bytes already in file.buffer (the data and its closing CR).
+void buildLineIndex(TextFile& file, std::uint32_t dataSize);
+// Asks the shell for a file (folder programDir + "words" or "qsos" by opMode 2 or 3), reads and
+// indexes it. 1 when a file was loaded; 0 when cancelled or failed (the warning shown).
+int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
+                 const std::string& programDir);
+// Reads and indexes a file at a known path, with the same checks and messages.
+int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path);
+void releaseTextFile(TextFile& file);
+void pickRandomLine(const TextFile& file, CurrentText& text, RandomState& random);
+void appendShownChar(CurrentText& text, std::uint8_t ch);
+
+}  // namespace tavik
