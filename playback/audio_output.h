@@ -1,0 +1,68 @@
+#pragma once
+// The audio device seam: a wave-output device that plays queued buffers of 8000 Hz, mono,
+// unsigned 8-bit samples and reports back through notifications.
+//
+// Threads. Every member function is called from the program's one logic thread, except the
+// notification hook, which the backend calls from whichever thread posts a notification (the
+// SDL audio callback thread, say). The hook must only wake the logic thread's event loop; it
+// never calls into the device or the program.
+//
+// Guarantees, which the sequencers rely on:
+//  - queued buffers play back to back in the order queued;
+//  - every queued buffer produces exactly one Done notification carrying its header;
+//  - reset() returns every queued buffer at once: their Done notifications are posted before
+//    reset() returns;
+//  - close() succeeds only with nothing queued; its Close notification is posted before it
+//    returns;
+//  - open(), when it succeeds, posts Open before it returns;
+//  - notifications are taken in the order posted.
+// A buffer is identified by the address of its header.
+#include <cstdint>
+#include <functional>
+
+namespace tavik {
+
+struct WaveHeader {
+    std::uint8_t* lpData = nullptr;
+    std::uint32_t dwBufferLength = 0;  // bytes to play from lpData
+    std::uint32_t dwBytesRecorded = 0;
+    std::uintptr_t dwUser = 0;         // the sequencer's tag
+    std::uint32_t dwFlags = 0;         // the device's own
+    std::uint32_t dwLoops = 1;
+};
+
+enum class DeviceEvent : std::uint16_t { Open = 955, Close = 956, Done = 957 };
+
+struct DeviceNotification {
+    DeviceEvent event = DeviceEvent::Open;
+    WaveHeader* header = nullptr;  // Done only
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // Opens the device. true: open, Open posted. false: no device, nothing posted.
+    virtual bool open() = 0;
+    // Queues a buffer while open; ignored when not open.
+    virtual void write(WaveHeader& header) = 0;
+    // Stops playback at once and returns every queued buffer. Nothing when not open.
+    virtual void reset() = 0;
+    // true when nothing was queued: the device is closed and Close posted. false while a
+    // buffer is queued (nothing changes) and when no device is open.
+    virtual bool close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Milliseconds, unsigned, wrapping at 2^32.
+    virtual std::uint32_t tickCount() const = 0;
+
+    // The oldest notification posted and not yet taken; false when none waits.
+    virtual bool takeNotification(DeviceNotification& out) = 0;
+    // Blocks until a notification waits. false when none can come (the device is closed and
+    // nothing waits). The simulated device plays its next queued buffer instead of waiting.
+    virtual bool waitForNotification() = 0;
+    // Called after every notification posted, on the posting thread.
+    virtual void setNotificationHook(std::function<void()> hook) = 0;
+};
+
+}  // namespace tavik
