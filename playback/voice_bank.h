@@ -1,0 +1,43 @@
+#pragma once
+// Voice cues: the spoken name of every character, loaded from "voice.iwv".
+//
+// File format, little-endian: a 24-byte header ("voicwav" and a NUL; u16 clip count N >= 57;
+// u16 unused; u32 file offset of the clip offset table; u32 file offset of the sample block;
+// u32 length L of the sample block), a table of N + 1 u32 offsets relative to the sample block
+// (entry N ends the last clip), and L bytes of 8000 Hz unsigned 8-bit samples.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings_record.h"
+#include "app/shell.h"
+#include "synth/renderer.h"
+
+namespace tavik {
+
+inline constexpr int kVoiceClipSlots = 512;
+inline constexpr int kVoiceClipsUsed = 57;
+
+struct VoiceBank {
+    bool loaded = false;
+    std::vector<std::uint8_t> samples;                    // the sample block
+    std::array<std::uint32_t, kVoiceClipSlots> offsets{};  // clip i is [offsets[i], offsets[i+1])
+};
+
+// Loads programDir + "voice.iwv". On failure: the message is shown, the bank holds nothing and
+// settings.Voice becomes 0.
+void loadVoiceBank(VoiceBank& bank, Shell& shell, const std::string& programDir,
+                   SettingsRecord& settings);
+// The same for a file at a known path.
+void loadVoiceBankFrom(VoiceBank& bank, Shell& shell, const std::string& path,
+                       SettingsRecord& settings);
+void freeVoiceBank(VoiceBank& bank);
+// The clip of ch (clip 56, the error signal, for characters without a code index) into the
+// buffer from byte 0; buffer.fill becomes its length.
+void copyVoiceClip(const VoiceBank& bank, std::uint8_t ch, SampleBuffer& buffer);
+
+// Builds the bytes of a voice file holding the given clips in code-index order.
+std::vector<std::uint8_t> encodeVoiceFile(const std::vector<std::vector<std::uint8_t>>& clips);
+
+}  // namespace tavik
