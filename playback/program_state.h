@@ -1,0 +1,83 @@
+#pragma once
+// The process-wide records of the program, gathered in one aggregate that is passed by
+// reference. Nothing here is global: tests and the command line each make their own.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/settings_record.h"
+#include "playback/audio_output.h"
+#include "playback/voice_bank.h"
+#include "playback/wav_recorder.h"
+#include "synth/renderer.h"
+#include "text/current_text.h"
+#include "text/random.h"
+#include "text/selection.h"
+#include "text/text_file.h"
+
+namespace tavik {
+
+// One output buffer: its header and its samples. A buffer is identified by &header.
+struct DeviceBuffer {
+    WaveHeader header;
+    SampleBuffer samples;
+};
+
+// The wave-output device with its two buffers. The buffers exist from a successful
+// openDevice until the device-closed notification has been handled.
+struct AudioDevice {
+    AudioOutput* output = nullptr;  // the backend; owned by the front end
+    bool handleOpen = false;        // a device handle is held (open or closing)
+    std::unique_ptr<DeviceBuffer> bufferA;
+    std::unique_ptr<DeviceBuffer> bufferB;
+};
+
+struct PlaybackState {
+    bool stopped = true;
+    bool showText = false;
+    bool closePending = false;
+    bool waitingForNext = false;
+    bool recordWav = false;
+};
+
+struct TimeLimitState {
+    std::uint32_t timeLimitStart = 0;
+    std::uint32_t timeLimitEnd = 0;
+    bool timeLimitWrapped = false;
+};
+
+struct GroupSequencerState {
+    std::uint16_t position = 0;
+    bool cuePhase = false;
+    WaveHeader* lastCharBuffer = nullptr;
+    WaveHeader* pauseBuffer = nullptr;
+    WaveHeader* lastCueBuffer = nullptr;
+    WaveHeader* parkedBuffer = nullptr;
+};
+
+struct TextSequencerState {
+    std::uint16_t position = 0;
+    WaveHeader* lastCharBuffer = nullptr;
+    WaveHeader* heldBuffer = nullptr;
+    WaveHeader* parkedBuffer = nullptr;
+};
+
+struct ProgramState {
+    SettingsRecord settings;
+    SelectionList selection;
+    CurrentText text;
+    RandomState random;
+    RendererState renderer;
+    TextFile textFile;
+    VoiceBank voice;
+    AudioDevice device;
+    WavRecorder wav;
+    PlaybackState flags;
+    TimeLimitState timeLimit;
+    GroupSequencerState group;
+    TextSequencerState textSequencer;
+    std::string programDir;  // the program's folder, ending in '/'
+    int textHeight = 80;     // font height of the painted text
+};
+
+}  // namespace tavik
