@@ -77,7 +77,14 @@ struct ProgramState {
     GroupSequencerState group;
     TextSequencerState textSequencer;
     std::string programDir;  // the program's folder, ending in '/'
+    std::string voicePath;   // the voice file; empty means programDir + "voice.iwv"
     int textHeight = 80;     // font height of the painted text
+
+    // Ends of texts (the points where the time limit is checked) since the last START, and a
+    // limit on them for the command line: when textsCompleted reaches textLimit (0 = none) the
+    // run ends exactly as a passed time limit ends it.
+    std::uint32_t textsCompleted = 0;
+    std::uint32_t textLimit = 0;
 };
 
 }  // namespace tavik
