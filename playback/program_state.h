@@ -78,6 +78,10 @@ struct ProgramState {
     TextSequencerState textSequencer;
     std::string programDir;  // the program's folder, ending in '/'
     std::string voicePath;   // the voice file; empty means programDir + "voice.iwv"
+    std::string configPath;  // the configuration file; empty means programDir + "tavik.ini"
+    // When set, a recording START writes this file instead of the next numbered one.
+    std::string wavPath;
+    bool wavOverwrite = false;
     int textHeight = 80;     // font height of the painted text
 
     // Ends of texts (the points where the time limit is checked) since the last START, and a
