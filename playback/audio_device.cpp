@@ -1,0 +1,102 @@
+#include "playback/audio_device.h"
+
+#include <new>
+
+namespace tavik {
+namespace {
+
+void prepare(DeviceBuffer& buffer) {
+    buffer.header = WaveHeader{};
+    buffer.header.lpData = buffer.samples.samples.data();
+    buffer.header.dwBufferLength = kSampleBufferSize;
+    buffer.header.dwLoops = 1;
+    buffer.samples.fill = 0;
+}
+
+// The time limit has passed (or the text limit is reached): the run ends on this boundary
+// between two texts. Both buffers are idle here, so the close succeeds and its notification
+// finishes the stop.
+void endRunAtTextBoundary(ProgramState& p) {
+    p.flags.stopped = true;
+    closeDevice(p.device);
+}
+
+}  // namespace
+
+int openDevice(AudioDevice& device, Shell& shell) {
+    try {
+        device.bufferA = std::make_unique<DeviceBuffer>();
+        device.bufferB = std::make_unique<DeviceBuffer>();
+    } catch (const std::bad_alloc&) {
+        device.bufferA.reset();
+        device.bufferB.reset();
+        shell.warningBeep();
+        shell.messageBox("Error allocating memory!", MessageIcon::Warning);
+        return 1;
+    }
+    if (device.output == nullptr || !device.output->open()) {
+        device.bufferA.reset();
+        device.bufferB.reset();
+        device.handleOpen = false;
+        shell.warningBeep();
+        shell.messageBox("Error opening waveform audio device!", MessageIcon::Warning);
+        return 1;
+    }
+    device.handleOpen = true;
+    prepare(*device.bufferA);
+    prepare(*device.bufferB);
+    return 0;
+}
+
+void queueBuffer(AudioDevice& device, WaveHeader& header) {
+    if (device.handleOpen && device.output != nullptr) device.output->write(header);
+}
+
+void resetDevice(AudioDevice& device) {
+    if (device.handleOpen && device.output != nullptr) device.output->reset();
+}
+
+bool closeDevice(AudioDevice& device) {
+    if (!device.handleOpen || device.output == nullptr) return false;
+    return device.output->close();
+}
+
+void releaseDevice(AudioDevice& device) {
+    device.bufferA.reset();
+    device.bufferB.reset();
+    device.handleOpen = false;
+}
+
+DeviceBuffer* bufferOf(AudioDevice& device, const WaveHeader* header) {
+    if (header == nullptr) return nullptr;
+    if (device.bufferA && &device.bufferA->header == header) return device.bufferA.get();
+    if (device.bufferB && &device.bufferB->header == header) return device.bufferB.get();
+    return nullptr;
+}
+
+void startTimeLimit(ProgramState& p) {
+    if (p.settings.TimeLimit == 0) return;
+    TimeLimitState& t = p.timeLimit;
+    t.timeLimitStart = p.device.output != nullptr ? p.device.output->tickCount() : 0;
+    t.timeLimitEnd = t.timeLimitStart + static_cast<std::uint32_t>(p.settings.TimeLimit) * 60000u;
+    t.timeLimitWrapped = t.timeLimitEnd < t.timeLimitStart;
+}
+
+void checkTimeLimit(ProgramState& p) {
+    if (p.settings.TimeLimit == 0) return;
+    const TimeLimitState& t = p.timeLimit;
+    const std::uint32_t now = p.device.output != nullptr ? p.device.output->tickCount() : 0;
+    const bool passed = t.timeLimitWrapped ? (now <= t.timeLimitStart && now > t.timeLimitEnd)
+                                           : (now > t.timeLimitEnd);
+    if (passed) endRunAtTextBoundary(p);
+}
+
+void endOfText(ProgramState& p) {
+    ++p.textsCompleted;
+    if (p.settings.TimeLimit != 0) checkTimeLimit(p);
+    if (!p.flags.stopped && p.textLimit != 0 && p.textsCompleted >= p.textLimit) {
+        endRunAtTextBoundary(p);
+    }
+}
+
+}  // namespace tavik
