@@ -26,14 +26,20 @@ struct SelectionList {
     }
 };
 
+// ceil(lrnNum / 2) - 1 extra copies of the newest learning character, 0..21.
 std::uint16_t emphasisCopies(std::uint16_t lrnNum);
+// Rebuilds the list from the check boxes, then appends the emphasis copies when learning mode
+// and emphasis are both on (as many as still fit in the list).
 void setSelection(SelectionList& list, const std::array<bool, kCheckBoxCount>& checked,
                   bool learningMode, bool emphasize, std::uint16_t lrnNum);
+// The selected code indices 0..56 from the configuration file; none selected leaves the list
+// as it was.
 void loadSelection(SelectionList& list, const std::array<bool, 57>& flags);
 std::array<bool, 57> selectionFlags(const SelectionList& list);
 // The first lrnNum entries of LEARNING_ORDER (lrnNum is clamped to 0..43).
 std::span<const std::uint8_t> learningSet(std::uint16_t lrnNum);
-// One code index, the entry at r mod length. The list must not be empty.
+// One code index, the entry at r mod length. An empty list draws from the built-in list
+// (r mod 36), so a draw never divides by zero.
 std::uint8_t drawCode(const SelectionList& list, std::uint16_t r);
 
 }  // namespace tavik
