@@ -1,0 +1,167 @@
+#include "text/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string_view>
+
+#include "synth/code_table.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kFirstTextByte = 32;
+
+bool isLineEnd(std::uint8_t b) {
+    return b < kFirstTextByte;
+}
+
+void warn(Shell& shell, std::string_view text) {
+    shell.messageBox(text, MessageIcon::Warning);
+}
+
+// Closes the descriptor whatever way the load leaves.
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads up to size bytes; returns how many arrived before the end of the file or an error.
+std::size_t readAll(int fd, std::uint8_t* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return got;
+}
+
+}  // namespace
+
+void buildLineIndex(TextFile& file, std::uint32_t dataSize) {
+    file.LineIndex[0] = 0;
+    file.lineCount = 1;
+    const std::size_t end = std::min<std::size_t>(dataSize, file.buffer.size());
+    std::size_t i = 0;
+    while (i < end && file.lineCount < kMaxLines) {
+        if (!isLineEnd(file.buffer[i])) {
+            ++i;
+            continue;
+        }
+        // A whole run of control bytes ends one line; the text byte after it begins the next.
+        while (i < end && isLineEnd(file.buffer[i])) ++i;
+        if (i < end) file.LineIndex[file.lineCount++] = static_cast<std::uint32_t>(i);
+    }
+}
+
+int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
+                 const std::string& programDir) {
+    FileChooserRequest request;
+    if (opMode == 3) {
+        request.folder = programDir + "qsos";
+        request.filters = {{"QSO-list files (qs_*.TXT)", "qs_*.txt"}, {"All files (*.*)", "*.*"}};
+    } else {
+        request.folder = programDir + "words";
+        request.filters = {{"Word-list files (wd_*.TXT)", "wd_*.txt"}, {"All files (*.*)", "*.*"}};
+    }
+    request.defaultExtension = "txt";
+    request.promptToCreate = true;
+
+    const std::optional<std::string> chosen = shell.chooseTextFile(request);
+    if (!chosen) return 0;  // cancelled: nothing changes
+    return loadTextFileAt(file, shell, *chosen);
+}
+
+int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path) {
+    releaseTextFile(file);
+
+    // Non-blocking, so that a named pipe given as the file cannot hang the open; only a
+    // regular file is read.
+    FileCloser closer{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat info {};
+    if (closer.fd < 0 || ::fstat(closer.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        warn(shell, "File not opened!\n" + path);
+        return 0;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxTextFileBytes) {
+        warn(shell, "Text file is too big.\n");
+        return 0;
+    }
+    const auto size = static_cast<std::uint32_t>(info.st_size);
+
+    try {
+        file.buffer.resize(std::size_t{size} + 1);  // the data and its closing CR
+    } catch (const std::bad_alloc&) {
+        releaseTextFile(file);
+        warn(shell, "Error allocating memory!");
+        return 0;
+    }
+    if (readAll(closer.fd, file.buffer.data(), size) != size) {
+        releaseTextFile(file);
+        warn(shell, "Problem reading Text File!\n" + path);
+        return 0;
+    }
+    file.buffer[size] = kCr;
+    file.held = true;
+    buildLineIndex(file, size);
+    return 1;
+}
+
+void releaseTextFile(TextFile& file) {
+    file.lineCount = 0;
+    std::vector<std::uint8_t>().swap(file.buffer);  // hand the memory back, not just empty it
+    file.held = false;
+}
+
+void pickRandomLine(const TextFile& file, CurrentText& text, RandomState& random) {
+    text.clearDisplay();
+    std::size_t n = 0;
+    const int lines = std::min<int>(file.lineCount, kMaxLines);
+    if (lines > 0) {
+        const std::size_t start = file.LineIndex[nextRandom(random) % lines];
+        const std::size_t end = file.buffer.size();
+        while (n < kMaxTextChars && start + n < end && !isLineEnd(file.buffer[start + n])) {
+            const std::uint8_t ch = file.buffer[start + n];
+            text.SendText[n++] = ch;
+            appendShownChar(text, ch);
+        }
+    }
+    // Every text ends in exactly one space; a line that ends in one gets no second.
+    if (n == 0 || text.SendText[n - 1] != ' ') text.SendText[n++] = ' ';
+    text.SendText[n] = '\0';
+    text.sendLength = static_cast<std::uint16_t>(n);
+}
+
+void appendShownChar(CurrentText& text, std::uint8_t ch) {
+    switch (ch) {
+        case '#':
+        case '&':
+        case '(':
+        case '+':
+        case '\\':
+        case '^':
+            text.appendDisplay(displayTextOf(ch));
+            return;
+        default: {
+            // Any other byte, lower case and 128..255 included, shows as it stands.
+            const char c = static_cast<char>(ch);
+            text.appendDisplay(std::string_view(&c, 1));
+        }
+    }
+}
+
+}  // namespace tavik
