@@ -1,0 +1,120 @@
+#include "synth/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "synth/code_table.h"
+
+namespace tavik {
+
+namespace {
+
+// The tone's phase step per hertz and sample, and the point at which the phase wraps. Both use
+// 6.28318 rather than 2 pi; the samples of every recording depend on these exact values.
+constexpr double kPhaseStepPerHertz = 0.0007853975;
+constexpr double kPhaseWrap = 6.28318;
+constexpr std::uint16_t kNoCodeFrequency = 200;
+constexpr int kMaxElements = 8;
+constexpr std::uint8_t kSpace = 32;
+
+// How many of `count` samples still fit behind the buffer's fill count. Speeds far outside the
+// usual range make characters longer than a buffer; the rest of such a character is dropped.
+std::uint32_t room(const SampleBuffer& buffer, std::uint32_t count) {
+    return std::min(count, kSampleBufferSize - buffer.fill);
+}
+
+void advance(double& phase, double step) {
+    phase += step;
+    if (phase > kPhaseWrap) phase -= kPhaseWrap;
+}
+
+void appendSilence(SampleBuffer& buffer, std::uint32_t count) {
+    const std::uint32_t n = room(buffer, count);
+    std::memset(buffer.samples.data() + buffer.fill, kSilence, n);
+    buffer.fill += n;
+}
+
+// A tone of `toneSamples` followed by one dit of silence. The element's own accumulator keeps
+// running through that silence, so the next element of the same kind continues the wave.
+void appendTone(SampleBuffer& buffer, double& phase, std::uint16_t frequency,
+                std::uint32_t toneSamples, std::uint32_t silenceSamples) {
+    const double step = frequency * kPhaseStepPerHertz;
+    double p = phase;
+
+    const std::uint32_t toneCount = room(buffer, toneSamples);
+    std::uint8_t* out = buffer.samples.data() + buffer.fill;
+    for (std::uint32_t i = 0; i < toneCount; ++i) {
+        out[i] = static_cast<std::uint8_t>((std::sin(p) + 1.0) * 127.0);
+        advance(p, step);
+    }
+    buffer.fill += toneCount;
+
+    const std::uint32_t silenceCount = room(buffer, silenceSamples);
+    std::memset(buffer.samples.data() + buffer.fill, kSilence, silenceCount);
+    for (std::uint32_t i = 0; i < silenceCount; ++i) advance(p, step);
+    buffer.fill += silenceCount;
+
+    phase = p;
+}
+
+void renderDit(RendererState& state, SampleBuffer& buffer, std::uint16_t frequency) {
+    const std::uint32_t dit = state.timing.dit;
+    appendTone(buffer, state.ditPhase, frequency, dit, dit);
+}
+
+void renderDah(RendererState& state, SampleBuffer& buffer, std::uint16_t frequency) {
+    const std::uint32_t dit = state.timing.dit;
+    appendTone(buffer, state.dahPhase, frequency, 3 * dit, dit);
+}
+
+void renderCharGap(const RendererState& state, SampleBuffer& buffer) {
+    appendSilence(buffer, state.timing.extraGap);
+}
+
+void renderWordSpace(const RendererState& state, SampleBuffer& buffer) {
+    appendSilence(buffer, state.timing.wordSpace);
+}
+
+}  // namespace
+
+void renderCharacter(RendererState& state, std::uint8_t ch, SampleBuffer& buffer,
+                     std::uint16_t frequency) {
+    buffer.fill = 0;
+    if (ch == kSpace) {
+        renderWordSpace(state, buffer);
+        return;
+    }
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - ('a' - 'A'));
+
+    const bool inTable = ch > kFirstTableChar && ch <= kLastTableChar;
+    std::uint16_t pattern = inTable ? codeRow(ch).pattern : 0;
+    if (pattern == 0) {
+        // A character without Morse code still sounds: one low dah tells the listener so.
+        renderDah(state, buffer, kNoCodeFrequency);
+        renderCharGap(state, buffer);
+        return;
+    }
+
+    // The error signal fills all 16 bits with eight dits and has no end marker, so no more
+    // than eight elements are ever read.
+    for (int i = 0; i < kMaxElements; ++i) {
+        const unsigned element = pattern & 3U;
+        if (element == 1) {
+            renderDit(state, buffer, frequency);
+        } else if (element == 2) {
+            renderDah(state, buffer, frequency);
+        } else {
+            break;
+        }
+        pattern = static_cast<std::uint16_t>(pattern >> 2);
+    }
+    renderCharGap(state, buffer);
+}
+
+void renderPause(RendererState& state, SampleBuffer& buffer) {
+    buffer.fill = 0;
+    appendSilence(buffer, state.timing.pause);
+}
+
+}  // namespace tavik
