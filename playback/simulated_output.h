@@ -1,0 +1,90 @@
+#pragma once
+// A wave-output device without sound hardware: queued buffers "play" against a manual clock
+// that the caller steps, at 8 samples per millisecond. Nothing happens in real time and no
+// thread is involved: buffers play only inside waitForNotification() and advanceSamples(), and
+// every notification is posted on the calling thread.
+//
+// Besides the device operations it records what a listener would have heard (played()), counts
+// the calls made to it, and can be told to misbehave: refuse the next opens, or hang with
+// buffers queued (a device that never reports a buffer done).
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "playback/audio_output.h"
+
+namespace tavik {
+
+inline constexpr std::uint32_t kSamplesPerMs = 8;
+
+// Every call made to the device, whatever its outcome.
+struct SimulatedCalls {
+    int open = 0;
+    int write = 0;
+    int ignoredWrite = 0;  // writes while closed, or of a header that is already queued
+    int reset = 0;
+    int close = 0;
+};
+
+class SimulatedOutput : public AudioOutput {
+  public:
+    // The tick counter starts at startTickMs, so a test can begin just before the 2^32 wrap.
+    explicit SimulatedOutput(std::uint32_t startTickMs = 0) : startTickMs_(startTickMs) {}
+
+    // Fails while already open.
+    bool open() override;
+    // A header that is already queued is not queued a second time.
+    void write(WaveHeader& header) override;
+    void reset() override;
+    bool close() override;
+    bool isOpen() const override { return open_; }
+    std::uint32_t tickCount() const override;
+    bool takeNotification(DeviceNotification& out) override;
+    // A notification waits: true at once. Otherwise plays the head queued buffer to its end
+    // (the clock advances by what remained of it, its Done is posted) and returns true. false
+    // when nothing waits and nothing can play: nothing queued, or the device hangs.
+    bool waitForNotification() override;
+    void setNotificationHook(std::function<void()> hook) override { hook_ = std::move(hook); }
+
+    // Plays up to n samples of the queued buffers, back to back, posting Done for each buffer
+    // that reaches its end; may stop part-way through a buffer. Stops early when the queue runs
+    // dry (or the device hangs). Returns the samples played; the clock advances by as many.
+    std::uint64_t advanceSamples(std::uint64_t n);
+    // Time passing while nothing plays (the program waits for the user, say). Refused (false,
+    // the clock unchanged) while a buffer is queued and playing: that time would be heard.
+    bool advanceIdleMs(std::uint32_t ms);
+
+    // Every sample actually played, in order. A buffer cut short by reset() contributes only
+    // the part that had played.
+    const std::vector<std::uint8_t>& played() const { return played_; }
+    const SimulatedCalls& calls() const { return calls_; }
+    std::size_t queuedCount() const { return queue_.size(); }
+    std::size_t waitingNotifications() const { return notifications_.size(); }
+    std::uint64_t elapsedSamples() const { return elapsedSamples_; }
+
+    // The next `count` opens fail (no device, nothing posted).
+    void failNextOpens(int count) { failingOpens_ = count; }
+    // While hung the device keeps its queued buffers and plays nothing; reset() still returns
+    // them, as it does on a real device that has stalled.
+    void setHung(bool hung) { hung_ = hung; }
+
+  private:
+    void post(DeviceNotification n);
+    void finishHead();
+
+    std::uint32_t startTickMs_;
+    std::uint64_t elapsedSamples_ = 0;
+    bool open_ = false;
+    bool hung_ = false;
+    int failingOpens_ = 0;
+    std::deque<WaveHeader*> queue_;
+    std::uint32_t headPlayed_ = 0;  // samples of the head buffer already played
+    std::deque<DeviceNotification> notifications_;
+    std::vector<std::uint8_t> played_;
+    SimulatedCalls calls_;
+    std::function<void()> hook_;
+};
+
+}  // namespace tavik

@@ -1,0 +1,238 @@
+#include "playback/simulated_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavik {
+namespace {
+
+// A buffer of known bytes: every sample is `value`.
+struct TestBuffer {
+    TestBuffer(std::uint8_t value, std::uint32_t length) : bytes(length, value) {
+        header.lpData = bytes.data();
+        header.dwBufferLength = length;
+    }
+    std::vector<std::uint8_t> bytes;
+    WaveHeader header;
+};
+
+std::vector<DeviceNotification> drain(SimulatedOutput& out) {
+    std::vector<DeviceNotification> taken;
+    DeviceNotification n;
+    while (out.takeNotification(n)) taken.push_back(n);
+    return taken;
+}
+
+std::vector<std::uint8_t> concat(const std::vector<const TestBuffer*>& buffers) {
+    std::vector<std::uint8_t> all;
+    for (const TestBuffer* b : buffers) all.insert(all.end(), b->bytes.begin(), b->bytes.end());
+    return all;
+}
+
+class SimulatedOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        out.setNotificationHook([this] { ++hookCalls; });
+        ASSERT_TRUE(out.open());
+        ASSERT_EQ(drain(out).size(), 1u);  // the Open
+        hookCalls = 0;
+    }
+
+    SimulatedOutput out;
+    int hookCalls = 0;
+    TestBuffer a{10, 800};
+    TestBuffer b{20, 400};
+    TestBuffer c{30, 8};
+};
+
+TEST(SimulatedOutputOpen, OpenPostsOpenBeforeReturningAndCallsTheHook) {
+    SimulatedOutput out;
+    int hookCalls = 0;
+    out.setNotificationHook([&] { ++hookCalls; });
+    ASSERT_TRUE(out.open());
+    EXPECT_TRUE(out.isOpen());
+    EXPECT_EQ(hookCalls, 1);
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Open);
+    EXPECT_EQ(n.header, nullptr);
+    EXPECT_FALSE(out.takeNotification(n));
+}
+
+TEST(SimulatedOutputOpen, InjectedOpenFailuresPostNothingAndLaterOpensSucceed) {
+    SimulatedOutput out;
+    out.failNextOpens(2);
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_EQ(out.waitingNotifications(), 0u);
+    EXPECT_TRUE(out.open());
+    EXPECT_EQ(out.calls().open, 3);
+}
+
+TEST(SimulatedOutputOpen, ClosedDeviceIgnoresEveryOperation) {
+    SimulatedOutput out;
+    TestBuffer a{1, 16};
+    out.write(a.header);
+    out.reset();
+    EXPECT_FALSE(out.close());
+    EXPECT_EQ(out.queuedCount(), 0u);
+    EXPECT_EQ(out.calls().ignoredWrite, 1);
+    EXPECT_FALSE(out.waitForNotification());
+    EXPECT_EQ(out.waitingNotifications(), 0u);
+}
+
+TEST_F(SimulatedOutputTest, QueuedBuffersPlayBackToBackWithOneDoneEachInOrder) {
+    out.write(a.header);
+    out.write(b.header);
+    out.write(c.header);
+    EXPECT_EQ(out.queuedCount(), 3u);
+
+    std::vector<WaveHeader*> done;
+    while (out.waitForNotification()) {
+        for (const DeviceNotification& n : drain(out)) {
+            EXPECT_EQ(n.event, DeviceEvent::Done);
+            done.push_back(n.header);
+        }
+    }
+    EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header, &c.header}));
+    EXPECT_EQ(out.played(), concat({&a, &b, &c}));
+    EXPECT_EQ(hookCalls, 3);
+    EXPECT_EQ(out.queuedCount(), 0u);
+}
+
+TEST_F(SimulatedOutputTest, WaitingNotificationIsReturnedBeforeAnythingMorePlays) {
+    out.write(a.header);
+    out.write(b.header);
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.waitForNotification());  // the Done of a still waits: b must not play
+    EXPECT_EQ(out.queuedCount(), 1u);
+    EXPECT_EQ(out.played().size(), a.bytes.size());
+}
+
+TEST_F(SimulatedOutputTest, ABufferRequeuedAfterItsDonePlaysAgain) {
+    out.write(a.header);
+    out.write(a.header);  // still queued: not queued twice
+    EXPECT_EQ(out.calls().ignoredWrite, 1);
+    ASSERT_TRUE(out.waitForNotification());
+    drain(out);
+    out.write(a.header);
+    ASSERT_TRUE(out.waitForNotification());
+    EXPECT_EQ(drain(out).size(), 1u);
+    EXPECT_EQ(out.played(), concat({&a, &a}));
+}
+
+TEST_F(SimulatedOutputTest, ZeroLengthBufferReturnsWithoutAdvancingTheClock) {
+    TestBuffer empty{0, 0};
+    out.write(empty.header);
+    ASSERT_TRUE(out.waitForNotification());
+    const auto taken = drain(out);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].header, &empty.header);
+    EXPECT_EQ(out.elapsedSamples(), 0u);
+}
+
+TEST_F(SimulatedOutputTest, ResetMidBufferReturnsAllBeforeReturningAndKeepsOnlyWhatWasHeard) {
+    out.write(a.header);
+    out.write(b.header);
+    EXPECT_EQ(out.advanceSamples(300), 300u);
+    EXPECT_EQ(out.waitingNotifications(), 0u);
+
+    out.reset();
+    const auto taken = drain(out);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].header, &a.header);
+    EXPECT_EQ(taken[1].header, &b.header);
+    EXPECT_EQ(out.queuedCount(), 0u);
+    EXPECT_EQ(out.played(), std::vector<std::uint8_t>(300, 10));
+    EXPECT_FALSE(out.waitForNotification());
+
+    // Afterwards a buffer plays from its start.
+    out.write(b.header);
+    ASSERT_TRUE(out.waitForNotification());
+    EXPECT_EQ(out.played().size(), 300u + b.bytes.size());
+}
+
+TEST_F(SimulatedOutputTest, AdvanceSamplesCrossesBufferBoundariesAndStopsWhenTheQueueRunsDry) {
+    out.write(a.header);
+    out.write(b.header);
+    EXPECT_EQ(out.advanceSamples(1000), 1000u);  // a, then half of b
+    ASSERT_EQ(out.waitingNotifications(), 1u);
+    EXPECT_EQ(out.advanceSamples(5000), 200u);  // the rest of b only
+    EXPECT_EQ(drain(out).size(), 2u);
+    EXPECT_EQ(out.elapsedSamples(), 1200u);
+}
+
+TEST_F(SimulatedOutputTest, CloseFailsWhileQueuedAndPostsCloseBeforeReturningOnceEmpty) {
+    out.write(a.header);
+    EXPECT_FALSE(out.close());
+    EXPECT_TRUE(out.isOpen());
+    EXPECT_EQ(out.waitingNotifications(), 0u);
+
+    ASSERT_TRUE(out.waitForNotification());
+    drain(out);
+    EXPECT_TRUE(out.close());
+    EXPECT_FALSE(out.isOpen());
+    const auto taken = drain(out);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].event, DeviceEvent::Close);
+    EXPECT_FALSE(out.waitForNotification());
+    EXPECT_EQ(out.calls().close, 2);
+}
+
+TEST_F(SimulatedOutputTest, HungDeviceNeverReturnsBuffersButResetStillDoes) {
+    out.setHung(true);
+    out.write(a.header);
+    EXPECT_FALSE(out.waitForNotification());
+    EXPECT_EQ(out.advanceSamples(100), 0u);
+    EXPECT_TRUE(out.played().empty());
+    out.reset();
+    EXPECT_EQ(drain(out).size(), 1u);
+}
+
+struct ClockCase {
+    std::string name;
+    std::uint32_t startMs;
+    std::uint32_t playedSamples;
+    std::uint32_t idleMs;
+    std::uint32_t expectedTick;
+};
+
+class SimulatedOutputClock : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(SimulatedOutputClock, TickCountFollowsPlayedAndIdleTime) {
+    const ClockCase& c = GetParam();
+    SimulatedOutput out(c.startMs);
+    ASSERT_TRUE(out.open());
+    drain(out);
+    TestBuffer buffer{1, c.playedSamples};
+    out.write(buffer.header);
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.advanceIdleMs(c.idleMs));
+    EXPECT_EQ(out.tickCount(), c.expectedTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatedOutputClock,
+    ::testing::Values(ClockCase{"EightSamplesAMillisecond", 0, 8000, 0, 1000},
+                      ClockCase{"PartialMillisecondsAreNotCounted", 0, 15, 0, 1},
+                      ClockCase{"IdleTimeCounts", 100, 800, 2000, 2200},
+                      ClockCase{"StartOffsetWrapsAt2To32", 0xFFFFFFF0u, 160, 0, 4},
+                      ClockCase{"IdleTimeWrapsAt2To32", 0xFFFFFFFFu, 0, 30001, 30000}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SimulatedOutputTest, IdleTimeIsRefusedWhileABufferPlays) {
+    out.write(a.header);
+    EXPECT_FALSE(out.advanceIdleMs(10));
+    EXPECT_EQ(out.tickCount(), 0u);
+    ASSERT_TRUE(out.waitForNotification());
+    EXPECT_EQ(out.tickCount(), 100u);
+    EXPECT_TRUE(out.advanceIdleMs(10));
+    EXPECT_EQ(out.tickCount(), 110u);
+}
+
+}  // namespace
+}  // namespace tavik
