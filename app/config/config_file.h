@@ -1,0 +1,28 @@
+#pragma once
+// The configuration file "tavik.ini": section "Settings" with the fourteen settings and section
+// "Codes" with one 0/1 key per code index for the letter-group selection.
+#include <string>
+#include <string_view>
+
+#include "app/settings_record.h"
+#include "text/selection.h"
+
+namespace tavik {
+
+// Every setting from the file, with the missing-key defaults; grid letters outside 'A'..'R'
+// become their built-in letter, LrnNum is clamped to 2..43 and Wpm to 5..40. The selection is
+// replaced only when at least one "Codes" key is set.
+void loadConfigText(SettingsRecord& settings, SelectionList& list, std::string_view text);
+// A missing or unreadable file changes nothing.
+void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::string& path);
+
+// The file's text after writing every key of both sections into `existing`: values are
+// replaced in place and everything else in the text is kept.
+std::string saveConfigText(const SettingsRecord& settings, const SelectionList& list,
+                           std::string_view existing);
+// Writes the new text beside the file and renames it into place, so the file is either the old
+// one or the complete new one. false when it could not be written (the old file is intact).
+bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
+                    const std::string& path);
+
+}  // namespace tavik
