@@ -1,0 +1,275 @@
+#include "playback/wav_recorder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/fake_shell.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
+}
+
+Bytes samples(std::size_t n, std::uint8_t seed) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return b;
+}
+
+void append(WavRecorder& r, const Bytes& b) {
+    appendToWavFile(r, b.data(), static_cast<std::uint32_t>(b.size()));
+}
+
+// Writes so that the file never grows past the header and `Limit` sample bytes: a disk that
+// fills up. A write that cannot add anything fails.
+template <std::uint64_t Limit>
+long writeUpTo(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    const std::uint64_t end = kWavHeaderSize + Limit;
+    if (offset >= end) return -1;
+    const unsigned long n =
+        static_cast<unsigned long>(std::min<std::uint64_t>(count, end - offset));
+    return systemWavFileOps().writeAt(fd, data, n, offset);
+}
+
+// Writes the header for real and drops the samples while reporting them written, so a file can
+// reach the format's size limit without gigabytes on disk.
+long writeHeaderOnly(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    if (offset >= kWavHeaderSize) return static_cast<long>(count);
+    return systemWavFileOps().writeAt(fd, data, count, offset);
+}
+
+class WavRecorderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavik-wav-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        programDir_ = root_.string() + "/";
+    }
+    void TearDown() override {
+        closeWavFile(recorder_);
+        fs::remove_all(root_);
+    }
+
+    fs::path wavPath(int n) const {
+        char name[16];
+        std::snprintf(name, sizeof name, "tavik%03d.wav", n);
+        return root_ / "wavfiles" / name;
+    }
+    // Opens the next numbered file and finishes it at once; the path it took.
+    std::string recordEmpty() {
+        openWavFile(recorder_, shell_, programDir_);
+        const std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
+        closeWavFile(recorder_);
+        return path;
+    }
+
+    fs::path root_;
+    std::string programDir_;
+    WavRecorder recorder_;
+    testing::FakeShell shell_;
+};
+
+TEST_F(WavRecorderTest, TakesTheFirstFreeNumberAndReusesADeletedOne) {
+    EXPECT_EQ(recordEmpty(), wavPath(1).string());
+    EXPECT_EQ(recordEmpty(), wavPath(2).string());
+    fs::remove(wavPath(1));
+    EXPECT_EQ(recordEmpty(), wavPath(1).string());
+    EXPECT_EQ(recordEmpty(), wavPath(3).string());
+    EXPECT_TRUE(shell_.messages.empty());
+}
+
+TEST_F(WavRecorderTest, MissingFolderIsCreated) {
+    ASSERT_FALSE(fs::exists(root_ / "wavfiles"));
+    EXPECT_EQ(recordEmpty(), wavPath(1).string());
+    EXPECT_TRUE(fs::is_regular_file(wavPath(1)));
+}
+
+TEST_F(WavRecorderTest, AFolderInTheWayOfANameIsPassedOver) {
+    fs::create_directories(wavPath(1));
+    EXPECT_EQ(recordEmpty(), wavPath(2).string());
+    EXPECT_TRUE(fs::is_directory(wavPath(1)));
+}
+
+TEST_F(WavRecorderTest, WithAllNumbersTakenNothingIsOpenedAndNothingShown) {
+    fs::create_directories(root_ / "wavfiles");
+    for (int n = 1; n <= 999; ++n) std::ofstream(wavPath(n)) << "x";
+    openWavFile(recorder_, shell_, programDir_);
+    EXPECT_EQ(recorder_.fd, -1);
+    EXPECT_TRUE(shell_.messages.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "wavfiles"), fs::directory_iterator()),
+              999);
+    EXPECT_EQ(readBytes(wavPath(1)), Bytes{'x'});
+}
+
+TEST_F(WavRecorderTest, FileThatCannotBeCreatedIsReportedAndNotRecorded) {
+    std::ofstream(root_ / "wavfiles") << "a file where the folder should be";
+    openWavFile(recorder_, shell_, programDir_);
+    EXPECT_EQ(recorder_.fd, -1);
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + wavPath(1).string());
+    EXPECT_EQ(shell_.messages[0].icon, MessageIcon::Warning);
+    const Bytes b = samples(10, 1);
+    append(recorder_, b);
+    EXPECT_EQ(recorder_.total, 0u);
+}
+
+TEST_F(WavRecorderTest, StoppedBeforeAnyBufferLeavesAnEmptyPcmFile) {
+    recordEmpty();
+    const Bytes expected = {'R', 'I', 'F',  'F',  36,  0,   0,    0,    'W', 'A', 'V',
+                            'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                            1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,   0,   1,
+                            0,   8,   0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+    EXPECT_EQ(readBytes(wavPath(1)), expected);
+}
+
+TEST_F(WavRecorderTest, SamplesFollowTheHeaderInOrderWithTheirSizes) {
+    openWavFile(recorder_, shell_, programDir_);
+    const std::vector<Bytes> buffers = {samples(640, 3), samples(1, 9), samples(65536, 200),
+                                        samples(0, 0), samples(4321, 77)};
+    Bytes all;
+    for (const Bytes& b : buffers) {
+        append(recorder_, b);
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    closeWavFile(recorder_);
+
+    const Bytes file = readBytes(wavPath(1));
+    ASSERT_EQ(file.size(), 44 + all.size());
+    EXPECT_EQ(le32(file, 4), all.size() + 36);
+    EXPECT_EQ(le32(file, 40), all.size());
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), all);
+}
+
+TEST_F(WavRecorderTest, OpeningAgainFinishesTheFirstFile) {
+    const Bytes first = samples(100, 1);
+    const Bytes second = samples(33, 50);
+    openWavFile(recorder_, shell_, programDir_);
+    append(recorder_, first);
+    openWavFile(recorder_, shell_, programDir_);
+    append(recorder_, second);
+    closeWavFile(recorder_);
+
+    const Bytes a = readBytes(wavPath(1));
+    const Bytes b = readBytes(wavPath(2));
+    ASSERT_EQ(a.size(), 144u);
+    EXPECT_EQ(le32(a, 40), 100u);
+    EXPECT_EQ(Bytes(a.begin() + 44, a.end()), first);
+    ASSERT_EQ(b.size(), 77u);
+    EXPECT_EQ(le32(b, 40), 33u);
+    EXPECT_EQ(Bytes(b.begin() + 44, b.end()), second);
+}
+
+TEST_F(WavRecorderTest, FailingWritesCountOnlyWhatWasWritten) {
+    recorder_.ops.writeAt = writeUpTo<100>;
+    openWavFile(recorder_, shell_, programDir_);
+    Bytes all;
+    for (std::uint8_t seed : {1, 2, 3}) {
+        const Bytes b = samples(60, seed);
+        append(recorder_, b);
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(recorder_.total, 100u);
+    closeWavFile(recorder_);
+
+    const Bytes file = readBytes(wavPath(1));
+    ASSERT_EQ(file.size(), 144u);
+    EXPECT_EQ(le32(file, 4), 136u);
+    EXPECT_EQ(le32(file, 40), 100u);
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), Bytes(all.begin(), all.begin() + 100));
+}
+
+TEST_F(WavRecorderTest, AppendingStopsAtTheSizeLimitOfTheFormat) {
+    recorder_.ops.writeAt = writeHeaderOnly;
+    openWavFile(recorder_, shell_, programDir_);
+    recorder_.total = kMaxWavSampleBytes - 10;  // as if nearly 4 GiB had been recorded
+    const Bytes b = samples(20, 0);
+    append(recorder_, b);
+    EXPECT_EQ(recorder_.total, kMaxWavSampleBytes);
+    EXPECT_TRUE(recorder_.full);
+    append(recorder_, b);
+    EXPECT_EQ(recorder_.total, kMaxWavSampleBytes);
+    closeWavFile(recorder_);
+
+    const Bytes file = readBytes(wavPath(1));
+    ASSERT_EQ(file.size(), 44u);
+    EXPECT_EQ(le32(file, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(file, 40), kMaxWavSampleBytes);
+}
+
+TEST_F(WavRecorderTest, NamedFileIsRefusedWhenItExistsUnlessOverwriting) {
+    const std::string path = (root_ / "out.wav").string();
+    std::ofstream(path) << "old contents";
+    EXPECT_FALSE(openWavFileAt(recorder_, shell_, path, false));
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + path);
+    EXPECT_EQ(readBytes(path).size(), 12u);
+
+    ASSERT_TRUE(openWavFileAt(recorder_, shell_, path, true));
+    append(recorder_, samples(5, 0));
+    closeWavFile(recorder_);
+    const Bytes file = readBytes(path);
+    ASSERT_EQ(file.size(), 49u);
+    EXPECT_EQ(le32(file, 40), 5u);
+}
+
+TEST_F(WavRecorderTest, WithoutAnOpenFileAppendAndCloseDoNothing) {
+    append(recorder_, samples(10, 0));
+    closeWavFile(recorder_);
+    EXPECT_EQ(recorder_.total, 0u);
+    EXPECT_EQ(recorder_.fd, -1);
+    EXPECT_FALSE(fs::exists(root_ / "wavfiles"));
+}
+
+bool soxOnPath() {
+    return std::system("command -v sox >/dev/null 2>&1") == 0;
+}
+
+std::string soxInfo(const std::string& option, const std::string& path) {
+    const std::string command = "sox --i " + option + " '" + path + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+TEST_F(WavRecorderTest, SoxReadsTheRecordingAsEightKilohertzMonoEightBit) {
+    if (!soxOnPath()) GTEST_SKIP() << "sox is not installed";
+    openWavFile(recorder_, shell_, programDir_);
+    append(recorder_, samples(8000, 0));
+    append(recorder_, samples(1234, 5));
+    closeWavFile(recorder_);
+    const std::string path = wavPath(1).string();
+    EXPECT_EQ(soxInfo("-r", path), "8000");
+    EXPECT_EQ(soxInfo("-c", path), "1");
+    EXPECT_EQ(soxInfo("-b", path), "8");
+    EXPECT_EQ(soxInfo("-s", path), "9234");
+}
+
+}  // namespace
+}  // namespace tavik
