@@ -1,0 +1,180 @@
+#include "app/logic/program.h"
+
+#include "app/config/config_file.h"
+#include "playback/audio_device.h"
+#include "playback/sequencer.h"
+
+namespace tavik {
+namespace {
+
+constexpr std::string_view kModeNotImplemented =
+    "This mode not implemented yet.\nSetting mode: Random Letter Groups\n";
+constexpr std::string_view kNothingPicked =
+    "No characters are picked for letter groups.\n"
+    "Choose some with Settings, Pick letters.\n";
+
+std::string configPathOf(const ProgramState& p) {
+    return p.configPath.empty() ? p.programDir + "tavik.ini" : p.configPath;
+}
+
+std::string voicePathOf(const ProgramState& p) {
+    return p.voicePath.empty() ? p.programDir + "voice.iwv" : p.voicePath;
+}
+
+int sequencerFor(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeader* buffer) {
+    switch (p.settings.OpMode) {
+        case 0:
+        case 1:
+            return groupSequencer(p, shell, event, buffer);
+        case 2:
+        case 3:
+            return textSequencer(p, shell, event, buffer);
+        default:
+            return 0;
+    }
+}
+
+void began(ProgramState& p, Shell& shell) {
+    p.flags.stopped = false;
+    shell.repaint();
+}
+
+void openRecording(ProgramState& p, Shell& shell) {
+    if (!p.flags.recordWav) return;
+    if (p.wavPath.empty()) {
+        openWavFile(p.wav, shell, p.programDir);
+    } else {
+        closeWavFile(p.wav);
+        openWavFileAt(p.wav, shell, p.wavPath, p.wavOverwrite);
+    }
+}
+
+void start(ProgramState& p, Shell& shell) {
+    p.textsCompleted = 0;
+    const std::uint16_t mode = p.settings.OpMode;
+    if (mode != 3) shell.setTextBoxVisible(false);
+    if (mode == 0 || mode == 1) {
+        if (mode == 0 && p.selection.length == 0) {
+            // An empty selection cannot be drawn from: nothing starts, nothing is recorded.
+            shell.messageBox(kNothingPicked, MessageIcon::Warning);
+            return;
+        }
+        if (p.settings.Voice == 1 && !p.voice.loaded) {
+            loadVoiceBankFrom(p.voice, shell, voicePathOf(p), p.settings);
+        }
+        p.textHeight = 80;
+        if (groupSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
+    } else if (mode == 2 || mode == 3) {
+        freeVoiceBank(p.voice);
+        if (loadTextFile(p.textFile, shell, mode, p.programDir) != 1) return;
+        if (mode == 3) shell.setTextBoxVisible(true);
+        p.textHeight = 40;
+        if (textSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
+    } else {
+        shell.messageBox(kModeNotImplemented, MessageIcon::Warning);
+        p.settings.OpMode = 0;
+    }
+    openRecording(p, shell);
+}
+
+}  // namespace
+
+void createProgram(ProgramState& p, AudioOutput& output, const std::string& programDir,
+                   std::uint32_t seed) {
+    p.programDir = programDir;
+    if (!p.programDir.empty() && p.programDir.back() != '/') p.programDir += '/';
+    p.device.output = &output;
+    loadConfigFile(p.settings, p.selection, configPathOf(p));
+    seedRandom(p.random, seed);
+    p.flags.stopped = true;
+}
+
+void startStop(ProgramState& p, Shell& shell) {
+    if (p.flags.stopped) {
+        start(p, shell);
+    } else {
+        stopPractice(p, shell);
+    }
+}
+
+void pressNext(ProgramState& p, Shell& shell) {
+    shell.setNextButtonVisible(false);
+    textSequencer(p, shell, SequencerEvent::Next, nullptr);
+}
+
+void stopPractice(ProgramState& p, Shell& shell) {
+    p.flags.stopped = true;
+    p.flags.showText = false;
+    shell.setNextButtonVisible(false);
+    if (p.settings.OpMode == 2) {
+        releaseTextFile(p.textFile);
+    } else if (p.settings.OpMode == 3) {
+        shell.setTextBoxText("");
+        if (p.flags.waitingForNext) {
+            // Nothing is queued while Next waits, so the device closes at once.
+            closeDevice(p.device);
+            p.device.handleOpen = false;
+            p.flags.waitingForNext = false;
+        }
+        releaseTextFile(p.textFile);
+    }
+    resetDevice(p.device);
+    closeWavFile(p.wav);
+    shell.repaint();
+}
+
+bool saveConfiguration(ProgramState& p) {
+    return saveConfigFile(p.settings, p.selection, configPathOf(p));
+}
+
+bool requestClose(ProgramState& p, Shell& /*shell*/) {
+    if (!p.device.handleOpen) return true;
+    // The queued sound plays out; the last returned buffer's close succeeds and the device-closed
+    // notification completes the recording and closes the window.
+    p.flags.stopped = true;
+    p.flags.closePending = true;
+    closeDevice(p.device);
+    p.flags.waitingForNext = false;
+    return false;
+}
+
+void handleNotification(ProgramState& p, Shell& shell, const DeviceNotification& n) {
+    switch (n.event) {
+        case DeviceEvent::Open:
+            sequencerFor(p, shell, SequencerEvent::DeviceOpen, nullptr);
+            break;
+        case DeviceEvent::Done:
+            if (p.flags.stopped) {
+                closeDevice(p.device);  // fails while the other buffer is still queued
+            } else {
+                sequencerFor(p, shell, SequencerEvent::BufferDone, n.header);
+            }
+            break;
+        case DeviceEvent::Close:
+            stopPractice(p, shell);
+            releaseDevice(p.device);
+            if (p.flags.closePending) shell.closeWindow();
+            break;
+    }
+}
+
+int drainNotifications(ProgramState& p, Shell& shell) {
+    if (p.device.output == nullptr) return 0;
+    int handled = 0;
+    DeviceNotification n;
+    while (p.device.output->takeNotification(n)) {
+        handleNotification(p, shell, n);
+        ++handled;
+    }
+    return handled;
+}
+
+void destroyProgram(ProgramState& p) {
+    freeVoiceBank(p.voice);
+    releaseTextFile(p.textFile);
+    // A recording opened by a START that started nothing is still open: finish it so that its
+    // header is valid.
+    closeWavFile(p.wav);
+}
+
+}  // namespace tavik
