@@ -1,0 +1,40 @@
+#pragma once
+// The Mode dialog ("Mode", "Mode Select"), which chooses the practice mode of the next START,
+// and the About box ("AboutBox").
+#include <string>
+#include <string_view>
+
+#include "app/dialogs/dialog_template.h"
+#include "app/settings_record.h"
+
+namespace tavik {
+
+namespace modedlg {
+inline constexpr int kLetterGroups = 3035;  // the button of OpMode n is 3035 + n
+inline constexpr int kGrids = 3036;
+inline constexpr int kWordFile = 3037;
+inline constexpr int kQsoFile = 3038;
+}  // namespace modedlg
+
+namespace aboutbox {
+inline constexpr int kVersionLine = 3034;
+}  // namespace aboutbox
+
+const DialogTemplate& modeTemplate();
+const DialogTemplate& aboutTemplate();
+
+struct ModeDialog {
+    int choice = modedlg::kLetterGroups;  // the checked button, which also has the focus
+};
+
+// Opening: an OpMode outside 0..3 becomes 0 at once, even if the dialog is then cancelled.
+ModeDialog openModeDialog(SettingsRecord& settings);
+// A click on 3035..3038 makes that button the choice; other ids are ignored.
+void clickModeButton(ModeDialog& dialog, int id);
+// OK: OpMode from the choice.
+void confirmModeDialog(const ModeDialog& dialog, SettingsRecord& settings);
+
+// The About box's version line, put into 3034 when the box opens.
+std::string aboutVersionLine();
+
+}  // namespace tavik
