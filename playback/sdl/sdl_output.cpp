@@ -1,0 +1,179 @@
+#include "playback/sdl/sdl_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace tavik {
+
+namespace {
+
+constexpr int kSampleRate = 8000;
+constexpr Uint16 kBlockSamples = 256;
+constexpr std::uint8_t kIdleSample = 127;
+// How long past the end of the queued sound a wait goes on before the device counts as stalled.
+constexpr std::chrono::milliseconds kStallSlack{5000};
+
+}  // namespace
+
+struct SdlCallback {
+    static void SDLCALL run(void* self, Uint8* stream, int len) {
+        static_cast<SdlOutput*>(self)->fill(stream, len);
+    }
+};
+
+SdlOutput::~SdlOutput() {
+    if (device_ == 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlOutput::open() {
+    if (device_ != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_U8;
+    wanted.channels = 1;
+    wanted.samples = kBlockSamples;
+    wanted.callback = &SdlCallback::run;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts our format for the hardware itself.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        headPlayed_ = 0;
+    }
+    device_ = id;
+    post({DeviceEvent::Open, nullptr});
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlOutput::write(WaveHeader& header) {
+    if (device_ == 0) return;
+    std::lock_guard lock(mutex_);
+    if (std::find(queue_.begin(), queue_.end(), &header) != queue_.end()) return;
+    queue_.push_back(&header);
+}
+
+void SdlOutput::reset() {
+    if (device_ == 0) return;
+    std::size_t returned = 0;
+    Hook hook;
+    {
+        std::lock_guard lock(mutex_);
+        for (WaveHeader* header : queue_) notifications_.push_back({DeviceEvent::Done, header});
+        returned = queue_.size();
+        queue_.clear();
+        headPlayed_ = 0;
+        hook = hook_;
+    }
+    posted_.notify_all();
+    if (hook && *hook) {
+        for (std::size_t i = 0; i < returned; ++i) (*hook)();
+    }
+}
+
+bool SdlOutput::close() {
+    if (device_ == 0) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty()) return false;
+    }
+    // Waits for the audio thread to leave the callback; the mutex must be free for that.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    post({DeviceEvent::Close, nullptr});
+    return true;
+}
+
+std::uint32_t SdlOutput::tickCount() const {
+    return SDL_GetTicks();
+}
+
+bool SdlOutput::takeNotification(DeviceNotification& out) {
+    std::lock_guard lock(mutex_);
+    if (notifications_.empty()) return false;
+    out = notifications_.front();
+    notifications_.pop_front();
+    return true;
+}
+
+bool SdlOutput::waitForNotification() {
+    std::unique_lock lock(mutex_);
+    if (!notifications_.empty()) return true;
+    if (queue_.empty()) return false;
+    std::uint64_t queuedSamples = 0;
+    for (const WaveHeader* header : queue_) queuedSamples += header->dwBufferLength;
+    queuedSamples -= std::min<std::uint64_t>(headPlayed_, queuedSamples);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) +
+                          kStallSlack;
+    return posted_.wait_until(lock, deadline, [this] { return !notifications_.empty(); });
+}
+
+void SdlOutput::setNotificationHook(std::function<void()> hook) {
+    auto shared = std::make_shared<const std::function<void()>>(std::move(hook));
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(shared);
+}
+
+void SdlOutput::fill(std::uint8_t* stream, int len) {
+    const auto length = static_cast<std::uint32_t>(std::max(len, 0));
+    std::size_t finished = 0;
+    Hook hook;
+    {
+        std::lock_guard lock(mutex_);
+        std::uint32_t at = 0;
+        while (!queue_.empty() && (at < length || queue_.front()->dwBufferLength == headPlayed_)) {
+            WaveHeader* head = queue_.front();
+            const std::uint32_t left =
+                head->dwBufferLength - std::min(headPlayed_, head->dwBufferLength);
+            const std::uint32_t step = std::min(left, length - at);
+            if (step > 0) std::memcpy(stream + at, head->lpData + headPlayed_, step);
+            at += step;
+            headPlayed_ += step;
+            if (headPlayed_ >= head->dwBufferLength) {
+                queue_.pop_front();
+                headPlayed_ = 0;
+                notifications_.push_back({DeviceEvent::Done, head});
+                ++finished;
+            }
+        }
+        std::memset(stream + at, kIdleSample, length - at);
+        if (finished > 0) hook = hook_;
+    }
+    if (finished == 0) return;
+    posted_.notify_all();
+    if (hook && *hook) {
+        for (std::size_t i = 0; i < finished; ++i) (*hook)();
+    }
+}
+
+void SdlOutput::post(DeviceNotification n) {
+    Hook hook;
+    {
+        std::lock_guard lock(mutex_);
+        notifications_.push_back(n);
+        hook = hook_;
+    }
+    posted_.notify_all();
+    if (hook && *hook) (*hook)();
+}
+
+}  // namespace tavik

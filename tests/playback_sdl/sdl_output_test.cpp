@@ -1,0 +1,147 @@
+#include "playback/sdl/sdl_output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kIdle = 127;
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TestBuffer {
+    explicit TestBuffer(std::vector<std::uint8_t> b) : bytes(std::move(b)) {
+        header.lpData = bytes.data();
+        header.dwBufferLength = static_cast<std::uint32_t>(bytes.size());
+    }
+    std::vector<std::uint8_t> bytes;
+    WaveHeader header;
+};
+
+// A ramp that never holds the idle value at either end, so the played sound can be told from
+// the silence around it.
+std::vector<std::uint8_t> ramp(std::size_t length, std::uint8_t first) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(first + i % 90);
+    return bytes;
+}
+
+class SdlOutputDiskTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file = fs::path(::testing::TempDir()) /
+               (std::string("sdl_output_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
+        fs::remove(file);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    }
+    void TearDown() override { fs::remove(file); }
+
+    fs::path file;
+};
+
+TEST_F(SdlOutputDiskTest, QueuedBuffersReachTheDeviceBackToBackWithOneDoneEachInOrder) {
+    // Lengths that end mid-block, exactly on a block, and a buffer of one sample.
+    TestBuffer a(ramp(1000, 1));
+    TestBuffer b(ramp(512, 130));
+    TestBuffer c(ramp(1, 200));
+    TestBuffer d(ramp(300, 10));
+    std::atomic<int> hookCalls = 0;
+
+    SdlOutput out;
+    out.setNotificationHook([&] { ++hookCalls; });
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Open);
+
+    for (TestBuffer* t : {&a, &b, &c, &d}) out.write(t->header);
+    std::vector<WaveHeader*> done;
+    while (done.size() < 4 && out.waitForNotification()) {
+        while (out.takeNotification(n)) {
+            EXPECT_EQ(n.event, DeviceEvent::Done);
+            done.push_back(n.header);
+        }
+    }
+    EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header, &c.header, &d.header}));
+    EXPECT_FALSE(out.waitForNotification());  // nothing queued: nothing can come
+
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_EQ(hookCalls.load(), 6);
+
+    std::vector<std::uint8_t> expected;
+    for (TestBuffer* t : {&a, &b, &c, &d}) {
+        expected.insert(expected.end(), t->bytes.begin(), t->bytes.end());
+    }
+    const std::vector<std::uint8_t> written = readFile(file);
+    // Before the sound: our idle silence, and SDL's own (128) while the device starts paused.
+    const auto begin = std::find_if(written.begin(), written.end(),
+                                    [](std::uint8_t s) { return s != kIdle && s != 128; });
+    const auto end = std::find_if(written.rbegin(), written.rend(), [](std::uint8_t s) {
+                         return s != kIdle;
+                     }).base();
+    ASSERT_LT(begin, end);
+    EXPECT_EQ(std::vector<std::uint8_t>(begin, end), expected);
+}
+
+TEST_F(SdlOutputDiskTest, CloseFailsWhileQueuedAndResetReturnsEveryBufferBeforeReturning) {
+    TestBuffer a(ramp(8000, 1));
+    TestBuffer b(ramp(8000, 1));
+    SdlOutput out;
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+
+    out.write(a.header);
+    out.write(b.header);
+    EXPECT_FALSE(out.close());
+    EXPECT_TRUE(out.isOpen());
+
+    out.reset();
+    std::vector<WaveHeader*> done;
+    while (out.takeNotification(n)) done.push_back(n.header);
+    EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header}));
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+
+    // A closed device opens again.
+    EXPECT_TRUE(out.open());
+    EXPECT_TRUE(out.close());
+}
+
+TEST(SdlOutputNoDriver, OpenFailsWithoutCrashingAndFailsAgainOnRetry) {
+    setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    SdlOutput out;
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_FALSE(out.open());
+    DeviceNotification n;
+    EXPECT_FALSE(out.takeNotification(n));
+    EXPECT_FALSE(out.close());
+    out.reset();
+    EXPECT_FALSE(out.waitForNotification());
+}
+
+}  // namespace
+}  // namespace tavik
