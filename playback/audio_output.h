@@ -15,7 +15,10 @@
 //  - close() succeeds only with nothing queued; its Close notification is posted before it
 //    returns;
 //  - open(), when it succeeds, posts Open before it returns;
-//  - notifications are taken in the order posted.
+//  - notifications are taken in the order posted;
+//  - once a buffer's Done is posted the device no longer reads its header or its samples, so
+//    the buffer may be refilled or released.
+// A header that is still queued is not queued a second time.
 // A buffer is identified by the address of its header.
 #include <cstdint>
 #include <functional>
@@ -26,8 +29,8 @@ struct WaveHeader {
     std::uint8_t* lpData = nullptr;
     std::uint32_t dwBufferLength = 0;  // bytes to play from lpData
     std::uint32_t dwBytesRecorded = 0;
-    std::uintptr_t dwUser = 0;         // the sequencer's tag
-    std::uint32_t dwFlags = 0;         // the device's own
+    std::uintptr_t dwUser = 0;  // the sequencer's tag
+    std::uint32_t dwFlags = 0;  // the device's own
     std::uint32_t dwLoops = 1;
 };
 
@@ -39,7 +42,7 @@ struct DeviceNotification {
 };
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
 
     // Opens the device. true: open, Open posted. false: no device, nothing posted.
