@@ -1,0 +1,54 @@
+#pragma once
+// Helpers shared by the fuzz targets: the loaders read files, so each input is written to a
+// file of its own in a private temporary folder.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/shell.h"
+
+namespace tavik::fuzz {
+
+inline const std::string& scratchPath() {
+    static const std::string path = [] {
+        char dir[] = "/tmp/tavik-fuzz-XXXXXX";
+        const char* made = mkdtemp(dir);
+        if (made == nullptr) std::abort();
+        return std::string(made) + "/input";
+    }();
+    return path;
+}
+
+inline const std::string& writeInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = scratchPath();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return path;
+}
+
+// A shell that answers nothing and shows nothing.
+struct SilentShell : Shell {
+    int messages = 0;
+    void repaint() override {}
+    void setNextButtonVisible(bool) override {}
+    void setTextBoxVisible(bool) override {}
+    void setTextBoxText(std::string_view) override {}
+    void messageBox(std::string_view, MessageIcon) override { ++messages; }
+    void warningBeep() override {}
+    std::optional<std::string> chooseTextFile(const FileChooserRequest&) override {
+        return std::nullopt;
+    }
+    void closeWindow() override {}
+};
+
+// A property the target checks; a failure is a crash the fuzzer keeps.
+inline void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace tavik::fuzz
