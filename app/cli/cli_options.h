@@ -1,0 +1,55 @@
+#pragma once
+// The options of tavik-cli, as read from the command line and before they are applied to the
+// program state.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavik {
+
+inline constexpr const char* kCliVersion = "tavik-cli 1.1.0";
+
+struct CliOptions {
+    std::string programDir;  // empty: the executable's folder
+    std::string configPath;  // empty: "tavik.ini" in the program folder, which may be missing
+
+    // "Key=Value" for any of the fourteen settings, in the order given; the short forms below
+    // are applied after them.
+    std::vector<std::string> sets;
+    std::optional<std::uint16_t> mode;       // OpMode
+    std::optional<std::uint16_t> wpm;        // Wpm
+    std::optional<std::uint16_t> freq;       // Freq
+    std::optional<std::uint16_t> group;      // WdLen
+    std::optional<std::int32_t> farnsworth;  // Farns
+    std::optional<std::int32_t> cues;        // Voice
+    std::optional<std::uint16_t> textMode;   // TxtMode
+    std::optional<std::uint8_t> timeLimit;   // TimeLimit, minutes
+
+    std::optional<std::string> chars;       // the picked characters, prosigns by name
+    std::optional<std::uint16_t> learn;     // the first N characters of the learning order
+    std::optional<std::int32_t> emphasize;  // with learn: extra weight on the newest
+
+    std::string textFile;               // modes 2 and 3
+    std::string voiceFile;              // empty: "voice.iwv" in the program folder
+    std::optional<std::uint32_t> seed;  // empty: the system's millisecond tick count
+    std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
+    std::string outPath;                // record the run to this file
+    bool force = false;                 // outPath may replace an existing file
+    bool record = false;                // record to the next numbered file in wavfiles
+    bool show = false;                  // print every text shown
+    bool play = false;                  // real time on the sound device
+};
+
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;  // set when the program should run
+    int exitStatus = 0;                 // otherwise: 0 after --help or --version, 2 on an error
+};
+
+// Reads argv. --help and --version print to `out`; errors are told on `err`. `defaultProgramDir`
+// is named in the help text.
+ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
+                                   std::ostream& err, const std::string& defaultProgramDir);
+
+}  // namespace tavik

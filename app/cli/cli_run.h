@@ -1,0 +1,39 @@
+#pragma once
+// tavik-cli: the command line applied to the program state, and the run loop that drives the
+// program logic over an audio device until the run ends.
+#include <functional>
+#include <iosfwd>
+
+#include "app/cli/cli_options.h"
+#include "playback/audio_output.h"
+#include "playback/program_state.h"
+
+namespace tavik {
+
+// The device of a run: the sound device when `play` is set, the simulated one otherwise. The
+// caller owns it; it must outlive the run.
+using DeviceChooser = std::function<AudioOutput&(bool play)>;
+
+struct CliStreams {
+    std::ostream& out;  // --show lines, --help, --version
+    std::ostream& err;  // errors, and the program's messages as "Tavik: <text>"
+    // With --play in mode 3, each line read from here presses Next; null, or at its end, Next
+    // is pressed as soon as it is shown.
+    std::istream* nextKeys = nullptr;
+};
+
+// Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start
+// or record; 2 for a bad command line, in which case nothing has been written.
+int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
+                   const DeviceChooser& chooseDevice);
+
+// The run with options already read; the exit status as above.
+int runWithOptions(const CliOptions& options, const CliStreams& streams,
+                   const DeviceChooser& chooseDevice);
+
+// The settings and the selection of the command line over those of the configuration file:
+// --set in the order given, then the short forms, then --chars or --learn. false, with the
+// error told on `err`, for an unknown key or a value that cannot be read.
+bool applyCommandLineSettings(const CliOptions& options, ProgramState& program, std::ostream& err);
+
+}  // namespace tavik
