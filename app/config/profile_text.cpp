@@ -197,7 +197,10 @@ void setProfileString(ProfileText& profile, std::string_view section, std::strin
                 profile.lines.push_back(newLine(profile, ""));
             }
         }
-        profile.lines.push_back(newLine(profile, "[" + std::string(section) + "]"));
+        // Built piece by piece: gcc 12 warns falsely (-Wrestrict) on "[" + string + "]" at -O3.
+        std::string heading(1, '[');
+        heading.append(section).push_back(']');
+        profile.lines.push_back(newLine(profile, heading));
         profile.lines.push_back(newLine(profile, entryLine(key, value)));
         profile.finalLineEnd = true;
         return;

@@ -98,7 +98,7 @@ TEST_F(TextFileTest, ControlBytesSeparateLines) {
 
 TEST_F(TextFileTest, OnlyTheFirst512LinesAreIndexedAndDrawn) {
     std::string bytes;
-    for (int i = 0; i < 700; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 700; ++i) bytes.append("L").append(std::to_string(i)).append("\r\n");
     ASSERT_EQ(load(bytes), 1);
     ASSERT_EQ(file_.lineCount, 512);
     EXPECT_EQ(indexedLines(file_).back(), "L511");
