@@ -243,10 +243,15 @@ bool runEnded(const ProgramState& p) {
 
 // START has run. Handles notifications until the run has ended and the device is released;
 // false when the device stopped answering before that.
-bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys) {
+bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys,
+              const std::atomic<bool>* interrupted) {
     for (;;) {
         drainNotifications(p, shell);
         if (runEnded(p)) return true;
+        if (interrupted != nullptr && *interrupted && !p.flags.stopped) {
+            stopPractice(p, shell);
+            continue;
+        }
         if (p.flags.waitingForNext) {
             std::string line;
             if (nextKeys != nullptr && !std::getline(*nextKeys, line)) nextKeys = nullptr;
@@ -306,10 +311,12 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
         status = 1;
     } else {
         std::istream* keys = o.play ? io.nextKeys : nullptr;
-        if (!runToEnd(p, device, shell, keys)) {
+        if (!runToEnd(p, device, shell, keys, io.interrupted)) {
             io.err << kPrefix << "the audio device stopped playing\n";
             abandonRun(p, device, shell);
             status = 1;
+        } else if (io.interrupted != nullptr && *io.interrupted) {
+            status = kInterruptedStatus;
         }
     }
     destroyProgram(p);

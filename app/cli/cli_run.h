@@ -1,6 +1,7 @@
 #pragma once
 // tavik-cli: the command line applied to the program state, and the run loop that drives the
 // program logic over an audio device until the run ends.
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 
@@ -20,10 +21,16 @@ struct CliStreams {
     // With --play in mode 3, each line read from here presses Next; null, or at its end, Next
     // is pressed as soon as it is shown.
     std::istream* nextKeys = nullptr;
+    // Set from elsewhere (Ctrl-C) to stop the run as STOP does; it ends once the device has
+    // returned its buffers, and the recording is completed.
+    const std::atomic<bool>* interrupted = nullptr;
 };
 
 // Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start
-// or record; 2 for a bad command line, in which case nothing has been written.
+// or record; 2 for a bad command line, in which case nothing has been written; 130 after an
+// interrupted run.
+inline constexpr int kInterruptedStatus = 130;
+
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
                    const DeviceChooser& chooseDevice);
 

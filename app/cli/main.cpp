@@ -1,22 +1,57 @@
 // tavik-cli: the program logic without a window, on the simulated device (as fast as the
 // machine can) or, with --play, on the sound device in real time.
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "app/cli/cli_run.h"
 #include "playback/sdl/sdl_output.h"
 #include "playback/simulated_output.h"
 
 int main(int argc, char* argv[]) {
-    // The SDL device touches the sound system only when it is opened.
-    tavik::SimulatedOutput simulated;
-    tavik::SdlOutput sound;
-    const tavik::DeviceChooser chooseDevice = [&](bool play) -> tavik::AudioOutput& {
-        if (play) return sound;
-        return simulated;
-    };
-    // Enter presses Next only when someone is at the terminal; otherwise it is pressed at once.
-    std::istream* nextKeys = ::isatty(STDIN_FILENO) ? &std::cin : nullptr;
-    return tavik::runCommandLine(argc, argv, {std::cout, std::cerr, nextKeys}, chooseDevice);
+    // Ctrl-C and a termination request stop the run as STOP does, so that a recording is
+    // completed. The signals are blocked in every thread (SDL's audio thread inherits the mask)
+    // and taken by one thread that only sets the flag.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::atomic<bool> interrupted = false;
+    std::atomic<bool> finished = false;
+    std::thread signalWaiter([&] {
+        for (;;) {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            if (finished) return;
+            // A second request does not wait for the device.
+            if (interrupted) std::_Exit(tavik::kInterruptedStatus);
+            interrupted = true;
+        }
+    });
+
+    int status = 0;
+    {
+        // The SDL device touches the sound system only when it is opened.
+        tavik::SimulatedOutput simulated;
+        tavik::SdlOutput sound;
+        const tavik::DeviceChooser chooseDevice = [&](bool play) -> tavik::AudioOutput& {
+            if (play) return sound;
+            return simulated;
+        };
+        // Enter presses Next only when someone is at the terminal; otherwise it is pressed at
+        // once.
+        std::istream* nextKeys = ::isatty(STDIN_FILENO) ? &std::cin : nullptr;
+        status = tavik::runCommandLine(argc, argv, {std::cout, std::cerr, nextKeys, &interrupted},
+                                       chooseDevice);
+    }
+    finished = true;
+    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
+    return status;
 }

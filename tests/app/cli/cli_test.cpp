@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -423,6 +424,33 @@ TEST(CommandLine, DeviceThatCannotOpenLeavesNoRecording) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Tavik: Error opening waveform audio device!\n");
     EXPECT_EQ(dir.listing(), std::vector<std::string>{});
+}
+
+TEST(CommandLine, InterruptedRunStopsAndCompletesItsRecording) {
+    TempDir dir;
+    SimulatedOutput device;
+    const auto args = inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts", "50", "--seed",
+                                  "1", "--out", "{D}/a.wav"});
+    std::vector<const char*> argv{"tavik-cli"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::atomic<bool> interrupted = true;
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                      {out, err, nullptr, &interrupted},
+                                      [&](bool) -> AudioOutput& { return device; });
+    EXPECT_EQ(status, kInterruptedStatus) << err.str();
+    EXPECT_FALSE(device.isOpen());
+    // Stopped as the first two characters were queued: the file holds them, with its sizes.
+    EXPECT_EQ(device.calls().write, 2);
+    const std::vector<std::uint8_t> recorded = wavSamples(dir.file("a.wav"));
+    SettingsRecord settings;
+    settings.Voice = 0;
+    const std::vector<std::uint8_t> firstText =
+        expectedGroups(1, 1, settings, SelectionList{}, nullptr).samples;
+    ASSERT_GT(recorded.size(), 0u);
+    ASSERT_LT(recorded.size(), firstText.size());
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), firstText.begin()));
 }
 
 TEST(CommandLine, RecordWritesTheNextNumberedFile) {
