@@ -273,7 +273,7 @@ void abandonRun(ProgramState& p, AudioOutput& device, CliShell& shell) {
 
 int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChooser& chooseDevice) {
     std::string programDir = o.programDir.empty() ? programDirectory() : o.programDir;
-    if (programDir.back() != '/') programDir += '/';
+    if (!programDir.empty() && programDir.back() != '/') programDir += '/';
 
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
