@@ -14,6 +14,9 @@
 #include "playback/simulated_output.h"
 
 int main(int argc, char* argv[]) {
+    // A reader of --show that goes away early (a pipe into head) must not kill the run before
+    // its recording is completed: writes to a closed pipe then just fail.
+    signal(SIGPIPE, SIG_IGN);
     // Ctrl-C and a termination request stop the run as STOP does, so that a recording is
     // completed. The signals are blocked in every thread (SDL's audio thread inherits the mask)
     // and taken by one thread that only sets the flag.
