@@ -1,0 +1,195 @@
+#include "app/qt/dialog_windows.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tavik {
+namespace {
+
+void setChecked(QAbstractButton* button, bool checked) {
+    if (button && button->isChecked() != checked) button->setChecked(checked);
+}
+
+}  // namespace
+
+// ---- Output options ---------------------------------------------------------------------
+
+OutputOptionsWindow::OutputOptionsWindow(SettingsRecord& settings, PlaybackState& flags,
+                                         DialogRunner runner, QWidget* parent)
+    : TemplateDialog(outputOptionsTemplate(), std::move(runner), parent),
+      settings_(settings),
+      flags_(flags),
+      dialog_(openOutputOptions(settings, flags)) {
+    refresh();
+    if (QWidget* focus = control(dialog_.focus)) focus->setFocus();
+}
+
+void OutputOptionsWindow::refresh() {
+    using namespace setgen;
+    setEditText(kWpmEdit, toQt(dialog_.wpmText));
+    setEditText(kLowerBounds, toQt(dialog_.lowerBounds));
+    setEditText(kUpperBounds, toQt(dialog_.upperBounds));
+    setEditText(kTimeLimitEdit, toQt(dialog_.timeLimitText));
+    for (int choice : {dialog_.freqChoice, dialog_.sizeChoice, dialog_.textDisplayChoice})
+        setChecked(button(choice), true);
+    setChecked(button(kFarnsworth), dialog_.farnsworth);
+    setChecked(button(kVoiceCues), dialog_.voiceCues);
+    setChecked(button(kWaveFiles), dialog_.waveFiles);
+}
+
+void OutputOptionsWindow::controlClicked(int id) {
+    using namespace setgen;
+    if (id == kIdOk) {
+        if (confirmOutputOptions(dialog_, settings_, flags_) == DialogEnd::Close) {
+            accept();
+            return;
+        }
+        warn(toQt(kGridBoundsWarning));
+    } else if (id == kIdCancel) {
+        reject();
+        return;
+    } else if (id == kFarnsworth || id == kVoiceCues || id == kWaveFiles) {
+        clickOutputCheckBox(dialog_, id);
+    } else {
+        clickOutputRadio(dialog_, id);
+    }
+    refresh();
+}
+
+void OutputOptionsWindow::editTextEdited(int id, const QString& text) {
+    using namespace setgen;
+    switch (id) {
+        case kWpmEdit:
+            dialog_.wpmText = fromQt(text);
+            break;
+        case kTimeLimitEdit:
+            dialog_.timeLimitText = fromQt(text);
+            break;
+        case kLowerBounds:
+        case kUpperBounds: {
+            std::string& bounds = id == kLowerBounds ? dialog_.lowerBounds : dialog_.upperBounds;
+            bounds = gridEditText(fromQt(text));
+            // Capitals have the length of the typed letters, so the cursor keeps its place.
+            QLineEdit* e = edit(id);
+            const int cursor = e->cursorPosition();
+            setEditText(id, toQt(bounds));
+            e->setCursorPosition(cursor);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void OutputOptionsWindow::editLostFocus(int id) {
+    if (id != setgen::kWpmEdit) return;
+    wpmEditLostFocus(dialog_, settings_);
+    refresh();
+}
+
+void OutputOptionsWindow::stepEdit(int id, int delta) {
+    using namespace setgen;
+    if (id == kWpmEdit) {
+        if (auto text = stepUpDown(dialog_.wpmArrows, dialog_.wpmText, delta))
+            dialog_.wpmText = *text;
+    } else if (id == kTimeLimitEdit) {
+        if (auto text = stepUpDown(dialog_.timeLimitArrows, dialog_.timeLimitText, delta))
+            dialog_.timeLimitText = *text;
+    }
+    refresh();
+}
+
+// ---- Pick letters -----------------------------------------------------------------------
+
+PickLettersWindow::PickLettersWindow(PickLettersDialog& dialog, SettingsRecord& settings,
+                                     SelectionList& selection, DialogRunner runner, QWidget* parent)
+    : TemplateDialog(pickLettersTemplate(), std::move(runner), parent),
+      dialog_(dialog),
+      settings_(settings),
+      selection_(selection) {
+    openPickLetters(dialog_, settings_, selection_);
+    refresh();
+}
+
+void PickLettersWindow::refresh() {
+    using namespace selectcode;
+    for (int c = 0; c < kCheckBoxCount; ++c) setChecked(button(kFirstBox + c), dialog_.boxes[c]);
+    setChecked(button(kLearningMode), dialog_.learningMode);
+    setChecked(button(kEmphasize), dialog_.emphasize);
+    setEditText(kCountEdit, toQt(dialog_.countText));
+}
+
+void PickLettersWindow::controlClicked(int id) {
+    using namespace selectcode;
+    if (id == kIdOk) {
+        confirmPickLetters(dialog_, settings_, selection_);
+        accept();
+        return;
+    }
+    if (id == kIdCancel) {
+        reject();
+        return;
+    }
+    if (id >= kSelectAll && id <= kNoProc) pressRangeButton(dialog_, id);
+    if (id >= kFirstBox && id <= kLastBox) clickCharacterBox(dialog_, id - kFirstBox);
+    if (id == kLearningMode) clickLearningMode(dialog_, settings_);
+    if (id == kEmphasize) clickEmphasize(dialog_);
+    refresh();
+}
+
+void PickLettersWindow::editTextEdited(int id, const QString& text) {
+    if (id != selectcode::kCountEdit) return;
+    editCount(dialog_, settings_, fromQt(text));
+    refresh();
+}
+
+void PickLettersWindow::editLostFocus(int id) {
+    if (id != selectcode::kCountEdit) return;
+    countLostFocus(dialog_, settings_);
+    refresh();
+}
+
+void PickLettersWindow::stepEdit(int id, int delta) {
+    if (id != selectcode::kCountEdit) return;
+    stepCount(dialog_, settings_, delta);
+    refresh();
+}
+
+// ---- Mode -------------------------------------------------------------------------------
+
+ModeWindow::ModeWindow(SettingsRecord& settings, DialogRunner runner, QWidget* parent)
+    : TemplateDialog(modeTemplate(), std::move(runner), parent),
+      settings_(settings),
+      dialog_(openModeDialog(settings)) {
+    refresh();
+    if (QWidget* chosen = control(dialog_.choice)) chosen->setFocus();
+}
+
+void ModeWindow::refresh() {
+    setChecked(button(dialog_.choice), true);
+}
+
+void ModeWindow::controlClicked(int id) {
+    if (id == kIdOk) {
+        confirmModeDialog(dialog_, settings_);
+        accept();
+        return;
+    }
+    if (id == kIdCancel) {
+        reject();
+        return;
+    }
+    clickModeButton(dialog_, id);
+    refresh();
+}
+
+// ---- About ------------------------------------------------------------------------------
+
+AboutWindow::AboutWindow(DialogRunner runner, QWidget* parent)
+    : TemplateDialog(aboutTemplate(), std::move(runner), parent) {
+    if (auto* version = qobject_cast<QLabel*>(control(aboutbox::kVersionLine)))
+        version->setText(toQt(aboutVersionLine()));
+}
+
+}  // namespace tavik

@@ -1,0 +1,28 @@
+// The desktop program: the main window over the SDL sound device.
+#include <QApplication>
+#include <chrono>
+#include <cstdint>
+
+#include "app/config/program_dir.h"
+#include "app/qt/main_window.h"
+#include "playback/sdl/sdl_output.h"
+
+namespace {
+
+// Milliseconds since the system started, as a 32-bit tick count.
+std::uint32_t tickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavik"));
+    tavik::SdlOutput output;
+    tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The desktop program's main window: the START/STOP button (9001), the Next button (9002), the
+// read-only text box (9003), the painted DisplayText and the menu. It owns the program state and
+// runs the program logic on the GUI thread.
+//
+// Threads and order. The audio device's notification hook only posts a queued call to the GUI
+// thread, which drains the device's notifications there. Every user command drains first, so a
+// notification already posted is handled before the next command. While a logic handler runs a
+// nested event loop (a message box, the file chooser) the queued drains wait until it returns.
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+
+#include "app/dialogs/pick_letters.h"
+#include "app/qt/dialog_runner.h"
+#include "app/shell.h"
+#include "playback/audio_output.h"
+#include "playback/program_state.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tavik {
+
+class MainWindow;
+
+// The Shell of the desktop program.
+class WindowShell : public Shell {
+  public:
+    explicit WindowShell(MainWindow& window) : window_(window) {}
+
+    void repaint() override;
+    void setNextButtonVisible(bool visible) override;
+    void setTextBoxVisible(bool visible) override;
+    void setTextBoxText(std::string_view text) override;
+    void messageBox(std::string_view text, MessageIcon icon) override;
+    void warningBeep() override;
+    std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
+    void closeWindow() override;
+
+  private:
+    MainWindow& window_;
+};
+
+// The client area: grey, with DisplayText centred on one line while it is to be painted.
+class PracticeView : public QWidget {
+    Q_OBJECT
+  public:
+    PracticeView(const ProgramState& state, QWidget* parent);
+
+    QPushButton* startStopButton() const { return startStop_; }
+    QPushButton* nextButton() const { return next_; }
+    QPlainTextEdit* textBox() const { return textBox_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    const ProgramState& state_;
+    QPushButton* startStop_;
+    QPushButton* next_;
+    QPlainTextEdit* textBox_;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `output` must outlive the window. Dialogs, message boxes and file choosers run through
+    // `runner`.
+    MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
+               DialogRunner runner = execDialog, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ProgramState& state() { return state_; }
+    const ProgramState& state() const { return state_; }
+    PracticeView* view() const { return view_; }
+
+    // A command by its id (9001 START/STOP, 9002 Next, 40001 and 50001..50005 the menu).
+    void runCommand(int id);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    friend class WindowShell;
+    // Counts the logic handlers running, so a drain posted meanwhile waits for the outermost.
+    class Handler;
+
+    void buildMenu();
+    void notificationsPosted();
+    void openDialog(int id);
+    void openHelp();
+
+    AudioOutput& output_;
+    DialogRunner runner_;
+    ProgramState state_;
+    WindowShell shell_;
+    PracticeView* view_;
+    PickLettersDialog pickLetters_;
+    int handlersRunning_ = 0;
+    bool drainDeferred_ = false;
+    bool closeNow_ = false;
+};
+
+// Text from the program's byte strings for display: UTF-8 when it is valid, else Latin-1.
+QString displayString(std::string_view text);
+
+}  // namespace tavik

@@ -1,0 +1,57 @@
+#pragma once
+// A dialog built from a DialogTemplate: every control at its place in dialog units, named by its
+// id (objectName "3053"), in the template's tab order, with an accessible name. Enter presses
+// the focused push button, or OK when the focus is elsewhere; Esc and the close box cancel.
+#include <QDialog>
+#include <map>
+
+#include "app/dialogs/dialog_template.h"
+#include "app/qt/dialog_runner.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QPushButton;
+
+namespace tavik {
+
+class TemplateDialog : public QDialog {
+    Q_OBJECT
+  public:
+    TemplateDialog(const DialogTemplate& layout, DialogRunner runner, QWidget* parent);
+
+    QWidget* control(int id) const;
+    QAbstractButton* button(int id) const;
+    QLineEdit* edit(int id) const;
+
+  protected:
+    // Called for the number edits of the template: the edit lost the focus, or an arrow step
+    // (+1, -1) came from its up-down control or from the Up and Down keys.
+    virtual void editLostFocus(int /*id*/) {}
+    virtual void stepEdit(int /*id*/, int /*delta*/) {}
+    // A click on a push button, check box or radio button of the template. By default OK
+    // accepts and Cancel rejects.
+    virtual void controlClicked(int id);
+    // The user changed an edit's text.
+    virtual void editTextEdited(int /*id*/, const QString& /*text*/) {}
+
+    // Shows a warning message box owned by this dialog, with the caption "Tavik".
+    void warn(const QString& text);
+    // Puts text into an edit unless it already holds it (so the cursor stays where it is).
+    void setEditText(int id, const QString& text);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void build(const DialogTemplate& layout);
+
+    DialogRunner runner_;
+    std::map<int, QWidget*> controls_;
+    std::map<QObject*, int> editIds_;  // edits with up-down arrows, by widget
+};
+
+// The text of a control's caption or an edit's content, as the logic records hold it.
+QString toQt(std::string_view text);
+std::string fromQt(const QString& text);
+
+}  // namespace tavik

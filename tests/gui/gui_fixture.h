@@ -1,0 +1,117 @@
+#pragma once
+// A main window over the simulated device in a fresh program folder. Every modal dialog, message
+// box and file chooser goes to the test's runner, which answers at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/program.h"
+#include "app/qt/main_window.h"
+#include "playback/simulated_output.h"
+
+namespace tavik::testing {
+
+class GuiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("tavik-gui-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        dir = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        window.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void create() {
+        window = std::make_unique<MainWindow>(device, dir.string() + "/", 1,
+                                              [this](QDialog& d) { return run(d); });
+        window->show();
+        settle();
+    }
+
+    // Message boxes are recorded and answered with their first button (OK, or Yes); every other
+    // dialog goes to `answer`, or is cancelled when there is none.
+    int run(QDialog& dialog) {
+        dialogs.push_back(dialog.objectName().toStdString());
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            messages.push_back(box->text().toStdString());
+            return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                                                     : QMessageBox::Ok;
+        }
+        if (answer) return answer(dialog);
+        dialog.reject();
+        return QDialog::Rejected;
+    }
+
+    // Handles every posted call (the device's drains among them) and pending paints.
+    static void settle() { QApplication::processEvents(); }
+
+    // Plays the next queued buffer and lets the window handle what it posted. false when
+    // nothing can play any more.
+    bool step() {
+        if (!device.waitForNotification()) return false;
+        settle();
+        return true;
+    }
+
+    QPushButton* startStop() const { return window->view()->startStopButton(); }
+    QPushButton* next() const { return window->view()->nextButton(); }
+
+    // Clicks a button the way a user can: only when it is visible.
+    static void click(QPushButton* button) {
+        ASSERT_TRUE(button->isVisible()) << button->text().toStdString();
+        button->click();
+        settle();
+    }
+
+    // How many pixels of the view differ from the grey background, outside the buttons and
+    // the text box.
+    int paintedPixels() const {
+        const QImage image = window->view()->grab().toImage();
+        const int top = next()->geometry().bottom() + 1;
+        QWidget* box = window->view()->textBox();
+        const QRect boxPlace = box->isVisible() ? box->geometry() : QRect();
+        int count = 0;
+        for (int y = top; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!boxPlace.contains(x, y) && image.pixelColor(x, y) != QColor(192, 192, 192))
+                    ++count;
+        return count;
+    }
+
+    std::filesystem::path dir;
+    SimulatedOutput device;
+    std::unique_ptr<MainWindow> window;
+    std::function<int(QDialog&)> answer;
+    std::vector<std::string> dialogs;   // object names of the dialogs run, in order
+    std::vector<std::string> messages;  // message box texts, in order
+};
+
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace tavik::testing

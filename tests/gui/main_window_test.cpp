@@ -1,0 +1,225 @@
+#include <QAction>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+
+#include "gui_fixture.h"
+
+namespace tavik::testing {
+namespace {
+
+TEST_F(GuiTest, OpensStoppedWithOnlyTheStartButton) {
+    create();
+    EXPECT_EQ(window->windowTitle(), "Tavik");
+    EXPECT_EQ(startStop()->objectName(), "9001");
+    EXPECT_EQ(startStop()->text(), "START");
+    EXPECT_TRUE(startStop()->isVisible());
+    EXPECT_FALSE(next()->isVisible());
+    EXPECT_FALSE(window->view()->textBox()->isVisible());
+    EXPECT_EQ(paintedPixels(), 0);
+}
+
+TEST_F(GuiTest, LetterGroupsShowStopAndArePaintedOnlyWhileTheyAreShown) {
+    create();
+    window->state().settings.Voice = 0;
+    click(startStop());
+    EXPECT_EQ(startStop()->text(), "STOP");
+
+    // Through two whole groups, the window paints text exactly while the logic shows a group,
+    // that is once the group has been heard.
+    int shown = 0, hidden = 0;
+    while (window->state().textsCompleted < 2 && step()) {
+        const bool painted = paintedPixels() > 0;
+        EXPECT_EQ(painted, paintsDisplayText(window->state()));
+        (painted ? shown : hidden)++;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+    EXPECT_FALSE(next()->isVisible());
+
+    click(startStop());
+    while (step()) {
+    }
+    EXPECT_EQ(startStop()->text(), "START");
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(paintedPixels(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GuiTest, EnterPressesStart) {
+    create();
+    window->state().settings.Voice = 0;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    settle();
+    EXPECT_FALSE(window->state().flags.stopped);
+    EXPECT_EQ(startStop()->text(), "STOP");
+}
+
+TEST_F(GuiTest, QsoFileShowsTheTextBoxAndWaitsForNext) {
+    const auto file = dir / "qsos" / "qs_test.txt";
+    writeFile(file, "CQ CQ DE K1ABC\r\nTNX FER CALL\r\n");
+    answer = [&](QDialog& d) {
+        auto* chooser = qobject_cast<QFileDialog*>(&d);
+        if (!chooser) return int(QDialog::Rejected);
+        EXPECT_EQ(chooser->directory().absolutePath().toStdString(),
+                  std::filesystem::canonical(dir / "qsos").string());
+        chooser->selectFile(QString::fromStdString(file.string()));
+        return int(QDialog::Accepted);
+    };
+    create();
+    window->state().settings.OpMode = 3;
+    click(startStop());
+    ASSERT_EQ(startStop()->text(), "STOP");
+    EXPECT_TRUE(window->view()->textBox()->isVisible());
+
+    while (!next()->isVisible() && step()) {
+    }
+    ASSERT_TRUE(next()->isVisible());
+    const QString line = window->view()->textBox()->toPlainText().trimmed();
+    EXPECT_TRUE(line == "CQ CQ DE K1ABC" || line == "TNX FER CALL") << line.toStdString();
+    EXPECT_EQ(paintedPixels(), 0) << "mode 3 shows the text in the box only";
+
+    click(next());
+    EXPECT_FALSE(next()->isVisible());
+    EXPECT_FALSE(window->state().flags.waitingForNext);
+    EXPECT_GT(device.queuedCount(), 0u) << "Next sends the following line";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GuiTest, CancelledFileChooserLeavesTheWindowStopped) {
+    create();
+    window->state().settings.OpMode = 2;
+    click(startStop());
+    EXPECT_EQ(startStop()->text(), "START");
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "wavfiles"));
+}
+
+TEST_F(GuiTest, MissingChosenFileIsCreatedWhenTheUserAgrees) {
+    const auto file = dir / "words" / "wd_new.txt";
+    std::filesystem::create_directories(file.parent_path());
+    answer = [&](QDialog& d) {
+        auto* chooser = qobject_cast<QFileDialog*>(&d);
+        if (!chooser) return int(QDialog::Rejected);
+        chooser->selectFile(QString::fromStdString(file.string()));
+        return int(QDialog::Accepted);
+    };
+    create();
+    window->state().settings.OpMode = 2;
+    click(startStop());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+}
+
+struct DialogCommandRow {
+    const char* name;
+    int command;
+    const char* dialog;  // the template the command opens
+};
+
+class DialogCommand : public GuiTest, public ::testing::WithParamInterface<DialogCommandRow> {};
+
+TEST_P(DialogCommand, StopsAPracticeBeforeTheDialogOpens) {
+    create();
+    window->state().settings.Voice = 0;
+    click(startStop());
+    for (int i = 0; i < 3; ++i) step();
+    ASSERT_FALSE(window->state().flags.stopped);
+
+    bool stoppedWhileOpen = false;
+    answer = [&](QDialog& d) {
+        stoppedWhileOpen = window->state().flags.stopped;
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    auto* action = window->findChild<QAction*>(QString::number(GetParam().command));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    settle();
+
+    EXPECT_TRUE(stoppedWhileOpen);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0], GetParam().dialog);
+    EXPECT_EQ(startStop()->text(), "START");
+    EXPECT_FALSE(device.isOpen()) << "the notifications that finish the stop were handled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DialogCommand,
+                         ::testing::Values(DialogCommandRow{"OutputOptions", 50001, "SetGen"},
+                                           DialogCommandRow{"PickLetters", 50002, "SelectCode"},
+                                           DialogCommandRow{"Mode", 50003, "Mode"},
+                                           DialogCommandRow{"About", 40001, "AboutBox"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuiTest, SaveConfigurationKeepsThePracticeRunning) {
+    create();
+    window->state().settings.Voice = 0;
+    click(startStop());
+    step();
+    window->findChild<QAction*>("50004")->trigger();
+    settle();
+    EXPECT_FALSE(window->state().flags.stopped);
+    EXPECT_TRUE(std::filesystem::exists(dir / "tavik.ini"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GuiTest, SaveConfigurationThatFailsIsReported) {
+    std::filesystem::create_directories(dir / "tavik.ini");  // a folder where the file belongs
+    create();
+    window->findChild<QAction*>("50004")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot save the configuration file " + (dir / "tavik.ini").string());
+}
+
+TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
+    create();
+    window->findChild<QAction*>("50005")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot find the help page " + (dir / "tavik-help.html").string());
+}
+
+TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
+    create();
+    window->state().settings.Voice = 0;
+    window->state().flags.recordWav = true;
+    click(startStop());
+    for (int i = 0; i < 4; ++i) step();
+
+    EXPECT_FALSE(window->close()) << "the device is still open";
+    EXPECT_TRUE(window->isVisible());
+    while (step()) {
+    }
+    settle();  // the queued close
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(device.isOpen());
+    const auto bytes = readFile(dir / "wavfiles" / "tavik001.wav");
+    ASSERT_GE(bytes.size(), 44u);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+               std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(u32(40), bytes.size() - 44) << "data size in the header";
+    EXPECT_EQ(u32(4), bytes.size() - 8) << "RIFF size in the header";
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.end()), device.played())
+        << "the recording is what was heard, played out to its end";
+}
+
+TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {
+    create();
+    const QRect start = startStop()->geometry();
+    for (QSize size : {QSize(500, 400), QSize(300, 40)}) {
+        window->resize(size);
+        settle();
+        const QSize client = window->view()->size();
+        const QRect box = window->view()->textBox()->geometry();
+        EXPECT_EQ(box.width(), std::max(0, client.width() - 15));
+        EXPECT_EQ(box.height(), std::max(0, client.height() - 70));
+        EXPECT_EQ(startStop()->geometry(), start);
+    }
+    EXPECT_LT(window->view()->height(), 70) << "the small size leaves no room for the box";
+}
+
+}  // namespace
+}  // namespace tavik::testing
