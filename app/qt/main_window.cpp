@@ -134,9 +134,9 @@ PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
     setAccessibleName(QStringLiteral("Practice text"));
     // The dialog base units of the font: its average character width and its height.
-    const QFontMetrics metrics(font());
-    const int x = metrics.averageCharWidth();
-    const int y = metrics.height();
+    const DialogUnits units = dialogBaseUnits(font());
+    const int x = units.x;
+    const int y = units.y;
 
     startStop_ = new QPushButton(QStringLiteral("START"), this);
     startStop_->setObjectName(QString::number(kStartStop));
@@ -162,15 +162,15 @@ PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
 }
 
 QSize PracticeView::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {80 * metrics.averageCharWidth(), 24 * metrics.height()};
+    const DialogUnits units = dialogBaseUnits(font());
+    return {80 * units.x, 24 * units.y};
 }
 
 void PracticeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QFontMetrics metrics(font());
-    const int x = metrics.averageCharWidth();
-    const int y = metrics.height();
+    const DialogUnits units = dialogBaseUnits(font());
+    const int x = units.x;
+    const int y = units.y;
     // A client area narrower than 15 or lower than 70 pixels leaves no room for the box.
     textBox_->setGeometry(x, 4 * y, std::max(0, width() - 15), std::max(0, height() - 70));
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 #include <vector>
 
 namespace tavik {
@@ -29,17 +30,16 @@ std::string fromQt(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-namespace {
+namespace {}  // namespace
 
-// Dialog units: a quarter of the font's average character width across, an eighth of its height
-// down.
-struct DialogUnits {
-    int x;
-    int y;
-    QRect rect(int left, int top, int width, int height) const {
-        return {left * x / 4, top * y / 8, width * x / 4, height * y / 8};
-    }
-};
+DialogUnits dialogBaseUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int x = (metrics.horizontalAdvance(letters) + 26) / 52;
+    return {std::max(1, x), std::max(1, metrics.height())};
+}
+
+namespace {
 
 QString withoutMnemonic(std::string_view text) {
     QString s = toQt(text);
@@ -72,8 +72,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, DialogRunner runner
 }
 
 void TemplateDialog::build(const DialogTemplate& layout) {
-    const QFontMetrics metrics(font());
-    const DialogUnits du{metrics.averageCharWidth(), metrics.height()};
+    const DialogUnits du = dialogBaseUnits(font());
     setFixedSize(du.rect(0, 0, layout.width, layout.height).size());
 
     std::vector<QWidget*> tabOrder;
@@ -135,12 +134,19 @@ void TemplateDialog::build(const DialogTemplate& layout) {
                 break;
             }
             case ControlKind::UpDown: {
-                // Two arrow buttons at the right end of the edit before it; they never take the
-                // focus from the edit.
+                // Two arrow buttons at the right end of the edit before it, which gives up their
+                // width; they never take the focus from the edit.
                 auto* arrows = new QWidget(this);
                 arrows->setAccessibleName(lastEdit ? lastEdit->accessibleName() + " arrows"
                                                    : QString());
-                const int half = place.height() / 2;
+                QRect at = place;
+                if (lastEdit) {
+                    const QRect e = lastEdit->geometry();
+                    at = QRect(e.right() + 1 - place.width(), e.top(), place.width(), e.height());
+                    lastEdit->setGeometry(e.adjusted(0, 0, -place.width(), 0));
+                    editIds_[lastEdit] = lastEditId;
+                }
+                const int half = at.height() / 2;
                 for (int delta : {+1, -1}) {
                     auto* b = new QToolButton(arrows);
                     b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
@@ -148,20 +154,16 @@ void TemplateDialog::build(const DialogTemplate& layout) {
                     b->setFocusPolicy(Qt::NoFocus);
                     b->setAccessibleName(delta > 0 ? "Up" : "Down");
                     b->setObjectName(QString::number(id) + (delta > 0 ? "up" : "down"));
-                    b->setGeometry(0, delta > 0 ? 0 : half, place.width(),
-                                   delta > 0 ? half : place.height() - half);
+                    b->setGeometry(0, delta > 0 ? 0 : half, at.width(),
+                                   delta > 0 ? half : at.height() - half);
                     const int editId = lastEditId;
                     connect(b, &QToolButton::clicked, this,
                             [this, editId, delta] { stepEdit(editId, delta); });
                 }
-                if (lastEdit) {
-                    editIds_[lastEdit] = lastEditId;
-                    QRect e = lastEdit->geometry();
-                    e.setRight(place.left() - 1);
-                    lastEdit->setGeometry(e);
-                }
-                widget = arrows;
-                break;
+                arrows->setGeometry(at);
+                arrows->setObjectName(QString::number(id));
+                controls_[id] = arrows;
+                continue;
             }
             case ControlKind::Label:
             case ControlKind::CentredLabel: {
@@ -176,7 +178,17 @@ void TemplateDialog::build(const DialogTemplate& layout) {
         }
         if (c.kind != ControlKind::Edit && c.kind != ControlKind::UpDown)
             widget->setAccessibleName(withoutMnemonic(c.text));
-        widget->setGeometry(place);
+        QRect fitted = place;
+        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
+            (c.kind == ControlKind::Label && c.height < 16)) {
+            // This platform's indicators and letters may be wider than the template allowed
+            // for: let the text run on to the right rather than cut it.
+            fitted.setWidth(std::max(place.width(), widget->sizeHint().width()));
+        } else if (c.kind == ControlKind::CentredLabel) {
+            const int wider = widget->sizeHint().width() - place.width();
+            if (wider > 0) fitted.adjust(-(wider + 1) / 2, 0, wider / 2 + 1, 0);
+        }
+        widget->setGeometry(fitted);
         if (id != kNoId) {
             widget->setObjectName(QString::number(id));
             controls_[id] = widget;

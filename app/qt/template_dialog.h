@@ -3,6 +3,8 @@
 // id (objectName "3053"), in the template's tab order, with an accessible name. Enter presses
 // the focused push button, or OK when the focus is elsewhere; Esc and the close box cancel.
 #include <QDialog>
+#include <QFont>
+#include <QRect>
 #include <map>
 
 #include "app/dialogs/dialog_template.h"
@@ -13,6 +15,17 @@ class QLineEdit;
 class QPushButton;
 
 namespace tavik {
+
+// The base units of a font: x is the average width of its letters, y its height. A dialog unit
+// is a quarter of x across and an eighth of y down.
+struct DialogUnits {
+    int x;
+    int y;
+    QRect rect(int left, int top, int width, int height) const {
+        return {left * x / 4, top * y / 8, width * x / 4, height * y / 8};
+    }
+};
+DialogUnits dialogBaseUnits(const QFont& font);
 
 class TemplateDialog : public QDialog {
     Q_OBJECT
