@@ -31,7 +31,9 @@ void copyIfMissing(const fs::path& from, const fs::path& to) {
     if (fs::exists(fs::symlink_status(to, ec))) return;
     if (!fs::is_regular_file(from, ec)) return;
 
-    std::string temp = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+    std::string temp = to.parent_path() / ".";
+    temp += to.filename().string();
+    temp += ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return;
     ::close(fd);
