@@ -20,6 +20,15 @@
 //    the buffer may be refilled or released.
 // A header that is still queued is not queued a second time.
 // A buffer is identified by the address of its header.
+//
+// Failure. A device that can no longer play (removed, its sound server gone, its driver failed,
+// or playback stalled with buffers queued for well over a few periods) posts Failed, at most
+// once per open: nothing queued will play any more. The device still keeps its promises to the
+// buffers: a write after Failed is queued but never plays, reset() returns every queued buffer
+// as ever (their Done notifications posted before it returns), and close() then succeeds. So
+// the owner stops through its normal path, and no buffer is released while the device holds
+// it. Once closed, the device may be opened again; that open fails if the device is still gone.
+// A backend detects failure by itself, within a few seconds; its owner need not poll.
 #include <cstdint>
 #include <functional>
 
@@ -34,7 +43,7 @@ struct WaveHeader {
     std::uint32_t dwLoops = 1;
 };
 
-enum class DeviceEvent : std::uint16_t { Open = 955, Close = 956, Done = 957 };
+enum class DeviceEvent : std::uint16_t { Open = 955, Close = 956, Done = 957, Failed = 958 };
 
 struct DeviceNotification {
     DeviceEvent event = DeviceEvent::Open;
@@ -62,7 +71,8 @@ class AudioOutput {
     // The oldest notification posted and not yet taken; false when none waits.
     virtual bool takeNotification(DeviceNotification& out) = 0;
     // Blocks until a notification waits. false when none can come (the device is closed and
-    // nothing waits). The simulated device plays its next queued buffer instead of waiting.
+    // nothing waits, or it has failed and nothing waits). The simulated device plays its next
+    // queued buffer instead of waiting.
     virtual bool waitForNotification() = 0;
     // Called after every notification posted, on the posting thread.
     virtual void setNotificationHook(std::function<void()> hook) = 0;

@@ -39,6 +39,7 @@ bool SimulatedOutput::close() {
     ++calls_.close;
     if (!open_ || !queue_.empty()) return false;
     open_ = false;
+    failed_ = false;
     post({DeviceEvent::Close, nullptr});
     return true;
 }
@@ -57,32 +58,40 @@ bool SimulatedOutput::takeNotification(DeviceNotification& out) {
 
 bool SimulatedOutput::waitForNotification() {
     if (!notifications_.empty()) return true;
-    if (hung_ || queue_.empty()) return false;
+    if (!playing() || queue_.empty()) return false;
     const WaveHeader& head = *queue_.front();
     advanceSamples(head.dwBufferLength - std::min(headPlayed_, head.dwBufferLength));
     // A zero-length head buffer plays in no time; advanceSamples(0) leaves it queued.
-    if (notifications_.empty()) finishHead();
+    if (notifications_.empty() && playing()) finishHead();
     return true;
 }
 
 std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
     std::uint64_t done = 0;
-    while (!hung_ && !queue_.empty() && done < n) {
+    while (playing() && !queue_.empty() && done < n) {
+        if (vanishArmed_ && samplesUntilVanish_ == 0) {
+            vanish();
+            break;
+        }
         const WaveHeader& head = *queue_.front();
         const std::uint32_t left = head.dwBufferLength - std::min(headPlayed_, head.dwBufferLength);
-        const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, n - done));
+        std::uint64_t limit = n - done;
+        if (vanishArmed_) limit = std::min(limit, samplesUntilVanish_);
+        const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, limit));
         const std::uint8_t* from = head.lpData + headPlayed_;
         played_.insert(played_.end(), from, from + step);
         headPlayed_ += step;
         done += step;
         elapsedSamples_ += step;
+        if (vanishArmed_) samplesUntilVanish_ -= step;
         if (headPlayed_ >= head.dwBufferLength) finishHead();
+        if (vanishArmed_ && samplesUntilVanish_ == 0) vanish();
     }
     return done;
 }
 
 bool SimulatedOutput::advanceIdleMs(std::uint32_t ms) {
-    if (!queue_.empty() && !hung_) return false;
+    if (!queue_.empty() && playing()) return false;
     elapsedSamples_ += static_cast<std::uint64_t>(ms) * kSamplesPerMs;
     return true;
 }
@@ -92,6 +101,19 @@ void SimulatedOutput::finishHead() {
     queue_.pop_front();
     headPlayed_ = 0;
     post({DeviceEvent::Done, header});
+}
+
+void SimulatedOutput::vanishAfterSamples(std::uint64_t samples) {
+    vanishArmed_ = true;
+    samplesUntilVanish_ = samples;
+    if (samples == 0 && open_) vanish();
+}
+
+void SimulatedOutput::vanish() {
+    vanishArmed_ = false;
+    if (!open_ || failed_) return;
+    failed_ = true;
+    post({DeviceEvent::Failed, nullptr});
 }
 
 void SimulatedOutput::post(DeviceNotification n) {

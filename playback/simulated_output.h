@@ -5,8 +5,9 @@
 // every notification is posted on the calling thread.
 //
 // Besides the device operations it records what a listener would have heard (played()), counts
-// the calls made to it, and can be told to misbehave: refuse the next opens, or hang with
-// buffers queued (a device that never reports a buffer done).
+// the calls made to it, and can be told to misbehave: refuse the next opens, hang with buffers
+// queued (a device that never reports a buffer done), or vanish part-way through a buffer (a
+// headset pulled out: Failed is posted and nothing more plays).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -43,14 +44,16 @@ class SimulatedOutput : public AudioOutput {
     std::uint32_t tickCount() const override;
     bool takeNotification(DeviceNotification& out) override;
     // A notification waits: true at once. Otherwise plays the head queued buffer to its end
-    // (the clock advances by what remained of it, its Done is posted) and returns true. false
-    // when nothing waits and nothing can play: nothing queued, or the device hangs.
+    // (the clock advances by what remained of it, its Done is posted) and returns true; a device
+    // that vanishes on the way posts Failed instead. false when nothing waits and nothing can
+    // play: nothing queued, or the device hangs or has failed.
     bool waitForNotification() override;
     void setNotificationHook(std::function<void()> hook) override { hook_ = std::move(hook); }
 
     // Plays up to n samples of the queued buffers, back to back, posting Done for each buffer
     // that reaches its end; may stop part-way through a buffer. Stops early when the queue runs
-    // dry (or the device hangs). Returns the samples played; the clock advances by as many.
+    // dry (or the device hangs or vanishes). Returns the samples played; the clock advances by
+    // as many.
     std::uint64_t advanceSamples(std::uint64_t n);
     // Time passing while nothing plays (the program waits for the user, say). Refused (false,
     // the clock unchanged) while a buffer is queued and playing: that time would be heard.
@@ -69,15 +72,26 @@ class SimulatedOutput : public AudioOutput {
     // While hung the device keeps its queued buffers and plays nothing; reset() still returns
     // them, as it does on a real device that has stalled.
     void setHung(bool hung) { hung_ = hung; }
+    // The device vanishes once `samples` more have played, wherever that falls in a buffer: it
+    // posts Failed and plays nothing more. reset() still returns every queued buffer and close()
+    // then succeeds; closing clears the failure, so the next open finds the device back (unless
+    // failNextOpens says otherwise). 0 while open: it vanishes at once.
+    void vanishAfterSamples(std::uint64_t samples);
+    bool failed() const { return failed_; }
 
   private:
     void post(DeviceNotification n);
     void finishHead();
+    void vanish();
+    bool playing() const { return !hung_ && !failed_; }
 
     std::uint32_t startTickMs_;
     std::uint64_t elapsedSamples_ = 0;
     bool open_ = false;
     bool hung_ = false;
+    bool failed_ = false;
+    bool vanishArmed_ = false;
+    std::uint64_t samplesUntilVanish_ = 0;
     int failingOpens_ = 0;
     std::deque<WaveHeader*> queue_;
     std::uint32_t headPlayed_ = 0;  // samples of the head buffer already played

@@ -37,6 +37,10 @@ int closeFile(int fd) {
     return ::close(fd);
 }
 
+int removeFile(const char* path) {
+    return ::unlink(path);
+}
+
 void put16(std::uint8_t* at, std::uint16_t v) {
     at[0] = static_cast<std::uint8_t>(v & 0xFF);
     at[1] = static_cast<std::uint8_t>(v >> 8);
@@ -68,18 +72,30 @@ std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total) {
     return h;
 }
 
-// The header goes in with the sizes of an empty recording, so the file is valid from the start.
-void startRecording(WavRecorder& recorder, int fd, const std::string& path) {
-    recorder.fd = fd;
-    recorder.path = path;
-    recorder.total = 0;
-    recorder.full = false;
-    const auto header = wavHeader(0);
-    recorder.ops.writeAt(fd, header.data(), header.size(), 0);
+bool writeHeader(WavRecorder& recorder, std::uint32_t total) {
+    const auto header = wavHeader(total);
+    return recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0) ==
+           static_cast<long>(header.size());
 }
 
 void couldNotOpen(Shell& shell, const std::string& path) {
     shell.messageBox("Could not open Wave Output File!\n" + path, MessageIcon::Warning);
+}
+
+// The header goes in with the sizes of an empty recording, so the file is valid from the start.
+// A file without its header (no room even for that) is no recording: it goes again.
+bool startRecording(WavRecorder& recorder, Shell& shell, int fd, const std::string& path) {
+    recorder.fd = fd;
+    recorder.path = path;
+    recorder.total = 0;
+    recorder.full = false;
+    recorder.writeFailed = false;
+    if (writeHeader(recorder, 0)) return true;
+    recorder.ops.close(fd);
+    recorder.fd = -1;
+    if (recorder.ops.remove) recorder.ops.remove(path.c_str());
+    couldNotOpen(shell, path);
+    return false;
 }
 
 bool somethingAt(const std::string& path) {
@@ -95,6 +111,7 @@ WavFileOps systemWavFileOps() {
     ops.writeAt = writeFileAt;
     ops.close = closeFile;
     ops.createAlways = createOrEmptyFile;
+    ops.remove = removeFile;
     return ops;
 }
 
@@ -114,10 +131,14 @@ void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& program
             couldNotOpen(shell, path);
             return;
         }
-        startRecording(recorder, fd, path);
+        startRecording(recorder, shell, fd, path);
         return;
     }
-    // Every number is taken: the run is not recorded.
+    shell.messageBox(
+        "No free Wave Output File name: tavik001.wav to tavik999.wav all exist!\n"
+        "This run is not recorded. Move or delete some recordings in\n" +
+            folder,
+        MessageIcon::Warning);
 }
 
 bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path, bool overwrite) {
@@ -132,12 +153,11 @@ bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path,
         couldNotOpen(shell, path);
         return false;
     }
-    startRecording(recorder, fd, path);
-    return true;
+    return startRecording(recorder, shell, fd, path);
 }
 
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count) {
-    if (recorder.fd < 0 || recorder.full || count == 0) return;
+    if (recorder.fd < 0 || recorder.full || recorder.writeFailed || count == 0) return;
     const std::uint32_t room = kMaxWavSampleBytes - recorder.total;
     if (count >= room) {
         count = room;
@@ -151,14 +171,38 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
         recorder.total +=
             written > static_cast<long>(count) ? count : static_cast<std::uint32_t>(written);
     }
+    // Appending after a gap would splice later sound onto earlier: the file ends here.
+    if (written < static_cast<long>(count)) recorder.writeFailed = true;
 }
 
-void closeWavFile(WavRecorder& recorder) {
-    if (recorder.fd < 0) return;
-    const auto header = wavHeader(recorder.total);
-    recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0);
-    recorder.ops.close(recorder.fd);
+RecordingEnd closeWavFile(WavRecorder& recorder) {
+    if (recorder.fd < 0) return RecordingEnd::NoRecording;
+    if (!writeHeader(recorder, recorder.total)) recorder.writeFailed = true;
+    if (recorder.ops.close(recorder.fd) != 0) recorder.writeFailed = true;
     recorder.fd = -1;
+    if (recorder.writeFailed) return RecordingEnd::WriteFailed;
+    if (recorder.full) return RecordingEnd::SizeLimit;
+    return RecordingEnd::Complete;
+}
+
+void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path) {
+    switch (end) {
+        case RecordingEnd::WriteFailed:
+            shell.messageBox(
+                "The recording stopped early: the disk is full or the file could not be "
+                "written.\n" +
+                    path,
+                MessageIcon::Warning);
+            break;
+        case RecordingEnd::SizeLimit:
+            shell.messageBox(
+                "The recording stopped early: a Wave Output File holds at most 4 GiB.\n" + path,
+                MessageIcon::Warning);
+            break;
+        case RecordingEnd::NoRecording:
+        case RecordingEnd::Complete:
+            break;
+    }
 }
 
 }  // namespace tavik

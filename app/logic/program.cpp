@@ -12,6 +12,8 @@ constexpr std::string_view kModeNotImplemented =
 constexpr std::string_view kNothingPicked =
     "No characters are picked for letter groups.\n"
     "Choose some with Settings, Pick letters.\n";
+constexpr std::string_view kDeviceFailed =
+    "The sound device stopped working.\nPractice has been stopped.\n";
 
 std::string configPathOf(const ProgramState& p) {
     return p.configPath.empty() ? p.programDir + "tavik.ini" : p.configPath;
@@ -119,7 +121,9 @@ void stopPractice(ProgramState& p, Shell& shell) {
         releaseTextFile(p.textFile);
     }
     resetDevice(p.device);
-    closeWavFile(p.wav);
+    // A recording cut short is told about here, once, when its run has stopped: never while
+    // the sound is being fed.
+    reportRecordingEnd(shell, closeWavFile(p.wav), p.wav.path);
     shell.repaint();
 }
 
@@ -155,6 +159,20 @@ void handleNotification(ProgramState& p, Shell& shell, const DeviceNotification&
             releaseDevice(p.device);
             if (p.flags.closePending) shell.closeWindow();
             break;
+        case DeviceEvent::Failed: {
+            // Nothing queued will play. The run stops as STOP stops it: the reset returns every
+            // buffer, so the close succeeds at once and the Close that follows releases them
+            // (and completes a pending window close). The next START opens the device afresh.
+            if (!p.device.handleOpen) break;
+            const bool wasRunning = !p.flags.stopped;
+            stopPractice(p, shell);
+            closeDevice(p.device);
+            if (wasRunning) {
+                shell.warningBeep();
+                shell.messageBox(kDeviceFailed, MessageIcon::Warning);
+            }
+            break;
+        }
     }
 }
 

@@ -14,10 +14,22 @@ namespace {
 constexpr int kSampleRate = 8000;
 constexpr Uint16 kBlockSamples = 256;
 constexpr std::uint8_t kIdleSample = 127;
-// How long past the end of the queued sound a wait goes on before the device counts as stalled.
+// How long past the end of the queued sound a wait goes on before giving up.
 constexpr std::chrono::milliseconds kStallSlack{5000};
 
+using Clock = std::chrono::steady_clock;
+
+void callHook(const std::shared_ptr<const std::function<void()>>& hook, std::size_t times) {
+    if (!hook || !*hook) return;
+    for (std::size_t i = 0; i < times; ++i) (*hook)();
+}
+
 }  // namespace
+
+bool deviceStalled(bool queued, Clock::time_point lastCallback, Clock::time_point now,
+                   std::chrono::milliseconds timeout) {
+    return queued && now - lastCallback > timeout;
+}
 
 struct SdlCallback {
     static void SDLCALL run(void* self, Uint8* stream, int len) {
@@ -27,6 +39,7 @@ struct SdlCallback {
 
 SdlOutput::~SdlOutput() {
     if (device_ == 0) return;
+    stopWatch();
     {
         std::lock_guard lock(mutex_);
         queue_.clear();
@@ -56,9 +69,13 @@ bool SdlOutput::open() {
         std::lock_guard lock(mutex_);
         queue_.clear();
         headPlayed_ = 0;
+        failed_ = false;
+        watchedDevice_ = id;
+        lastCallback_ = Clock::now();
     }
     device_ = id;
     post({DeviceEvent::Open, nullptr});
+    startWatch();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -83,9 +100,7 @@ void SdlOutput::reset() {
         hook = hook_;
     }
     posted_.notify_all();
-    if (hook && *hook) {
-        for (std::size_t i = 0; i < returned; ++i) (*hook)();
-    }
+    callHook(hook, returned);
 }
 
 bool SdlOutput::close() {
@@ -94,8 +109,13 @@ bool SdlOutput::close() {
         std::lock_guard lock(mutex_);
         if (!queue_.empty()) return false;
     }
+    stopWatch();
     // Waits for the audio thread to leave the callback; the mutex must be free for that.
     SDL_CloseAudioDevice(device_);
+    {
+        std::lock_guard lock(mutex_);
+        watchedDevice_ = 0;
+    }
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     post({DeviceEvent::Close, nullptr});
@@ -117,13 +137,12 @@ bool SdlOutput::takeNotification(DeviceNotification& out) {
 bool SdlOutput::waitForNotification() {
     std::unique_lock lock(mutex_);
     if (!notifications_.empty()) return true;
-    if (queue_.empty()) return false;
+    if (queue_.empty() || failed_) return false;
     std::uint64_t queuedSamples = 0;
     for (const WaveHeader* header : queue_) queuedSamples += header->dwBufferLength;
     queuedSamples -= std::min<std::uint64_t>(headPlayed_, queuedSamples);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) +
-                          kStallSlack;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) + kStallSlack;
     return posted_.wait_until(lock, deadline, [this] { return !notifications_.empty(); });
 }
 
@@ -139,8 +158,16 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
     Hook hook;
     {
         std::lock_guard lock(mutex_);
+        lastCallback_ = Clock::now();
+        // A lost device keeps being called back; SDL reports it stopped. Nothing plays from
+        // then on, so the queued buffers stay for reset() to return.
+        if (!failed_ && SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED &&
+            failLocked()) {
+            finished = 1;
+        }
         std::uint32_t at = 0;
-        while (!queue_.empty() && (at < length || queue_.front()->dwBufferLength == headPlayed_)) {
+        while (!failed_ && !queue_.empty() &&
+               (at < length || queue_.front()->dwBufferLength == headPlayed_)) {
             WaveHeader* head = queue_.front();
             const std::uint32_t left =
                 head->dwBufferLength - std::min(headPlayed_, head->dwBufferLength);
@@ -160,9 +187,7 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
     }
     if (finished == 0) return;
     posted_.notify_all();
-    if (hook && *hook) {
-        for (std::size_t i = 0; i < finished; ++i) (*hook)();
-    }
+    callHook(hook, finished);
 }
 
 void SdlOutput::post(DeviceNotification n) {
@@ -173,7 +198,50 @@ void SdlOutput::post(DeviceNotification n) {
         hook = hook_;
     }
     posted_.notify_all();
-    if (hook && *hook) (*hook)();
+    callHook(hook, 1);
+}
+
+bool SdlOutput::failLocked() {
+    if (failed_) return false;
+    failed_ = true;
+    notifications_.push_back({DeviceEvent::Failed, nullptr});
+    return true;
+}
+
+void SdlOutput::startWatch() {
+    {
+        std::lock_guard lock(mutex_);
+        watchStop_ = false;
+    }
+    watch_ = std::thread([this] { watch(); });
+}
+
+void SdlOutput::stopWatch() {
+    {
+        std::lock_guard lock(mutex_);
+        watchStop_ = true;
+    }
+    watchWake_.notify_all();
+    if (watch_.joinable()) watch_.join();
+}
+
+void SdlOutput::watch() {
+    const auto period = std::max(stallTimeout_ / 4, std::chrono::milliseconds(10));
+    std::unique_lock lock(mutex_);
+    while (!watchStop_) {
+        if (watchWake_.wait_for(lock, period, [this] { return watchStop_; })) break;
+        if (failed_) continue;
+        const bool stopped = SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED;
+        const bool stalled =
+            deviceStalled(!queue_.empty(), lastCallback_, Clock::now(), stallTimeout_);
+        if ((stopped || stalled) && failLocked()) {
+            Hook hook = hook_;
+            lock.unlock();
+            posted_.notify_all();
+            callHook(hook, 1);
+            lock.lock();
+        }
+    }
 }
 
 }  // namespace tavik

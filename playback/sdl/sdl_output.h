@@ -10,20 +10,40 @@
 // The device asks SDL for 8000 Hz, one channel, unsigned 8-bit, 256-sample blocks, and lets SDL
 // convert to whatever the hardware wants. SDL's audio subsystem is started by open() and stopped
 // again by close() or a failed open, so a later open starts afresh.
+//
+// Failure. SDL keeps calling the callback after it has lost a device (removed, or its sound
+// server gone), but reports the device as stopped; the callback notices that. A driver can also
+// stall and stop calling back at all. So while open, a watch thread of this backend wakes a few
+// times a second and posts Failed when SDL reports the device stopped, or when buffers are
+// queued and the callback has not run for the stall timeout. Once failed, the callback plays
+// silence and leaves the queue alone, so reset() returns every buffer and close() succeeds. The
+// watch touches only this backend's state under its mutex; closing stops it before SDL's device
+// is closed.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "playback/audio_output.h"
 
 namespace tavik {
 
+// Well over what a busy system delays a callback, far under what a user waits before giving up.
+inline constexpr std::chrono::milliseconds kDefaultStallTimeout{2000};
+
+// Whether a device counts as stalled: buffers are queued and the callback has not run for longer
+// than the timeout.
+bool deviceStalled(bool queued, std::chrono::steady_clock::time_point lastCallback,
+                   std::chrono::steady_clock::time_point now, std::chrono::milliseconds timeout);
+
 class SdlOutput : public AudioOutput {
   public:
-    SdlOutput() = default;
+    explicit SdlOutput(std::chrono::milliseconds stallTimeout = kDefaultStallTimeout)
+        : stallTimeout_(stallTimeout) {}
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
     // Drops whatever is still queued (no notifications) and closes the device.
@@ -38,8 +58,9 @@ class SdlOutput : public AudioOutput {
     // SDL's millisecond counter, 32 bits.
     std::uint32_t tickCount() const override;
     bool takeNotification(DeviceNotification& out) override;
-    // Waits for the audio thread to finish a queued buffer. false at once when nothing waits and
-    // nothing is queued; false also when the queued sound is long overdue (a stalled device).
+    // Waits for the audio thread to finish a queued buffer (or the watch to report a failure).
+    // false at once when nothing waits and nothing is queued or the device has failed; false
+    // also when the queued sound is long overdue.
     bool waitForNotification() override;
     void setNotificationHook(std::function<void()> hook) override;
 
@@ -51,8 +72,16 @@ class SdlOutput : public AudioOutput {
     void fill(std::uint8_t* stream, int len);
     // Posts one notification from the logic thread.
     void post(DeviceNotification n);
+    // Marks the device failed and posts Failed, once per open; with the mutex held. true when
+    // this call posted it (the caller then calls the hook, with the mutex released).
+    bool failLocked();
+    void watch();
+    void startWatch();
+    void stopWatch();
 
+    const std::chrono::milliseconds stallTimeout_;
     std::uint32_t device_ = 0;  // SDL's device id; 0 while closed
+    std::thread watch_;         // runs while open
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable posted_;
@@ -60,6 +89,11 @@ class SdlOutput : public AudioOutput {
     std::uint32_t headPlayed_ = 0;  // bytes of the head buffer already copied
     std::deque<DeviceNotification> notifications_;
     Hook hook_;
+    std::uint32_t watchedDevice_ = 0;  // device_, for the audio and watch threads
+    bool failed_ = false;
+    bool watchStop_ = false;
+    std::condition_variable watchWake_;
+    std::chrono::steady_clock::time_point lastCallback_;
 };
 
 }  // namespace tavik

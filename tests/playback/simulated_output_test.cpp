@@ -193,6 +193,80 @@ TEST_F(SimulatedOutputTest, HungDeviceNeverReturnsBuffersButResetStillDoes) {
     EXPECT_EQ(drain(out).size(), 1u);
 }
 
+// Where in the queue (a: 800 samples, then b: 400) the device vanishes, and what the owner
+// then sees: the Done of every buffer that finished first, one Failed, and nothing more played.
+struct VanishCase {
+    std::string name;
+    std::uint64_t after;
+    std::vector<DeviceEvent> events;
+};
+
+class SimulatedOutputVanish : public SimulatedOutputTest,
+                              public ::testing::WithParamInterface<VanishCase> {};
+
+TEST_P(SimulatedOutputVanish, PostsFailedOnceThenPlaysNothingButStillReturnsEveryBuffer) {
+    const VanishCase& c = GetParam();
+    out.write(a.header);
+    out.write(b.header);
+    out.vanishAfterSamples(c.after);
+    std::vector<DeviceEvent> events;
+    while (out.waitForNotification()) {
+        for (const DeviceNotification& n : drain(out)) events.push_back(n.event);
+    }
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(out.played().size(), c.after);
+    EXPECT_TRUE(out.failed());
+
+    // Gone: nothing more plays or can come, and a later write is kept, not heard.
+    EXPECT_FALSE(out.waitForNotification());
+    EXPECT_EQ(out.advanceSamples(5000), 0u);
+    TestBuffer later{40, 16};
+    out.write(later.header);
+    EXPECT_EQ(out.calls().ignoredWrite, 0);
+    out.vanishAfterSamples(0);  // already gone: no second Failed
+    EXPECT_EQ(out.waitingNotifications(), 0u);
+    EXPECT_EQ(out.played().size(), c.after);
+
+    const std::size_t queued = out.queuedCount();
+    out.reset();
+    const auto returned = drain(out);
+    EXPECT_EQ(returned.size(), queued);
+    for (const DeviceNotification& n : returned) EXPECT_EQ(n.event, DeviceEvent::Done);
+    ASSERT_TRUE(out.close());
+    drain(out);
+
+    // Plugged back in: the next open finds the device and it plays again.
+    ASSERT_TRUE(out.open());
+    EXPECT_FALSE(out.failed());
+    drain(out);
+    out.write(b.header);
+    ASSERT_TRUE(out.waitForNotification());
+    EXPECT_EQ(out.played().size(), c.after + b.bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatedOutputVanish,
+    ::testing::Values(
+        VanishCase{"AtOnce", 0, {DeviceEvent::Failed}},
+        VanishCase{"MidFirstBuffer", 300, {DeviceEvent::Failed}},
+        VanishCase{"RightAfterTheFirstBuffer", 800, {DeviceEvent::Done, DeviceEvent::Failed}},
+        VanishCase{"MidSecondBuffer", 1000, {DeviceEvent::Done, DeviceEvent::Failed}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SimulatedOutputVanishWhileClosed, ArmedBeforeOpenFailsOnlyOnceSoundPlays) {
+    SimulatedOutput out;
+    TestBuffer a{1, 100};
+    out.vanishAfterSamples(40);
+    ASSERT_TRUE(out.open());
+    drain(out);
+    out.write(a.header);
+    ASSERT_TRUE(out.waitForNotification());
+    const auto taken = drain(out);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].event, DeviceEvent::Failed);
+    EXPECT_EQ(out.played().size(), 40u);
+}
+
 struct ClockCase {
     std::string name;
     std::uint32_t startMs;

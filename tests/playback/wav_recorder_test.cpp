@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +51,23 @@ long writeUpTo(int fd, const void* data, unsigned long count, std::uint64_t offs
     const unsigned long n =
         static_cast<unsigned long>(std::min<std::uint64_t>(count, end - offset));
     return systemWavFileOps().writeAt(fd, data, n, offset);
+}
+
+// Writes at most `Most` bytes a call and reports that: a short write, as on a disk that fills up
+// part-way through a buffer.
+template <unsigned long Most>
+long writeAtMost(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    return systemWavFileOps().writeAt(fd, data, std::min(count, Most), offset);
+}
+
+long writeNothing(int, const void*, unsigned long, std::uint64_t) {
+    return -1;
+}
+
+// Closes for real and reports a failure, as a network file system may on close.
+int closeFailing(int fd) {
+    ::close(fd);
+    return -1;
 }
 
 // Writes the header for real and drops the samples while reporting them written, so a file can
@@ -112,12 +130,16 @@ TEST_F(WavRecorderTest, AFolderInTheWayOfANameIsPassedOver) {
     EXPECT_TRUE(fs::is_directory(wavPath(1)));
 }
 
-TEST_F(WavRecorderTest, WithAllNumbersTakenNothingIsOpenedAndNothingShown) {
+TEST_F(WavRecorderTest, WithAllNumbersTakenNothingIsOpenedAndTheUserIsTold) {
     fs::create_directories(root_ / "wavfiles");
     for (int n = 1; n <= 999; ++n) std::ofstream(wavPath(n)) << "x";
     openWavFile(recorder_, shell_, programDir_);
     EXPECT_EQ(recorder_.fd, -1);
-    EXPECT_TRUE(shell_.messages.empty());
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text,
+              "No free Wave Output File name: tavik001.wav to tavik999.wav all exist!\n"
+              "This run is not recorded. Move or delete some recordings in\n" +
+                  (root_ / "wavfiles").string());
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "wavfiles"), fs::directory_iterator()),
               999);
     EXPECT_EQ(readBytes(wavPath(1)), Bytes{'x'});
@@ -181,24 +203,101 @@ TEST_F(WavRecorderTest, OpeningAgainFinishesTheFirstFile) {
     EXPECT_EQ(Bytes(b.begin() + 44, b.end()), second);
 }
 
-TEST_F(WavRecorderTest, FailingWritesCountOnlyWhatWasWritten) {
-    recorder_.ops.writeAt = writeUpTo<100>;
+// Three buffers of 60 samples appended through file operations that misbehave: the file keeps a
+// valid header for exactly the start of the run that reached it, and says how it ended.
+struct WriteFaultCase {
+    const char* name;
+    long (*writeAt)(int, const void*, unsigned long, std::uint64_t);
+    int (*close)(int);
+    std::uint32_t kept;  // sample bytes in the file
+    RecordingEnd end;
+};
+
+class WavWriteFault : public WavRecorderTest,
+                      public ::testing::WithParamInterface<WriteFaultCase> {};
+
+TEST_P(WavWriteFault, FileHoldsAValidHeaderForWhatWasWritten) {
+    const WriteFaultCase& c = GetParam();
+    if (c.writeAt) recorder_.ops.writeAt = c.writeAt;
+    if (c.close) recorder_.ops.close = c.close;
     openWavFile(recorder_, shell_, programDir_);
+    ASSERT_GE(recorder_.fd, 0);
     Bytes all;
     for (std::uint8_t seed : {1, 2, 3}) {
         const Bytes b = samples(60, seed);
         append(recorder_, b);
         all.insert(all.end(), b.begin(), b.end());
     }
-    EXPECT_EQ(recorder_.total, 100u);
-    closeWavFile(recorder_);
+    EXPECT_EQ(recorder_.total, c.kept);
+    EXPECT_EQ(closeWavFile(recorder_), c.end);
+    EXPECT_TRUE(shell_.messages.empty());  // appending and closing never show anything
 
     const Bytes file = readBytes(wavPath(1));
-    ASSERT_EQ(file.size(), 144u);
-    EXPECT_EQ(le32(file, 4), 136u);
-    EXPECT_EQ(le32(file, 40), 100u);
-    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), Bytes(all.begin(), all.begin() + 100));
+    ASSERT_EQ(file.size(), 44u + c.kept);
+    EXPECT_EQ(le32(file, 4), c.kept + 36);
+    EXPECT_EQ(le32(file, 40), c.kept);
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), Bytes(all.begin(), all.begin() + c.kept));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavWriteFault,
+    ::testing::Values(
+        WriteFaultCase{"AllWritten", nullptr, nullptr, 180, RecordingEnd::Complete},
+        WriteFaultCase{"DiskFullInTheSecondBuffer", writeUpTo<100>, nullptr, 100,
+                       RecordingEnd::WriteFailed},
+        WriteFaultCase{"DiskFullRightAfterTheHeader", writeUpTo<0>, nullptr, 0,
+                       RecordingEnd::WriteFailed},
+        // Later writes would succeed again; appending after the gap would splice the sound.
+        WriteFaultCase{"ShortWriteEndsTheFileThere", writeAtMost<50>, nullptr, 50,
+                       RecordingEnd::WriteFailed},
+        WriteFaultCase{"FailedCloseIsAnIncompleteRecording", nullptr, closeFailing, 180,
+                       RecordingEnd::WriteFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WavRecorderTest, FileWithoutRoomForItsHeaderIsRemovedAndReported) {
+    recorder_.ops.writeAt = writeNothing;
+    openWavFile(recorder_, shell_, programDir_);
+    EXPECT_EQ(recorder_.fd, -1);
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + wavPath(1).string());
+    EXPECT_FALSE(fs::exists(wavPath(1)));
+    append(recorder_, samples(10, 0));
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::NoRecording);
+}
+
+struct RecordingEndCase {
+    const char* name;
+    RecordingEnd end;
+    const char* message;  // nullptr: nothing is shown
+};
+
+class RecordingEndReport : public ::testing::TestWithParam<RecordingEndCase> {};
+
+TEST_P(RecordingEndReport, TellsTheUserOnlyOfARecordingCutShort) {
+    const RecordingEndCase& c = GetParam();
+    testing::FakeShell shell;
+    reportRecordingEnd(shell, c.end, "/music/wavfiles/tavik007.wav");
+    if (c.message == nullptr) {
+        EXPECT_TRUE(shell.messages.empty());
+        return;
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, std::string(c.message) + "/music/wavfiles/tavik007.wav");
+    EXPECT_EQ(shell.messages[0].icon, MessageIcon::Warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingEndReport,
+    ::testing::Values(
+        RecordingEndCase{"NoRecording", RecordingEnd::NoRecording, nullptr},
+        RecordingEndCase{"Complete", RecordingEnd::Complete, nullptr},
+        RecordingEndCase{"WriteFailed", RecordingEnd::WriteFailed,
+                         "The recording stopped early: the disk is full or the file could not "
+                         "be written.\n"},
+        RecordingEndCase{"SizeLimit", RecordingEnd::SizeLimit,
+                         "The recording stopped early: a Wave Output File holds at most 4 "
+                         "GiB.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavRecorderTest, AppendingStopsAtTheSizeLimitOfTheFormat) {
     recorder_.ops.writeAt = writeHeaderOnly;
@@ -210,7 +309,7 @@ TEST_F(WavRecorderTest, AppendingStopsAtTheSizeLimitOfTheFormat) {
     EXPECT_TRUE(recorder_.full);
     append(recorder_, b);
     EXPECT_EQ(recorder_.total, kMaxWavSampleBytes);
-    closeWavFile(recorder_);
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::SizeLimit);
 
     const Bytes file = readBytes(wavPath(1));
     ASSERT_EQ(file.size(), 44u);
