@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,76 @@ TEST_F(SdlOutputDiskTest, CloseFailsWhileQueuedAndResetReturnsEveryBufferBeforeR
     EXPECT_TRUE(out.open());
     EXPECT_TRUE(out.close());
 }
+
+TEST_F(SdlOutputDiskTest, StalledCallbackIsReportedFailedOnceAndEveryBufferStillComesBack) {
+    // The disk driver calls back once per delay: with buffers queued and no callback for far
+    // longer than the stall timeout, the device counts as stalled.
+    setenv("SDL_DISKAUDIODELAY", "1500", 1);
+    TestBuffer a(ramp(800, 1));
+    TestBuffer b(ramp(800, 1));
+    std::atomic<int> hookCalls = 0;
+    SdlOutput out(std::chrono::milliseconds(200));
+    out.setNotificationHook([&] { ++hookCalls; });
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    out.write(a.header);
+    out.write(b.header);
+
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Failed);
+    EXPECT_EQ(hookCalls.load(), 2);
+    EXPECT_FALSE(out.waitForNotification());  // failed, nothing waits: nothing can come
+
+    EXPECT_FALSE(out.close());  // both buffers are still the device's
+    out.reset();
+    std::vector<WaveHeader*> done;
+    while (out.takeNotification(n)) {
+        EXPECT_EQ(n.event, DeviceEvent::Done);
+        done.push_back(n.header);
+    }
+    EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header}));
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+    EXPECT_FALSE(out.takeNotification(n));  // Failed came once
+
+    // The next open starts afresh and plays.
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    ASSERT_TRUE(out.open());
+    ASSERT_TRUE(out.takeNotification(n));
+    out.write(a.header);
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Done);
+    EXPECT_TRUE(out.close());
+}
+
+struct StallCase {
+    const char* name;
+    bool queued;
+    int sinceCallbackMs;
+    bool stalled;
+};
+
+class SdlStall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(SdlStall, OnlyQueuedSoundWithoutACallbackForLongerThanTheTimeoutIsAStall) {
+    const StallCase& c = GetParam();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(deviceStalled(c.queued, now - std::chrono::milliseconds(c.sinceCallbackMs), now,
+                            std::chrono::milliseconds(2000)),
+              c.stalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlStall,
+                         ::testing::Values(StallCase{"CalledBackJustNow", true, 0, false},
+                                           StallCase{"AtTheTimeout", true, 2000, false},
+                                           StallCase{"PastTheTimeout", true, 2001, true},
+                                           StallCase{"NothingQueuedIsNeverAStall", false, 60000,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdlOutputNoDriver, OpenFailsWithoutCrashingAndFailsAgainOnRetry) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
