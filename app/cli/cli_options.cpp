@@ -9,7 +9,7 @@ namespace {
 
 std::string helpFooter(const std::string& defaultProgramDir) {
     return "\nFiles, all in the program folder (--program-dir; by default the folder of "
-           "tavik-cli,\n" +
+           "tavik-cli, or\n~/.local/share/tavik/ when it is installed; here " +
            defaultProgramDir +
            "):\n"
            "  tavik.ini          settings and picked characters, as the desktop program saves "
@@ -17,6 +17,8 @@ std::string helpFooter(const std::string& defaultProgramDir) {
            "  voice.iwv          the spoken names of the characters (voice cues)\n"
            "  words/wd_*.txt     word and phrase files for mode 2\n"
            "  qsos/qs_*.txt      QSO files for mode 3\n"
+           "                     (both plain text, one entry per line, at most 50000 bytes,\n"
+           "                     the first 512 lines used; + ( \\ & stand for AR KN SK AS)\n"
            "  wavfiles/          recordings made with --record (tavik001.wav, ...)\n"
            "\n"
            "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode, "
