@@ -21,6 +21,8 @@ std::uint32_t tickCount() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
+    // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     tavik::SdlOutput output;
     tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
     window.show();
