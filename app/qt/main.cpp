@@ -1,5 +1,6 @@
 // The desktop program: the main window over the SDL sound device.
 #include <QApplication>
+#include <QIcon>
 #include <chrono>
 #include <cstdint>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
     tavik::SdlOutput output;
     tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
     window.show();
