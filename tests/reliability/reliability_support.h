@@ -79,6 +79,12 @@ inline long countSamples(int fd, const void* data, unsigned long count, std::uin
     return static_cast<long>(count);
 }
 
+// The header goes to the file; the samples are dropped while reported written, wherever they go.
+inline long writeHeaderOnly(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    if (offset >= kWavHeaderSize) return static_cast<long>(count);
+    return systemWavFileOps().writeAt(fd, data, count, offset);
+}
+
 inline std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
            std::uint32_t{b[at + 3]} << 24;
