@@ -70,12 +70,14 @@ std::vector<std::size_t> idleInsertions(const std::vector<std::uint8_t>& played,
 
 // Idle samples may stand before the first text, after the last, and between two texts, where
 // both buffers wait for the next text: there the recording has just had a pause of 16000
-// silent samples. Anywhere else they are a gap in the sound of a text.
+// silent samples. Anywhere else they are a gap in the sound of a text. A tone starting from
+// phase 0 begins with the silence level itself, so the alignment may place idle samples just
+// after silent recorded samples; such an insertion counts where that silent run begins.
 bool betweenTexts(const std::vector<std::uint8_t>& recorded, std::size_t at) {
     if (at == 0 || at == recorded.size()) return true;
     std::size_t silent = 0;
     while (silent < at && recorded[at - 1 - silent] == kSilence) ++silent;
-    return silent >= 16000;
+    return silent == at || silent >= 16000;
 }
 
 TEST(CommandLinePlay, DiskDeviceHearsTheRecordingInOrderWithoutGapsInsideTexts) {
