@@ -79,7 +79,7 @@ std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
         if (vanishArmed_) limit = std::min(limit, samplesUntilVanish_);
         const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, limit));
         const std::uint8_t* from = head.lpData + headPlayed_;
-        played_.insert(played_.end(), from, from + step);
+        if (keepPlayed_) played_.insert(played_.end(), from, from + step);
         headPlayed_ += step;
         done += step;
         elapsedSamples_ += step;

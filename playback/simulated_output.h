@@ -62,6 +62,9 @@ class SimulatedOutput : public AudioOutput {
     // Every sample actually played, in order. A buffer cut short by reset() contributes only
     // the part that had played.
     const std::vector<std::uint8_t>& played() const { return played_; }
+    // A long run turns this off so that memory stays flat: played() then stays as it is, and
+    // only elapsedSamples() counts what plays.
+    void keepPlayed(bool keep) { keepPlayed_ = keep; }
     const SimulatedCalls& calls() const { return calls_; }
     std::size_t queuedCount() const { return queue_.size(); }
     std::size_t waitingNotifications() const { return notifications_.size(); }
@@ -97,6 +100,7 @@ class SimulatedOutput : public AudioOutput {
     std::uint32_t headPlayed_ = 0;  // samples of the head buffer already played
     std::deque<DeviceNotification> notifications_;
     std::vector<std::uint8_t> played_;
+    bool keepPlayed_ = true;
     SimulatedCalls calls_;
     std::function<void()> hook_;
 };
