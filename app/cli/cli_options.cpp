@@ -63,14 +63,16 @@ void keepIfGiven(const CLI::Option* option, Source value, std::optional<Target>&
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
-                                   std::ostream& err, const std::string& defaultProgramDir) {
+                                   std::ostream& err,
+                                   const std::function<std::string()>& defaultProgramDir) {
     CliOptions o;
     CLI::App app{
         "Morse code reception practice without a window: the program logic of Tavik,\n"
         "rendered as fast as possible or played on the sound device.",
         "tavik-cli"};
     app.set_version_flag("--version", kCliVersion);
-    app.footer(helpFooter(defaultProgramDir));
+    // Only --help needs the default folder; finding it may create the per-user folder.
+    app.footer([&] { return helpFooter(defaultProgramDir()); });
     app.get_formatter()->column_width(30);
 
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")

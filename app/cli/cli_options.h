@@ -2,6 +2,7 @@
 // The options of tavik-cli, as read from the command line and before they are applied to the
 // program state.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ struct ParsedCommandLine {
 // Reads argv. --help and --version print to `out`; errors are told on `err`. `defaultProgramDir`
 // is named in the help text.
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
-                                   std::ostream& err, const std::string& defaultProgramDir);
+                                   std::ostream& err,
+                                   const std::function<std::string()>& defaultProgramDir);
 
 }  // namespace tavik

@@ -326,7 +326,7 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
                    const DeviceChooser& chooseDevice) {
     const ParsedCommandLine parsed =
-        parseCommandLine(argc, argv, streams.out, streams.err, programDirectory());
+        parseCommandLine(argc, argv, streams.out, streams.err, [] { return programDirectory(); });
     if (!parsed.options) return parsed.exitStatus;
     return runWithOptions(*parsed.options, streams, chooseDevice);
 }

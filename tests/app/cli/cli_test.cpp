@@ -218,7 +218,8 @@ TEST(CommandLine, SettingsAndSelectionFollowTheOptions) {
         std::ostringstream out;
         std::ostringstream err;
         const ParsedCommandLine parsed =
-            parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, "/dir/");
+            parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err,
+                             [] { return std::string("/dir/"); });
         ASSERT_TRUE(parsed.options.has_value()) << err.str();
         ProgramState p;
         ASSERT_TRUE(applyCommandLineSettings(*parsed.options, p, err)) << err.str();
@@ -477,7 +478,8 @@ TEST(CommandLine, HelpAndVersion) {
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;
         std::ostringstream err;
-        const ParsedCommandLine parsed = parseCommandLine(2, argv, out, err, "/the/program/dir/");
+        const ParsedCommandLine parsed =
+            parseCommandLine(2, argv, out, err, [] { return std::string("/the/program/dir/"); });
         EXPECT_FALSE(parsed.options.has_value());
         EXPECT_EQ(parsed.exitStatus, 0);
         EXPECT_NE(out.str().find(row.expected), std::string::npos) << out.str();
