@@ -16,6 +16,8 @@ constexpr Uint16 kBlockSamples = 256;
 constexpr std::uint8_t kIdleSample = 127;
 // How long past the end of the queued sound a wait goes on before giving up.
 constexpr std::chrono::milliseconds kStallSlack{5000};
+// How long closing a failed device waits for SDL to let go of it.
+constexpr std::chrono::milliseconds kFailedCloseWait{1000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,18 +40,54 @@ struct SdlCallback {
 };
 
 SdlOutput::~SdlOutput() {
-    if (device_ == 0) return;
-    stopWatch();
-    {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
+    if (device_ != 0) {
+        stopWatch();
+        bool failed = false;
+        {
+            std::lock_guard lock(mutex_);
+            queue_.clear();
+            failed = failed_;
+        }
+        closeSdlDevice(failed);
     }
-    SDL_CloseAudioDevice(device_);
+    // A device still stuck in its driver keeps its closing thread, which touches nothing of
+    // this object; the process may end with it.
+    if (closer_.joinable() && !finishClosing(std::chrono::milliseconds(0))) closer_.detach();
+}
+
+void SdlOutput::closeSdlDevice(bool failed) {
+    if (!failed) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+        return;
+    }
+    // Pausing takes SDL's device lock, which its audio thread holds only inside the callback:
+    // once paused the callback never runs again, even if the thread itself never comes back.
+    // SDL's close waits for that thread, so it gets a thread of its own.
+    SDL_PauseAudioDevice(device_, 1);
+    auto closed = std::make_shared<std::promise<void>>();
+    closerDone_ = closed->get_future();
+    closer_ = std::thread([id = device_, closed] {
+        SDL_CloseAudioDevice(id);
+        closed->set_value();
+    });
+    device_ = 0;
+    finishClosing(kFailedCloseWait);
+}
+
+bool SdlOutput::finishClosing(std::chrono::milliseconds wait) {
+    if (!closer_.joinable()) return true;
+    if (closerDone_.wait_for(wait) != std::future_status::ready) return false;
+    closer_.join();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
 }
 
 bool SdlOutput::open() {
     if (device_ != 0) return false;
+    // A failed device that SDL has not let go of yet: the sound system is still stuck.
+    if (!finishClosing(std::chrono::milliseconds(0))) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
@@ -110,14 +148,17 @@ bool SdlOutput::close() {
         if (!queue_.empty()) return false;
     }
     stopWatch();
+    bool failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        failed = failed_;
+    }
     // Waits for the audio thread to leave the callback; the mutex must be free for that.
-    SDL_CloseAudioDevice(device_);
+    closeSdlDevice(failed);
     {
         std::lock_guard lock(mutex_);
         watchedDevice_ = 0;
     }
-    device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     post({DeviceEvent::Close, nullptr});
     return true;
 }

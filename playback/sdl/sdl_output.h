@@ -19,11 +19,18 @@
 // silence and leaves the queue alone, so reset() returns every buffer and close() succeeds. The
 // watch touches only this backend's state under its mutex; closing stops it before SDL's device
 // is closed.
+//
+// SDL's close waits for its audio thread, and the thread of a failed device may be stuck in its
+// driver for good (a sound server that stopped answering). So a failed device is paused (the
+// callback then never runs again), its SDL close goes to a thread of its own, and close() waits
+// for that only briefly: Close is posted either way, and the window can close. Until SDL has let
+// go of the old device, open() fails.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -64,6 +71,10 @@ class SdlOutput : public AudioOutput {
     bool waitForNotification() override;
     void setNotificationHook(std::function<void()> hook) override;
 
+    // Waits up to `wait` for SDL to let go of a failed device that close() left closing. true
+    // when no device is left closing.
+    bool finishClosing(std::chrono::milliseconds wait);
+
   private:
     friend struct SdlCallback;
     using Hook = std::shared_ptr<const std::function<void()>>;
@@ -78,10 +89,14 @@ class SdlOutput : public AudioOutput {
     void watch();
     void startWatch();
     void stopWatch();
+    // Closes SDL's device (device_ is then 0); a failed one on the closing thread.
+    void closeSdlDevice(bool failed);
 
     const std::chrono::milliseconds stallTimeout_;
     std::uint32_t device_ = 0;  // SDL's device id; 0 while closed
     std::thread watch_;         // runs while open
+    std::thread closer_;        // closes a failed device in SDL; joinable until joined
+    std::future<void> closerDone_;
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable posted_;

@@ -132,9 +132,10 @@ TEST_F(SdlOutputDiskTest, CloseFailsWhileQueuedAndResetReturnsEveryBufferBeforeR
 }
 
 TEST_F(SdlOutputDiskTest, StalledCallbackIsReportedFailedOnceAndEveryBufferStillComesBack) {
-    // The disk driver calls back once per delay: with buffers queued and no callback for far
-    // longer than the stall timeout, the device counts as stalled.
-    setenv("SDL_DISKAUDIODELAY", "1500", 1);
+    // The disk driver calls back once per delay, and its audio thread sits in that delay: with
+    // buffers queued and no callback for far longer than the stall timeout, the device counts as
+    // stalled, and SDL cannot let go of it until the delay is over.
+    setenv("SDL_DISKAUDIODELAY", "4000", 1);
     TestBuffer a(ramp(800, 1));
     TestBuffer b(ramp(800, 1));
     std::atomic<int> hookCalls = 0;
@@ -160,12 +161,16 @@ TEST_F(SdlOutputDiskTest, StalledCallbackIsReportedFailedOnceAndEveryBufferStill
         done.push_back(n.header);
     }
     EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header}));
+    // Closes without waiting for the stuck audio thread.
     ASSERT_TRUE(out.close());
     ASSERT_TRUE(out.takeNotification(n));
     EXPECT_EQ(n.event, DeviceEvent::Close);
     EXPECT_FALSE(out.takeNotification(n));  // Failed came once
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_FALSE(out.open());  // SDL still holds the old device
 
-    // The next open starts afresh: the failure does not carry over.
+    // Once SDL has let go, the next open starts afresh: the failure does not carry over.
+    ASSERT_TRUE(out.finishClosing(std::chrono::seconds(20)));
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     ASSERT_TRUE(out.open());
     ASSERT_TRUE(out.takeNotification(n));
