@@ -15,7 +15,7 @@ struct VanishCase {
     std::uint64_t after;  // samples played, from the moment armed, before the device vanishes
 };
 
-class DeviceVanishes : public LogicTest, public ::testing::WithParamInterface<VanishCase> {
+class DeviceVanishes : public ReliabilityTest, public ::testing::WithParamInterface<VanishCase> {
   protected:
     void startRecorded(std::uint16_t mode) {
         create(/*seed=*/3);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VanishCase{"WhileTheClosingWindowPlaysOut", 0, When::Closing, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LogicTest, FailureDuringTheStopDrainShowsNoMessageAndStillCloses) {
+TEST_F(ReliabilityTest, FailureDuringTheStopDrainShowsNoMessageAndStillCloses) {
     create();
     p.settings.Voice = 0;
     startStop(p, shell);
@@ -93,7 +93,7 @@ TEST_F(LogicTest, FailureDuringTheStopDrainShowsNoMessageAndStillCloses) {
     EXPECT_TRUE(shell.messages.empty());
 }
 
-TEST_F(LogicTest, HungDeviceStopsAtOnceOnStopAndReturnsEveryBuffer) {
+TEST_F(ReliabilityTest, HungDeviceStopsAtOnceOnStopAndReturnsEveryBuffer) {
     create();
     p.settings.Voice = 0;
     p.flags.recordWav = true;
@@ -111,7 +111,7 @@ TEST_F(LogicTest, HungDeviceStopsAtOnceOnStopAndReturnsEveryBuffer) {
     EXPECT_EQ(wavSamples(dir / "wavfiles" / "tavik001.wav").size(), queued);
 }
 
-TEST_F(LogicTest, ClosingOnAHungDeviceCompletesOnceTheStallIsReported) {
+TEST_F(ReliabilityTest, ClosingOnAHungDeviceCompletesOnceTheStallIsReported) {
     create();
     p.settings.Voice = 0;
     p.flags.recordWav = true;
@@ -130,7 +130,7 @@ TEST_F(LogicTest, ClosingOnAHungDeviceCompletesOnceTheStallIsReported) {
     EXPECT_GT(wavSamples(dir / "wavfiles" / "tavik001.wav").size(), 0u);
 }
 
-TEST_F(LogicTest, DeviceThatCannotOpenAllocatesNothingAndEveryLaterStartTriesAgain) {
+TEST_F(ReliabilityTest, DeviceThatCannotOpenAllocatesNothingAndEveryLaterStartTriesAgain) {
     create();
     writeFile(dir / "lines.txt", "TEST\n");
     shell.chooserAnswer = (dir / "lines.txt").string();

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr int kTexts = 3;
 
-class DiskFault : public LogicTest {
+class DiskFault : public ReliabilityTest {
   protected:
     void createRecorded() {
         create(/*seed=*/11);

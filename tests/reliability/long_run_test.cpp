@@ -43,7 +43,7 @@ struct CycleCase {
     std::uint32_t seed;
 };
 
-class RepeatedRuns : public LogicTest, public ::testing::WithParamInterface<CycleCase> {};
+class RepeatedRuns : public ReliabilityTest, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(RepeatedRuns, RunsStoppedAtRandomMomentsLeaveNothingBehind) {
     const CycleCase& c = GetParam();
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatedRuns,
 // A day of single-letter groups at 40 WPM, each named by a long voice clip, recorded: the
 // samples are counted by the file's own position (no gigabytes on disk), so every write must
 // land exactly after the one before. The run ends on the first text boundary after 24 hours.
-TEST_F(LogicTest, ADayOfRecordedPracticeKeepsTheFileSizesRightAndMemoryFlat) {
+TEST_F(ReliabilityTest, ADayOfRecordedPracticeKeepsTheFileSizesRightAndMemoryFlat) {
     constexpr std::uint64_t kHour = 3600ull * 1000 * kSamplesPerMs;
     writeFile(dir / "voice.iwv", voiceFile(60000));
     create(/*seed=*/9);

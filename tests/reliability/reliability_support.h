@@ -6,6 +6,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -25,6 +27,18 @@ inline constexpr std::string_view kWriteFailedMessage =
 inline constexpr std::string_view kSizeLimitMessage =
     "The recording stopped early: a Wave Output File holds at most 4 GiB.\n";
 inline constexpr std::string_view kCouldNotOpenMessage = "Could not open Wave Output File!\n";
+
+// A whole program on the simulated device in a folder of its own, so that the same test run
+// from two build folders at once cannot meet.
+class ReliabilityTest : public LogicTest {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavik-reliability-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+};
 
 // After a run has stopped and every notification has been handled: the device is closed, its
 // buffers are released, no recording is open and the flags are those of a fresh program.
