@@ -121,10 +121,11 @@ void stopPractice(ProgramState& p, Shell& shell) {
         releaseTextFile(p.textFile);
     }
     resetDevice(p.device);
+    const RecordingEnd recording = closeWavFile(p.wav);
+    shell.repaint();
     // A recording cut short is told about here, once, when its run has stopped: never while
     // the sound is being fed.
-    reportRecordingEnd(shell, closeWavFile(p.wav), p.wav.path);
-    shell.repaint();
+    reportRecordingEnd(shell, recording, p.wav.path);
 }
 
 bool saveConfiguration(ProgramState& p) {
