@@ -146,7 +146,13 @@ bool requestClose(ProgramState& p, Shell& /*shell*/) {
 void handleNotification(ProgramState& p, Shell& shell, const DeviceNotification& n) {
     switch (n.event) {
         case DeviceEvent::Open:
-            sequencerFor(p, shell, SequencerEvent::DeviceOpen, nullptr);
+            if (p.flags.stopped) {
+                // The run was stopped before its device reported open: nothing is queued, so
+                // the device closes at once and its buffers are released on Close.
+                closeDevice(p.device);
+            } else {
+                sequencerFor(p, shell, SequencerEvent::DeviceOpen, nullptr);
+            }
             break;
         case DeviceEvent::Done:
             if (p.flags.stopped) {

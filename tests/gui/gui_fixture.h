@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include "app/logic/program.h"
+
 #include "app/qt/main_window.h"
 #include "playback/simulated_output.h"
 
@@ -25,13 +27,10 @@ namespace tavik::testing {
 class GuiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tavik-gui-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        // A folder of its own, so that runs of the tests side by side never meet.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavik-gui-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
     }
     void TearDown() override {
         window.reset();

@@ -1,6 +1,8 @@
 #include "playback/sdl/sdl_output.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,10 +47,12 @@ std::vector<std::uint8_t> ramp(std::size_t length, std::uint8_t first) {
 class SdlOutputDiskTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        file = fs::path(::testing::TempDir()) /
-               (std::string("sdl_output_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
-        fs::remove(file);
+        // A name of its own, so that runs of the tests side by side never meet.
+        std::string pattern = (fs::path(::testing::TempDir()) / "sdl_output_XXXXXX.raw").string();
+        const int fd = ::mkstemps(pattern.data(), 4);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        file = pattern;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "1", 1);

@@ -149,6 +149,19 @@ TEST_F(LogicTest, ClosingTheWindowDuringThePauseLetsItPlayOutThenCloses) {
     EXPECT_TRUE(requestClose(p, shell));  // with the device closed the window closes at once
 }
 
+TEST_F(LogicTest, StopBeforeTheDeviceReportsOpenQueuesNothingAndReleasesTheDevice) {
+    create();
+    p.settings.Voice = 0;
+    startStop(p, shell);
+    ASSERT_EQ(device->waitingNotifications(), 1u);  // Open, not yet handled
+    stopPractice(p, shell);
+    drain();
+    EXPECT_EQ(events, (std::vector<DeviceEvent>{DeviceEvent::Open, DeviceEvent::Close}));
+    EXPECT_EQ(device->calls().write, 0);
+    EXPECT_FALSE(p.device.handleOpen);
+    EXPECT_EQ(p.device.bufferA, nullptr);
+}
+
 TEST_F(LogicTest, DeviceThatCannotOpenBeepsOnceAndALaterStartTriesAgain) {
     create();
     p.settings.Voice = 0;

@@ -2,6 +2,7 @@
 // A whole program on the simulated device, with helpers to step it one notification at a time
 // and to build, independently of the sequencers, what a run must sound like.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,11 +47,10 @@ inline std::vector<std::uint8_t> wavSamples(const std::filesystem::path& path) {
 class LogicTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("tavik-logic-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        // A folder of its own, so that runs of the tests side by side never meet.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavik-logic-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
     }
     void TearDown() override {
         destroyProgram(p);
