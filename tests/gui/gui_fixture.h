@@ -21,6 +21,7 @@
 
 #include "app/qt/main_window.h"
 #include "playback/simulated_output.h"
+#include "support/files.h"
 
 namespace tavik::testing {
 
@@ -101,16 +102,5 @@ class GuiTest : public ::testing::Test {
     std::vector<std::string> dialogs;   // object names of the dialogs run, in order
     std::vector<std::string> messages;  // message box texts, in order
 };
-
-inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace tavik::testing

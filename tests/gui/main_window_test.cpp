@@ -194,7 +194,7 @@ TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
 
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(device.isOpen());
-    const auto bytes = readFile(dir / "wavfiles" / "tavik001.wav");
+    const auto bytes = readBytes(dir / "wavfiles" / "tavik001.wav");
     ASSERT_GE(bytes.size(), 44u);
     auto u32 = [&](std::size_t at) {
         return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |

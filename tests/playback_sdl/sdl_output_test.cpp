@@ -1,4 +1,5 @@
 #include "playback/sdl/sdl_output.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint8_t kIdle = 127;
-
-std::vector<std::uint8_t> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct TestBuffer {
     explicit TestBuffer(std::vector<std::uint8_t> b) : bytes(std::move(b)) {
@@ -98,7 +94,7 @@ TEST_F(SdlOutputDiskTest, QueuedBuffersReachTheDeviceBackToBackWithOneDoneEachIn
     for (TestBuffer* t : {&a, &b, &c, &d}) {
         expected.insert(expected.end(), t->bytes.begin(), t->bytes.end());
     }
-    const std::vector<std::uint8_t> written = readFile(file);
+    const std::vector<std::uint8_t> written = testing::readBytes(file);
     // Before the sound: our idle silence, and SDL's own (128) while the device starts paused.
     const auto begin = std::find_if(written.begin(), written.end(),
                                     [](std::uint8_t s) { return s != kIdle && s != 128; });

@@ -36,7 +36,7 @@ class DiskFault : public ReliabilityTest {
         expectAtRest(p, *device);
         // Whatever became of the recording, the practice was heard in full.
         if (!first) return;
-        const ExpectedGroupRun expected(p.settings, p.selection, 11, kTexts, nullptr);
+        const ExpectedRun expected = expectedGroups(11, kTexts, p.settings, p.selection, nullptr);
         EXPECT_EQ(device->played(), expected.samples);
     }
     fs::path wav(int n = 1) const {
@@ -94,7 +94,7 @@ TEST_F(DiskFault, TheSizeLimitIsToldWhenTheRunStops) {
     expectAtRest(p, *device);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0].text, std::string(kSizeLimitMessage) + wav().string());
-    const auto bytes = readFile(wav());
+    const auto bytes = readBytes(wav());
     ASSERT_EQ(bytes.size(), kWavHeaderSize);  // the samples were only counted
     EXPECT_EQ(le32At(bytes, 4), 0xFFFFFFFFu);
     EXPECT_EQ(le32At(bytes, 40), kMaxWavSampleBytes);
@@ -225,7 +225,7 @@ TEST_F(RealDisk, SaveThatCannotBeWrittenLeavesTavikIniIntact) {
             disk->fill(0);
         }
         EXPECT_FALSE(saveConfiguration(p));
-        std::vector<std::uint8_t> after = readFile(dir / "tavik.ini");
+        std::vector<std::uint8_t> after = readBytes(dir / "tavik.ini");
         EXPECT_EQ(std::string(after.begin(), after.end()), before);
         if (readOnly) {
             ASSERT_TRUE(disk->setReadOnly(false));

@@ -150,7 +150,7 @@ TEST_F(ReliabilityTest, ADayOfRecordedPracticeKeepsTheFileSizesRightAndMemoryFla
     EXPECT_GT(p.textsCompleted, 10000u);
     // Everything recorded was heard, and the header says so.
     EXPECT_EQ(p.wav.total, device->elapsedSamples());
-    const auto header = readFile(dir / "wavfiles" / "tavik001.wav");
+    const auto header = readBytes(dir / "wavfiles" / "tavik001.wav");
     ASSERT_EQ(header.size(), kWavHeaderSize);
     EXPECT_EQ(le32At(header, 40), p.wav.total);
     EXPECT_EQ(le32At(header, 4), p.wav.total + 36);

@@ -5,15 +5,6 @@
 namespace tavik::testing {
 namespace {
 
-std::vector<std::vector<std::uint8_t>> syntheticClips() {
-    std::vector<std::vector<std::uint8_t>> clips;
-    for (int i = 0; i < kCodeCount; ++i) {
-        // Each clip its own length and level, so a wrong clip shows in the samples.
-        clips.emplace_back(200 + 37 * i, static_cast<std::uint8_t>(10 + i));
-    }
-    return clips;
-}
-
 struct GroupRunCase {
     const char* name;
     std::uint16_t mode;
@@ -48,7 +39,8 @@ TEST_P(GroupRun, PlaysAndRecordsExactlyTheTextsWithTheirCuesOrPauses) {
     runToEnd();
 
     ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
-    const ExpectedGroupRun expected(settings, p.selection, 7, 5, c.cues ? &clips : nullptr);
+    const ExpectedRun expected =
+        expectedGroups(7, 5, settings, p.selection, c.cues ? &clips : nullptr);
     EXPECT_TRUE(p.flags.stopped);
     EXPECT_FALSE(p.device.handleOpen);
     EXPECT_EQ(device->played(), expected.samples);

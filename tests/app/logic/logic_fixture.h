@@ -12,37 +12,14 @@
 
 #include "app/logic/program.h"
 #include "playback/simulated_output.h"
+#include "support/expected_run.h"
 #include "support/fake_shell.h"
+#include "support/files.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
 #include "text/generators.h"
 
 namespace tavik::testing {
-
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The samples of a WAV file written by the recorder, after checking its header sizes.
-inline std::vector<std::uint8_t> wavSamples(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> bytes = readFile(path);
-    EXPECT_GE(bytes.size(), 44u) << path;
-    if (bytes.size() < 44) return {};
-    auto u32 = [&](std::size_t at) {
-        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-               std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
-    };
-    const std::uint32_t data = u32(40);
-    EXPECT_EQ(u32(4), data + 36) << path;
-    EXPECT_EQ(bytes.size(), 44u + data) << path;
-    return {bytes.begin() + 44, bytes.end()};
-}
 
 class LogicTest : public ::testing::Test {
   protected:
@@ -92,48 +69,6 @@ class LogicTest : public ::testing::Test {
     ProgramState p;
     FakeShell shell;
     std::vector<DeviceEvent> events;
-};
-
-// What a run in a group mode must sound like, built straight from the generators and the
-// renderer: each text's characters, then its clips or the pause.
-struct ExpectedGroupRun {
-    std::vector<std::uint8_t> samples;
-    std::vector<std::string> shown;
-
-    ExpectedGroupRun(const SettingsRecord& settings, const SelectionList& selection,
-                     std::uint32_t seed, int texts,
-                     const std::vector<std::vector<std::uint8_t>>* clips) {
-        RandomState random;
-        seedRandom(random, seed);
-        RendererState renderer;
-        renderer.timing = computeSendTiming(settings.Wpm, settings.Farns);
-        SampleBuffer buffer;
-        CurrentText text;
-        for (int t = 0; t < texts; ++t) {
-            if (settings.OpMode == 0)
-                makeGroup(text, settings, selection, random);
-            else
-                makeGridSquare(text, settings, random);
-            for (int i = 0; i < text.sendLength; ++i) {
-                renderCharacter(renderer, text.SendText[i], buffer, settings.Freq);
-                samples.insert(samples.end(), buffer.samples.begin(),
-                               buffer.samples.begin() + buffer.fill);
-            }
-            shown.emplace_back(text.display());
-            if (clips != nullptr && text.sendLength > 1) {
-                for (int i = 0; i + 1 < text.sendLength; ++i) {
-                    const auto& clip = (*clips)[codeIndexOf(text.SendText[i]) == kNoCodeIndex
-                                                    ? kErrorCodeIndex
-                                                    : codeIndexOf(text.SendText[i])];
-                    samples.insert(samples.end(), clip.begin(), clip.end());
-                }
-            } else {
-                renderPause(renderer, buffer);
-                samples.insert(samples.end(), buffer.samples.begin(),
-                               buffer.samples.begin() + buffer.fill);
-            }
-        }
-    }
 };
 
 }  // namespace tavik::testing
