@@ -91,9 +91,9 @@ TEST(CommandLinePlay, DiskDeviceHearsTheRecordingInOrderWithoutGapsInsideTexts) 
     const int status = runProgram(
         {TAVIK_CLI_PATH, "--program-dir", dir.path().string(), "--play", "--texts", "2", "--out",
          wav, "--seed", "3", "--cues", "0", "--wpm", "30", "--group", "2"},
-        // Two blocks of 32 ms in the time of one: quicker than real time, and still far more time
-        // than a refill takes.
-        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + disk, "SDL_DISKAUDIODELAY=16"}, errFile);
+        // Real time: a block of 256 samples every 32 ms. The shortest item (E at 30 WPM) then
+        // plays for 160 ms, time enough for a refill even on a machine loaded by other tests.
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + disk, "SDL_DISKAUDIODELAY=32"}, errFile);
     const std::vector<std::uint8_t> err = readBytes(errFile);
     ASSERT_EQ(status, 0) << "standard error:\n" << std::string(err.begin(), err.end());
 
