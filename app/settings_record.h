@@ -18,9 +18,9 @@ struct SettingsRecord {
     char LonMax = 'D';
     char LatMin = 'M';
     char LatMax = 'N';
-    std::int32_t EmphLast = 1;  // extra weight on the newest learning character
-    std::uint16_t LrnNum = 2;   // characters taken from the learning order, 2..43
-    std::uint8_t TimeLimit = 0; // minutes, 0 = no limit
+    std::int32_t EmphLast = 1;   // extra weight on the newest learning character
+    std::uint16_t LrnNum = 2;    // characters taken from the learning order, 2..43
+    std::uint8_t TimeLimit = 0;  // minutes, 0 = no limit
 
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };

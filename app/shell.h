@@ -21,14 +21,14 @@ struct FileFilter {
 };
 
 struct FileChooserRequest {
-    std::string folder;                // where the chooser starts
-    std::vector<FileFilter> filters;   // the first one is selected
-    std::string defaultExtension;      // appended to a typed name without one
-    bool promptToCreate = true;        // a missing name asks whether to create it
+    std::string folder;               // where the chooser starts
+    std::vector<FileFilter> filters;  // the first one is selected
+    std::string defaultExtension;     // appended to a typed name without one
+    bool promptToCreate = true;       // a missing name asks whether to create it
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     // Invalidate the whole client area: the window repaints DisplayText (while showText is set

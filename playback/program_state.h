@@ -82,7 +82,7 @@ struct ProgramState {
     // When set, a recording START writes this file instead of the next numbered one.
     std::string wavPath;
     bool wavOverwrite = false;
-    int textHeight = 80;     // font height of the painted text
+    int textHeight = 80;  // font height of the painted text
 
     // Ends of texts (the points where the time limit is checked) since the last START, and a
     // limit on them for the command line: when textsCompleted reaches textLimit (0 = none) the

@@ -21,7 +21,7 @@ inline constexpr int kVoiceClipsUsed = 57;
 
 struct VoiceBank {
     bool loaded = false;
-    std::vector<std::uint8_t> samples;                    // the sample block
+    std::vector<std::uint8_t> samples;                     // the sample block
     std::array<std::uint32_t, kVoiceClipSlots> offsets{};  // clip i is [offsets[i], offsets[i+1])
 };
 

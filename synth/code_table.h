@@ -14,7 +14,7 @@ struct CodeRow {
 };
 
 inline constexpr std::uint8_t kNoCodeIndex = 255;
-inline constexpr int kCodeCount = 57;        // code indices 0..56
+inline constexpr int kCodeCount = 57;  // code indices 0..56
 inline constexpr std::uint8_t kErrorCodeIndex = 56;
 inline constexpr std::uint8_t kFirstTableChar = 32;
 inline constexpr std::uint8_t kLastTableChar = 95;

@@ -25,8 +25,7 @@ struct TextFile {
 void buildLineIndex(TextFile& file, std::uint32_t dataSize);
 // Asks the shell for a file (folder programDir + "words" or "qsos" by opMode 2 or 3), reads and
 // indexes it. 1 when a file was loaded; 0 when cancelled or failed (the warning shown).
-int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
-                 const std::string& programDir);
+int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode, const std::string& programDir);
 // Reads and indexes a file at a known path, with the same checks and messages.
 int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path);
 void releaseTextFile(TextFile& file);
