@@ -89,6 +89,8 @@ struct ProgramState {
     // run ends exactly as a passed time limit ends it.
     std::uint32_t textsCompleted = 0;
     std::uint32_t textLimit = 0;
+    // Runs that a failing sound device ended, so that a front end can say so in its result.
+    std::uint32_t deviceFailures = 0;
 };
 
 }  // namespace tavik

@@ -317,6 +317,8 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
             status = 1;
         } else if (io.interrupted != nullptr && *io.interrupted) {
             status = kInterruptedStatus;
+        } else if (p.deviceFailures > 0) {
+            status = 1;  // the sound device failed: the message has been shown
         }
     }
     destroyProgram(p);

@@ -175,6 +175,7 @@ void handleNotification(ProgramState& p, Shell& shell, const DeviceNotification&
             stopPractice(p, shell);
             closeDevice(p.device);
             if (wasRunning) {
+                ++p.deviceFailures;
                 shell.warningBeep();
                 shell.messageBox(kDeviceFailed, MessageIcon::Warning);
             }

@@ -427,6 +427,19 @@ TEST(CommandLine, DeviceThatCannotOpenLeavesNoRecording) {
     EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
 
+TEST(CommandLine, DeviceThatFailsMidRunEndsWithStatusOneAndACompleteRecording) {
+    TempDir dir;
+    SimulatedOutput device;
+    device.vanishAfterSamples(5000);
+    const CliResult r = runCli(inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts", "5",
+                                           "--seed", "1", "--out", "{D}/a.wav"}),
+                               device);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Tavik: The sound device stopped working.\nPractice has been stopped.\n");
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_GT(wavSamples(dir.file("a.wav")).size(), 5000u);
+}
+
 TEST(CommandLine, InterruptedRunStopsAndCompletesItsRecording) {
     TempDir dir;
     SimulatedOutput device;
