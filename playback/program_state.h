@@ -91,6 +91,8 @@ struct ProgramState {
     std::uint32_t textLimit = 0;
     // Runs that a failing sound device ended, so that a front end can say so in its result.
     std::uint32_t deviceFailures = 0;
+    // Recordings that ended before their run did (a write failed, the size limit was reached).
+    std::uint32_t recordingsCutShort = 0;
 };
 
 }  // namespace tavik

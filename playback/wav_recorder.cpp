@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tavik {
 namespace {
@@ -15,8 +18,8 @@ int createNewFile(const char* path) {
     return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-int createOrEmptyFile(const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+int renameFile(const char* from, const char* to) {
+    return ::rename(from, to);
 }
 
 long writeFileAt(int fd, const void* data, unsigned long count, std::uint64_t offset) {
@@ -74,33 +77,73 @@ std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total) {
 
 bool writeHeader(WavRecorder& recorder, std::uint32_t total) {
     const auto header = wavHeader(total);
-    return recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0) ==
-           static_cast<long>(header.size());
-}
-
-void couldNotOpen(Shell& shell, const std::string& path) {
-    shell.messageBox("Could not open Wave Output File!\n" + path, MessageIcon::Warning);
-}
-
-// The header goes in with the sizes of an empty recording, so the file is valid from the start.
-// A file without its header (no room even for that) is no recording: it goes again.
-bool startRecording(WavRecorder& recorder, Shell& shell, int fd, const std::string& path) {
-    recorder.fd = fd;
-    recorder.path = path;
-    recorder.total = 0;
-    recorder.full = false;
-    recorder.writeFailed = false;
-    if (writeHeader(recorder, 0)) return true;
-    recorder.ops.close(fd);
-    recorder.fd = -1;
-    if (recorder.ops.remove) recorder.ops.remove(path.c_str());
-    couldNotOpen(shell, path);
+    errno = 0;
+    if (recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0) ==
+        static_cast<long>(header.size())) {
+        return true;
+    }
+    recorder.error = errno;
     return false;
+}
+
+// The message names the file, and the system's reason on a line of its own when it gave one.
+std::string withReason(std::string text, int error) {
+    if (error != 0) text.append("\n").append(std::strerror(error));
+    return text;
+}
+
+void couldNotOpen(Shell& shell, const std::string& path, int error) {
+    shell.messageBox(withReason("Could not open Wave Output File!\n" + path, error),
+                     MessageIcon::Warning);
 }
 
 bool somethingAt(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Remembers which file `fd` is, so that only that file is ever removed again.
+void rememberCreated(WavRecorder& recorder, int fd) {
+    struct stat st {};
+    recorder.createdKnown = ::fstat(fd, &st) == 0;
+    recorder.createdDevice = recorder.createdKnown ? st.st_dev : 0;
+    recorder.createdInode = recorder.createdKnown ? st.st_ino : 0;
+}
+
+// Removes the file at `path` if it is still the one this recorder created.
+void removeIfStillOurs(const WavRecorder& recorder, const std::string& path) {
+    struct stat st {};
+    if (!recorder.ops.remove || !recorder.createdKnown || ::lstat(path.c_str(), &st) != 0) return;
+    if (st.st_dev != recorder.createdDevice || st.st_ino != recorder.createdInode) return;
+    recorder.ops.remove(path.c_str());
+}
+
+// The file at recorder.fd: the replacement while there is one, else the recording itself.
+const std::string& fileBeingWritten(const WavRecorder& recorder) {
+    return recorder.replacement.empty() ? recorder.path : recorder.replacement;
+}
+
+// The header goes in with the sizes of an empty recording, so the file is valid from the start.
+// A file without its header (no room even for that) is no recording: it goes again.
+bool startRecording(WavRecorder& recorder, Shell& shell, int fd, const std::string& path,
+                    const std::string& replacement) {
+    recorder.fd = fd;
+    recorder.path = path;
+    recorder.replacement = replacement;
+    recorder.replaces.clear();
+    recorder.total = 0;
+    recorder.full = false;
+    recorder.writeFailed = false;
+    recorder.error = 0;
+    rememberCreated(recorder, fd);
+    if (writeHeader(recorder, 0)) return true;
+    const int error = recorder.error;
+    recorder.ops.close(fd);
+    recorder.fd = -1;
+    removeIfStillOurs(recorder, fileBeingWritten(recorder));
+    recorder.replacement.clear();
+    couldNotOpen(shell, path, error);
+    return false;
 }
 
 }  // namespace
@@ -110,9 +153,23 @@ WavFileOps systemWavFileOps() {
     ops.createNew = createNewFile;
     ops.writeAt = writeFileAt;
     ops.close = closeFile;
-    ops.createAlways = createOrEmptyFile;
+    ops.rename = renameFile;
     ops.remove = removeFile;
     return ops;
+}
+
+std::string notARegularFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(path.c_str(), &st) != 0) return "a link that leads nowhere";
+    if (S_ISREG(st.st_mode)) return {};
+    std::string what = S_ISDIR(st.st_mode)                          ? "a folder"
+                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                       : S_ISSOCK(st.st_mode)                       ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                    : "not a regular file";
+    return link ? "a link to " + what : what;
 }
 
 void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& programDir) {
@@ -126,12 +183,15 @@ void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& program
         std::snprintf(name, sizeof name, "/tavik%03d.wav", n);
         const std::string path = folder + name;
         if (somethingAt(path)) continue;
+        errno = 0;
         const int fd = recorder.ops.createNew(path.c_str());
         if (fd < 0) {
-            couldNotOpen(shell, path);
+            // Taken since the look: another recording got there first.
+            if (errno == EEXIST) continue;
+            couldNotOpen(shell, path, errno);
             return;
         }
-        startRecording(recorder, shell, fd, path);
+        startRecording(recorder, shell, fd, path, {});
         return;
     }
     shell.messageBox(
@@ -141,19 +201,72 @@ void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& program
         MessageIcon::Warning);
 }
 
+namespace {
+
+// Creates the new file beside `target` that will replace it: same folder, so the rename is
+// atomic; a name of its own that nothing else has. -1 (errno set) on failure.
+int createReplacement(WavRecorder& recorder, const std::string& target, std::string& name) {
+    for (int n = 0; n < 100; ++n) {
+        name = target + ".tavik-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+        errno = 0;
+        const int fd = recorder.ops.createNew(name.c_str());
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The replacement holds its header and first samples: it takes the old file's place.
+void replaceTheOldFile(WavRecorder& recorder, const std::string& target) {
+    errno = 0;
+    if (::fdatasync(recorder.fd) == 0 && recorder.ops.rename &&
+        recorder.ops.rename(recorder.replacement.c_str(), target.c_str()) == 0) {
+        recorder.replacement.clear();
+        return;
+    }
+    // The old file stays; the replacement goes when the recording is closed.
+    recorder.error = errno;
+    recorder.writeFailed = true;
+}
+
+}  // namespace
+
 bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path, bool overwrite) {
     closeWavFile(recorder);
-    int fd = -1;
-    if (overwrite && recorder.ops.createAlways) {
-        fd = recorder.ops.createAlways(path.c_str());
-    } else {
-        fd = recorder.ops.createNew(path.c_str());
+    // Created where nothing is; when something is there and may be replaced, the recording goes
+    // beside it first. Looked at again when the path was taken between the look and the open.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (overwrite && somethingAt(path)) {
+            const std::string what = notARegularFile(path);
+            if (!what.empty()) {
+                shell.messageBox("Could not open Wave Output File!\n" + path + "\nIt is " + what +
+                                     ", not a regular file: it is left alone.",
+                                 MessageIcon::Warning);
+                return false;
+            }
+            // Through a link, the file it leads to is replaced, beside itself.
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            const std::string target = resolved ? resolved : path;
+            std::free(resolved);
+            std::string replacement;
+            const int fd = createReplacement(recorder, target, replacement);
+            if (fd < 0) {
+                couldNotOpen(shell, path, errno);
+                return false;
+            }
+            if (!startRecording(recorder, shell, fd, path, replacement)) return false;
+            recorder.replaces = target;
+            return true;
+        }
+        errno = 0;
+        const int fd = recorder.ops.createNew(path.c_str());
+        if (fd >= 0) return startRecording(recorder, shell, fd, path, {});
+        if (!(overwrite && errno == EEXIST)) {
+            couldNotOpen(shell, path, errno);
+            return false;
+        }
     }
-    if (fd < 0) {
-        couldNotOpen(shell, path);
-        return false;
-    }
-    return startRecording(recorder, shell, fd, path);
+    couldNotOpen(shell, path, EEXIST);
+    return false;
 }
 
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count) {
@@ -164,35 +277,57 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
         recorder.full = true;
         if (count == 0) return;
     }
+    errno = 0;
     const long written = recorder.ops.writeAt(recorder.fd, bytes, count,
                                               std::uint64_t{kWavHeaderSize} + recorder.total);
-    if (written > 0) {
-        // Never more than was asked for, whatever the write claims.
-        recorder.total +=
-            written > static_cast<long>(count) ? count : static_cast<std::uint32_t>(written);
-    }
     // Appending after a gap would splice later sound onto earlier: the file ends here.
-    if (written < static_cast<long>(count)) recorder.writeFailed = true;
+    if (written < static_cast<long>(count)) {
+        recorder.writeFailed = true;
+        recorder.error = errno;
+    }
+    if (written <= 0) return;
+    // Never more than was asked for, whatever the write claims.
+    recorder.total +=
+        written > static_cast<long>(count) ? count : static_cast<std::uint32_t>(written);
+    // The header counts what the file now holds, so that a program that never gets to close
+    // it (killed, or the machine losing power) still leaves a complete recording.
+    const bool failedBefore = recorder.writeFailed;
+    if (!writeHeader(recorder, recorder.total)) {
+        recorder.writeFailed = true;
+        return;
+    }
+    if (!failedBefore && !recorder.replacement.empty())
+        replaceTheOldFile(recorder, recorder.replaces);
 }
 
 RecordingEnd closeWavFile(WavRecorder& recorder) {
     if (recorder.fd < 0) return RecordingEnd::NoRecording;
     if (!writeHeader(recorder, recorder.total)) recorder.writeFailed = true;
-    if (recorder.ops.close(recorder.fd) != 0) recorder.writeFailed = true;
+    errno = 0;
+    if (recorder.ops.close(recorder.fd) != 0) {
+        recorder.writeFailed = true;
+        recorder.error = errno;
+    }
     recorder.fd = -1;
+    // A file without a sound in it is no recording; a replacement that never took the old
+    // file's place goes as well, and the old file stays as it was.
+    if (recorder.total == 0 || !recorder.replacement.empty()) {
+        removeIfStillOurs(recorder, fileBeingWritten(recorder));
+    }
+    recorder.replacement.clear();
     if (recorder.writeFailed) return RecordingEnd::WriteFailed;
     if (recorder.full) return RecordingEnd::SizeLimit;
     return RecordingEnd::Complete;
 }
 
-void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path) {
+void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path, int error) {
     switch (end) {
         case RecordingEnd::WriteFailed:
-            shell.messageBox(
-                "The recording stopped early: the disk is full or the file could not be "
-                "written.\n" +
-                    path,
-                MessageIcon::Warning);
+            shell.messageBox(withReason("The recording stopped early: the disk is full or the file "
+                                        "could not be written.\n" +
+                                            path,
+                                        error),
+                             MessageIcon::Warning);
             break;
         case RecordingEnd::SizeLimit:
             shell.messageBox(

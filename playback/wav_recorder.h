@@ -8,28 +8,40 @@
 namespace tavik {
 
 // The file operations the recorder uses; the defaults are the operating system's. Tests put
-// in operations that fail after a number of bytes.
+// in operations that fail after a number of bytes. Each sets errno when it fails.
 struct WavFileOps {
-    // Creates a new file for writing; fails when anything exists at the path. -1 on failure.
+    // Creates a new file for writing; fails (EEXIST) when anything exists at the path. -1 on
+    // failure.
     int (*createNew)(const char* path) = nullptr;
     // Bytes actually written, or -1.
     long (*writeAt)(int fd, const void* data, unsigned long count, std::uint64_t offset) = nullptr;
     int (*close)(int fd) = nullptr;
-    // Creates or empties a file for writing, for a recording at a path the user named; -1 on
-    // failure. Without it such a recording is refused when the file exists.
-    int (*createAlways)(const char* path) = nullptr;
-    // Removes a file; used only for a file that was created and could not be begun. May be left
-    // out (nothing is removed).
+    // Puts a finished-enough replacement in the place of a file the user named; 0 on success.
+    // Without it an existing file is never replaced.
+    int (*rename)(const char* from, const char* to) = nullptr;
+    // Removes a file this recorder created: one that could not be begun, a replacement that
+    // never took the place of the old file, or a recording without a sample. May be left out
+    // (nothing is removed).
     int (*remove)(const char* path) = nullptr;
 };
 WavFileOps systemWavFileOps();
 
 struct WavRecorder {
-    int fd = -1;               // -1 while no recording is open
-    std::uint32_t total = 0;   // sample bytes written since the file was opened
-    std::string path;          // of the open file
+    int fd = -1;              // -1 while no recording is open
+    std::uint32_t total = 0;  // sample bytes written since the file was opened
+    std::string path;         // of the recording, as the user knows it
+    // While a file the user named is being replaced: the new file beside it that is written
+    // until it holds its first samples and is renamed over the old one. Empty otherwise.
+    std::string replacement;
+    std::string replaces;      // the file the replacement takes the place of (a link's target)
     bool full = false;         // appending stopped at the format's size limit
     bool writeFailed = false;  // a write failed or fell short: appending stopped there
+    int error = 0;             // the system's reason (errno) of the last failure; 0 if none given
+    // The file that was created for the open recording, so that removing it never removes
+    // something else that has taken its name since.
+    bool createdKnown = false;
+    std::uint64_t createdDevice = 0;
+    std::uint64_t createdInode = 0;
     WavFileOps ops = systemWavFileOps();
 };
 
@@ -47,23 +59,33 @@ inline constexpr std::uint32_t kMaxWavSampleBytes = 0xFFFFFFFFu - 36u;
 inline constexpr std::uint32_t kWavHeaderSize = 44;
 
 // Opens the first free programDir + "wavfiles/tavikNNN.wav" (001..999), creating the folder
-// when missing. A file still open is finished first. All 999 numbers taken: nothing is opened
-// and the user is told. A file created whose header cannot be written (a full disk) is removed
-// again and reported as one that could not be opened.
+// when missing. A file still open is finished first. A number taken between the look and the
+// creation (another program recording into the same folder) is passed over for the next free
+// one. All 999 numbers taken: nothing is opened and the user is told. A file created whose
+// header cannot be written (a full disk) is removed again and reported as one that could not be
+// opened.
 void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& programDir);
-// Opens a file at a given path; with overwrite false an existing file is refused. false on
-// failure (the message shown).
+// Opens a file at a given path; with overwrite false an existing file is refused. With
+// overwrite an existing regular file (or one a link leads to) is kept until the new recording
+// has its header and first samples on disk: the recording goes to a new file beside it, which
+// takes its place then. Anything else at the path (a FIFO, a device, a folder) is refused and
+// left alone. false on failure (the message shown).
 bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path, bool overwrite);
-// Writes the samples after those already written; total grows by what the write reports. Past
-// kMaxWavSampleBytes nothing more is written and `full` is set. A write that fails or falls
+// Writes the samples after those already written, then the header's sizes, so that the file
+// reads as a complete recording after every append; total grows by what the write reports.
+// Past kMaxWavSampleBytes nothing more is written and `full` is set. A write that fails or falls
 // short sets `writeFailed`, and nothing more is appended, so the file holds exactly the start of
 // the run. Never shows anything: it runs between filling a buffer and queueing it.
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count);
 // Writes the real sizes into the header and closes; nothing when no file is open. A header or
-// close that fails counts as WriteFailed.
+// close that fails counts as WriteFailed. A recording without a single sample is no recording:
+// its file is removed (a file the user named and asked to replace stays as it was).
 RecordingEnd closeWavFile(WavRecorder& recorder);
-// Tells the user, in one message naming the file, that a finished recording ended early;
-// nothing for NoRecording and Complete.
-void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path);
+// Tells the user, in one message naming the file and the system's reason when there is one,
+// that a finished recording ended early; nothing for NoRecording and Complete.
+void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path, int error = 0);
+// What stands at a path that a recording may not replace, for a message ("a FIFO", "a
+// folder"); empty when nothing is there or a regular file (also through links).
+std::string notARegularFile(const std::string& path);
 
 }  // namespace tavik

@@ -16,6 +16,7 @@
 #include "app/config/program_dir.h"
 #include "app/logic/program.h"
 #include "playback/program_state.h"
+#include "playback/wav_recorder.h"
 #include "synth/code_table.h"
 #include "text/selection.h"
 
@@ -228,6 +229,14 @@ bool checkRun(const CliOptions& o, const ProgramState& p, std::ostream& err) {
         err << kPrefix << "--out: " << o.outPath << " exists; add --force to replace it\n";
         return false;
     }
+    if (!o.outPath.empty() && o.force) {
+        const std::string what = notARegularFile(o.outPath);
+        if (!what.empty()) {
+            err << kPrefix << "--out: " << o.outPath << " is " << what
+                << ", not a regular file: it is left alone\n";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -297,13 +306,10 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
     int status = 0;
     if (p.flags.stopped) {
         // START refused to begin; its message has been shown. A run that never started
-        // leaves no recording behind.
+        // leaves no recording behind: closed without a sample, the file goes (and a file that
+        // was to be replaced stays as it was).
         status = 1;
-        if (p.wav.fd >= 0) {
-            const std::string path = p.wav.path;
-            closeWavFile(p.wav);
-            std::remove(path.c_str());
-        }
+        closeWavFile(p.wav);
     } else if (p.flags.recordWav && p.wav.fd < 0) {
         // The user asked for a recording: an unrecorded run is no use.
         io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
@@ -319,6 +325,8 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
             status = kInterruptedStatus;
         } else if (p.deviceFailures > 0) {
             status = 1;  // the sound device failed: the message has been shown
+        } else if (p.recordingsCutShort > 0) {
+            status = 1;  // the recording asked for is not all of the run: the message was shown
         }
     }
     destroyProgram(p);

@@ -122,10 +122,13 @@ void stopPractice(ProgramState& p, Shell& shell) {
     }
     resetDevice(p.device);
     const RecordingEnd recording = closeWavFile(p.wav);
+    if (recording == RecordingEnd::WriteFailed || recording == RecordingEnd::SizeLimit) {
+        ++p.recordingsCutShort;
+    }
     shell.repaint();
     // A recording cut short is told about here, once, when its run has stopped: never while
     // the sound is being fed.
-    reportRecordingEnd(shell, recording, p.wav.path);
+    reportRecordingEnd(shell, recording, p.wav.path, p.wav.error);
 }
 
 bool saveConfiguration(ProgramState& p) {

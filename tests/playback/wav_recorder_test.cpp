@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +67,18 @@ long writeNothing(int, const void*, unsigned long, std::uint64_t) {
     return -1;
 }
 
+// The header goes in; every later write finds the disk full, and says so.
+long writeOnlyTheHeader(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    if (offset < kWavHeaderSize) return systemWavFileOps().writeAt(fd, data, count, offset);
+    errno = ENOSPC;
+    return -1;
+}
+
+int renameAcrossDevices(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
 // Closes for real and reports a failure, as a network file system may on close.
 int closeFailing(int fd) {
     ::close(fd);
@@ -95,12 +110,22 @@ class WavRecorderTest : public ::testing::Test {
         std::snprintf(name, sizeof name, "tavik%03d.wav", n);
         return root_ / "wavfiles" / name;
     }
-    // Opens the next numbered file and finishes it at once; the path it took.
-    std::string recordEmpty() {
+    // Opens the next numbered file, records a few samples and finishes it; the path it took.
+    std::string recordShort() {
         openWavFile(recorder_, shell_, programDir_);
         const std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
+        append(recorder_, samples(3, 0));
         closeWavFile(recorder_);
         return path;
+    }
+    // Every entry of the test's folder, names only, sorted.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            names.push_back(e.path().lexically_relative(root_).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     fs::path root_;
@@ -110,23 +135,23 @@ class WavRecorderTest : public ::testing::Test {
 };
 
 TEST_F(WavRecorderTest, TakesTheFirstFreeNumberAndReusesADeletedOne) {
-    EXPECT_EQ(recordEmpty(), wavPath(1).string());
-    EXPECT_EQ(recordEmpty(), wavPath(2).string());
+    EXPECT_EQ(recordShort(), wavPath(1).string());
+    EXPECT_EQ(recordShort(), wavPath(2).string());
     fs::remove(wavPath(1));
-    EXPECT_EQ(recordEmpty(), wavPath(1).string());
-    EXPECT_EQ(recordEmpty(), wavPath(3).string());
+    EXPECT_EQ(recordShort(), wavPath(1).string());
+    EXPECT_EQ(recordShort(), wavPath(3).string());
     EXPECT_TRUE(shell_.messages.empty());
 }
 
 TEST_F(WavRecorderTest, MissingFolderIsCreated) {
     ASSERT_FALSE(fs::exists(root_ / "wavfiles"));
-    EXPECT_EQ(recordEmpty(), wavPath(1).string());
+    EXPECT_EQ(recordShort(), wavPath(1).string());
     EXPECT_TRUE(fs::is_regular_file(wavPath(1)));
 }
 
 TEST_F(WavRecorderTest, AFolderInTheWayOfANameIsPassedOver) {
     fs::create_directories(wavPath(1));
-    EXPECT_EQ(recordEmpty(), wavPath(2).string());
+    EXPECT_EQ(recordShort(), wavPath(2).string());
     EXPECT_TRUE(fs::is_directory(wavPath(1)));
 }
 
@@ -150,20 +175,55 @@ TEST_F(WavRecorderTest, FileThatCannotBeCreatedIsReportedAndNotRecorded) {
     openWavFile(recorder_, shell_, programDir_);
     EXPECT_EQ(recorder_.fd, -1);
     ASSERT_EQ(shell_.messages.size(), 1u);
-    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + wavPath(1).string());
+    // The system's reason follows the path.
+    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + wavPath(1).string() +
+                                           "\n" + std::strerror(ENOTDIR));
     EXPECT_EQ(shell_.messages[0].icon, MessageIcon::Warning);
     const Bytes b = samples(10, 1);
     append(recorder_, b);
     EXPECT_EQ(recorder_.total, 0u);
 }
 
-TEST_F(WavRecorderTest, StoppedBeforeAnyBufferLeavesAnEmptyPcmFile) {
-    recordEmpty();
+// Open, the file is an empty PCM recording; closed without a sample it is no recording and
+// goes, leaving its number free.
+TEST_F(WavRecorderTest, RecordingWithoutASampleIsValidWhileOpenAndRemovedWhenClosed) {
+    openWavFile(recorder_, shell_, programDir_);
     const Bytes expected = {'R', 'I', 'F',  'F',  36,  0,   0,    0,    'W', 'A', 'V',
                             'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
                             1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,   0,   1,
                             0,   8,   0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
     EXPECT_EQ(readBytes(wavPath(1)), expected);
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::Complete);
+    EXPECT_FALSE(fs::exists(wavPath(1)));
+    EXPECT_EQ(recordShort(), wavPath(1).string());
+    EXPECT_TRUE(shell_.messages.empty());
+}
+
+// Only the file the recorder created is removed: one that has taken its name since stays.
+TEST_F(WavRecorderTest, AnEmptyRecordingRemovesNothingThatTookItsName) {
+    openWavFile(recorder_, shell_, programDir_);
+    const fs::path other = root_ / "other.wav";
+    std::ofstream(other) << "the user's own file";
+    fs::rename(other, wavPath(1));
+    closeWavFile(recorder_);
+    EXPECT_EQ(readBytes(wavPath(1)).size(), 19u);
+}
+
+// Another program took the free number between the look and the creation: the next one is
+// taken, and the other program's file is left as it was.
+int createAfterAnotherProgram(const char* path) {
+    if (std::string(path).find("tavik001") != std::string::npos) {
+        std::ofstream(path) << "another program's recording";
+    }
+    return systemWavFileOps().createNew(path);
+}
+
+TEST_F(WavRecorderTest, ANumberTakenMeanwhileIsPassedOverForTheNextFreeOne) {
+    recorder_.ops.createNew = createAfterAnotherProgram;
+    EXPECT_EQ(recordShort(), wavPath(2).string());
+    EXPECT_TRUE(shell_.messages.empty());
+    EXPECT_EQ(readBytes(wavPath(1)).size(), 27u);
+    EXPECT_EQ(readBytes(wavPath(2)).size(), 47u);
 }
 
 TEST_F(WavRecorderTest, SamplesFollowTheHeaderInOrderWithTheirSizes) {
@@ -174,6 +234,11 @@ TEST_F(WavRecorderTest, SamplesFollowTheHeaderInOrderWithTheirSizes) {
     for (const Bytes& b : buffers) {
         append(recorder_, b);
         all.insert(all.end(), b.begin(), b.end());
+        // Readable at every moment: the header counts what the file holds so far.
+        const Bytes now = readBytes(wavPath(1));
+        ASSERT_EQ(now.size(), 44 + all.size());
+        EXPECT_EQ(le32(now, 4), all.size() + 36);
+        EXPECT_EQ(le32(now, 40), all.size());
     }
     closeWavFile(recorder_);
 
@@ -211,6 +276,7 @@ struct WriteFaultCase {
     int (*close)(int);
     std::uint32_t kept;  // sample bytes in the file
     RecordingEnd end;
+    int error = 0;  // the reason kept for the message
 };
 
 class WavWriteFault : public WavRecorderTest,
@@ -229,9 +295,19 @@ TEST_P(WavWriteFault, FileHoldsAValidHeaderForWhatWasWritten) {
         all.insert(all.end(), b.begin(), b.end());
     }
     EXPECT_EQ(recorder_.total, c.kept);
+    EXPECT_EQ(recorder_.error, c.error);
+    // Before it is closed the header already counts what reached the file.
+    const Bytes open = readBytes(wavPath(1));
+    ASSERT_EQ(open.size(), 44u + c.kept);
+    EXPECT_EQ(le32(open, 40), c.kept);
     EXPECT_EQ(closeWavFile(recorder_), c.end);
     EXPECT_TRUE(shell_.messages.empty());  // appending and closing never show anything
 
+    // A file that did not get a single sample is no recording: it is removed.
+    if (c.kept == 0) {
+        EXPECT_FALSE(fs::exists(wavPath(1)));
+        return;
+    }
     const Bytes file = readBytes(wavPath(1));
     ASSERT_EQ(file.size(), 44u + c.kept);
     EXPECT_EQ(le32(file, 4), c.kept + 36);
@@ -247,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                        RecordingEnd::WriteFailed},
         WriteFaultCase{"DiskFullRightAfterTheHeader", writeUpTo<0>, nullptr, 0,
                        RecordingEnd::WriteFailed},
+        WriteFaultCase{"TheSystemsReasonIsKept", writeOnlyTheHeader, nullptr, 0,
+                       RecordingEnd::WriteFailed, ENOSPC},
         // Later writes would succeed again; appending after the gap would splice the sound.
         WriteFaultCase{"ShortWriteEndsTheFileThere", writeAtMost<50>, nullptr, 50,
                        RecordingEnd::WriteFailed},
@@ -268,7 +346,9 @@ TEST_F(WavRecorderTest, FileWithoutRoomForItsHeaderIsRemovedAndReported) {
 struct RecordingEndCase {
     const char* name;
     RecordingEnd end;
+    int error;            // the system's reason given with it
     const char* message;  // nullptr: nothing is shown
+    bool withReason;      // the reason follows the path on a line of its own
 };
 
 class RecordingEndReport : public ::testing::TestWithParam<RecordingEndCase> {};
@@ -276,27 +356,35 @@ class RecordingEndReport : public ::testing::TestWithParam<RecordingEndCase> {};
 TEST_P(RecordingEndReport, TellsTheUserOnlyOfARecordingCutShort) {
     const RecordingEndCase& c = GetParam();
     testing::FakeShell shell;
-    reportRecordingEnd(shell, c.end, "/music/wavfiles/tavik007.wav");
+    reportRecordingEnd(shell, c.end, "/music/wavfiles/tavik007.wav", c.error);
     if (c.message == nullptr) {
         EXPECT_TRUE(shell.messages.empty());
         return;
     }
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, std::string(c.message) + "/music/wavfiles/tavik007.wav");
+    EXPECT_EQ(shell.messages[0].text,
+              std::string(c.message) + "/music/wavfiles/tavik007.wav" +
+                  (c.withReason ? "\n" + std::string(std::strerror(c.error)) : std::string()));
     EXPECT_EQ(shell.messages[0].icon, MessageIcon::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordingEndReport,
     ::testing::Values(
-        RecordingEndCase{"NoRecording", RecordingEnd::NoRecording, nullptr},
-        RecordingEndCase{"Complete", RecordingEnd::Complete, nullptr},
-        RecordingEndCase{"WriteFailed", RecordingEnd::WriteFailed,
+        RecordingEndCase{"NoRecording", RecordingEnd::NoRecording, 0, nullptr, false},
+        RecordingEndCase{"Complete", RecordingEnd::Complete, 0, nullptr, false},
+        RecordingEndCase{"WriteFailed", RecordingEnd::WriteFailed, 0,
                          "The recording stopped early: the disk is full or the file could not "
-                         "be written.\n"},
-        RecordingEndCase{"SizeLimit", RecordingEnd::SizeLimit,
+                         "be written.\n",
+                         false},
+        RecordingEndCase{"WriteFailedOnAFullDisk", RecordingEnd::WriteFailed, ENOSPC,
+                         "The recording stopped early: the disk is full or the file could not "
+                         "be written.\n",
+                         true},
+        RecordingEndCase{"SizeLimit", RecordingEnd::SizeLimit, 0,
                          "The recording stopped early: a Wave Output File holds at most 4 "
-                         "GiB.\n"}),
+                         "GiB.\n",
+                         false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavRecorderTest, AppendingStopsAtTheSizeLimitOfTheFormat) {
@@ -322,7 +410,8 @@ TEST_F(WavRecorderTest, NamedFileIsRefusedWhenItExistsUnlessOverwriting) {
     std::ofstream(path) << "old contents";
     EXPECT_FALSE(openWavFileAt(recorder_, shell_, path, false));
     ASSERT_EQ(shell_.messages.size(), 1u);
-    EXPECT_EQ(shell_.messages[0].text, "Could not open Wave Output File!\n" + path);
+    EXPECT_EQ(shell_.messages[0].text,
+              "Could not open Wave Output File!\n" + path + "\n" + std::strerror(EEXIST));
     EXPECT_EQ(readBytes(path).size(), 12u);
 
     ASSERT_TRUE(openWavFileAt(recorder_, shell_, path, true));
@@ -332,6 +421,141 @@ TEST_F(WavRecorderTest, NamedFileIsRefusedWhenItExistsUnlessOverwriting) {
     ASSERT_EQ(file.size(), 49u);
     EXPECT_EQ(le32(file, 40), 5u);
 }
+
+// A file the user named and asked to replace: it stays as it was until the new recording has
+// its header and first samples on disk, and for good when the new one never gets that far. No
+// file of the recorder's own is left beside it.
+struct ReplaceCase {
+    const char* name;
+    long (*writeAt)(int, const void*, unsigned long, std::uint64_t);
+    int (*rename)(const char*, const char*);
+    int buffers;    // appended after the open
+    bool opens;     // the open succeeds
+    bool replaced;  // the old file is replaced in the end
+    RecordingEnd end;
+};
+
+class ReplacingANamedFile : public WavRecorderTest,
+                            public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplacingANamedFile, TheOldFileGoesOnlyForARecordingWithSound) {
+    const ReplaceCase& c = GetParam();
+    if (c.writeAt) recorder_.ops.writeAt = c.writeAt;
+    if (c.rename) recorder_.ops.rename = c.rename;
+    const std::string path = (root_ / "out.wav").string();
+    const Bytes old = samples(500, 42);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(old.data()), static_cast<long>(old.size()));
+    }
+    ASSERT_EQ(openWavFileAt(recorder_, shell_, path, true), c.opens);
+    EXPECT_EQ(shell_.messages.size(), c.opens ? 0u : 1u);
+    EXPECT_EQ(readBytes(path), old) << "replaced before anything was recorded";
+    Bytes all;
+    for (int i = 0; i < c.buffers; ++i) {
+        const Bytes b = samples(100, static_cast<std::uint8_t>(i));
+        append(recorder_, b);
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(closeWavFile(recorder_), c.opens ? c.end : RecordingEnd::NoRecording);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.wav"});
+    if (c.replaced) {
+        const Bytes file = readBytes(path);
+        ASSERT_EQ(file.size(), 44 + all.size());
+        EXPECT_EQ(le32(file, 40), all.size());
+        EXPECT_EQ(Bytes(file.begin() + 44, file.end()), all);
+    } else {
+        EXPECT_EQ(readBytes(path), old);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplacingANamedFile,
+    ::testing::Values(ReplaceCase{"ARecordingReplacesIt", nullptr, nullptr, 3, true, true,
+                                  RecordingEnd::Complete},
+                      ReplaceCase{"NothingRecordedKeepsIt", nullptr, nullptr, 0, true, false,
+                                  RecordingEnd::Complete},
+                      ReplaceCase{"NoRoomForTheHeaderKeepsIt", writeNothing, nullptr, 0, false,
+                                  false, RecordingEnd::NoRecording},
+                      ReplaceCase{"NoRoomForTheFirstSamplesKeepsIt", writeUpTo<0>, nullptr, 2, true,
+                                  false, RecordingEnd::WriteFailed},
+                      ReplaceCase{"AFirstWriteFallingShortKeepsIt", writeAtMost<50>, nullptr, 2,
+                                  true, false, RecordingEnd::WriteFailed},
+                      ReplaceCase{"ARenameThatFailsKeepsIt", nullptr, renameAcrossDevices, 2, true,
+                                  false, RecordingEnd::WriteFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WavRecorderTest, ReplacingThroughALinkReplacesTheFileItLeadsTo) {
+    const fs::path target = root_ / "target.wav";
+    const fs::path link = root_ / "link.wav";
+    std::ofstream(target) << "old";
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(openWavFileAt(recorder_, shell_, link.string(), true));
+    const Bytes b = samples(10, 0);
+    append(recorder_, b);
+    closeWavFile(recorder_);
+    EXPECT_TRUE(fs::is_symlink(link));
+    const Bytes file = readBytes(target);
+    ASSERT_EQ(file.size(), 54u);
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), b);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.wav", "target.wav"}));
+}
+
+// Anything at the named path that is not a regular file is refused, named, and left alone.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const fs::path& at);
+    const char* what;
+    fs::file_type type;  // what stays at the path (links: what they lead to)
+};
+
+class NamedPathThatIsNoFile : public WavRecorderTest,
+                              public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NamedPathThatIsNoFile, IsRefusedAndLeftAlone) {
+    const NotAFileCase& c = GetParam();
+    const fs::path at = root_ / "out.wav";
+    c.make(at);
+    const auto before = entries();
+    EXPECT_EQ(notARegularFile(at.string()), c.what);
+    for (const bool overwrite : {true, false}) {
+        shell_.messages.clear();
+        EXPECT_FALSE(openWavFileAt(recorder_, shell_, at.string(), overwrite));
+        ASSERT_EQ(shell_.messages.size(), 1u);
+        const std::string& text = shell_.messages[0].text;
+        EXPECT_EQ(text.rfind("Could not open Wave Output File!\n" + at.string() + "\n", 0), 0u)
+            << text;
+        if (overwrite) {
+            EXPECT_NE(text.find(c.what), std::string::npos) << text;
+        }
+        EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::NoRecording);
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(fs::status(at).type(), c.type);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedPathThatIsNoFile,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+                     "a FIFO", fs::file_type::fifo},
+        NotAFileCase{"Folder", [](const fs::path& at) { fs::create_directory(at); }, "a folder",
+                     fs::file_type::directory},
+        NotAFileCase{"LinkToADevice",
+                     [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+                     "a link to a device", fs::file_type::character},
+        NotAFileCase{"LinkToAFifo",
+                     [](const fs::path& at) {
+                         const fs::path fifo = at.parent_path() / "fifo";
+                         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                         fs::create_symlink(fifo, at);
+                     },
+                     "a link to a FIFO", fs::file_type::fifo},
+        NotAFileCase{
+            "LinkThatLeadsNowhere",
+            [](const fs::path& at) { fs::create_symlink(at.parent_path() / "missing", at); },
+            "a link that leads nowhere", fs::file_type::not_found}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavRecorderTest, WithoutAnOpenFileAppendAndCloseDoNothing) {
     append(recorder_, samples(10, 0));

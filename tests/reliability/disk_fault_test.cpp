@@ -4,6 +4,7 @@
 // read-only file system, and the configuration file on one.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "reliability_support.h"
@@ -61,19 +62,28 @@ TEST_P(RecordingCutShort, IsToldOnceWhenTheRunStopsAndKeepsAValidStart) {
     runChecked(0);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0].text, std::string(kWriteFailedMessage) + wav().string());
-    const auto recorded = wavSamples(wav());
-    EXPECT_EQ(recorded.size(), c.kept);
-    EXPECT_TRUE(startsWith(device->played(), recorded));
+    EXPECT_EQ(p.recordingsCutShort, 1u);
+    // A file left without a single sample is no recording: it is gone, and its number is free.
+    int next = 1;
+    if (c.kept == 0) {
+        EXPECT_FALSE(fs::exists(wav()));
+    } else {
+        const auto recorded = wavSamples(wav());
+        EXPECT_EQ(recorded.size(), c.kept);
+        EXPECT_TRUE(startsWith(device->played(), recorded));
+        next = 2;
+    }
 
-    // The next run records in full into the next file.
+    // The next run records in full into the next free file.
     const std::size_t heardBefore = device->played().size();
     p.wav.ops = systemWavFileOps();
     shell.messages.clear();
     runChecked(0);
     EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(p.recordingsCutShort, 1u);
     const auto& played = device->played();
     EXPECT_EQ(
-        wavSamples(wav(2)),
+        wavSamples(wav(next)),
         std::vector<std::uint8_t>(played.begin() + static_cast<long>(heardBefore), played.end()));
 }
 
@@ -94,6 +104,7 @@ TEST_F(DiskFault, TheSizeLimitIsToldWhenTheRunStops) {
     expectAtRest(p, *device);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0].text, std::string(kSizeLimitMessage) + wav().string());
+    EXPECT_EQ(p.recordingsCutShort, 1u);
     const auto bytes = readBytes(wav());
     ASSERT_EQ(bytes.size(), kWavHeaderSize);  // the samples were only counted
     EXPECT_EQ(le32At(bytes, 4), 0xFFFFFFFFu);
@@ -126,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
             "WavfilesIsAFile",
             [](const fs::path& dir, WavRecorder&) { writeFile(dir / "wavfiles", "not a folder"); },
             [](const fs::path& dir) {
-                return std::string(kCouldNotOpenMessage) + (dir / "wavfiles/tavik001.wav").string();
+                return std::string(kCouldNotOpenMessage) +
+                       (dir / "wavfiles/tavik001.wav").string() + "\n" + std::strerror(ENOTDIR);
             },
             false},
         UnrecordableCase{"NoRoomForTheHeader",
@@ -181,7 +193,9 @@ TEST_F(RealDisk, FullDiskMidRunKeepsAValidStartAndIsToldAtTheStop) {
     disk->fill(12 * 1024);
     runChecked(0);
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, std::string(kWriteFailedMessage) + wav().string());
+    // The system's reason follows the file's name.
+    EXPECT_EQ(shell.messages[0].text,
+              std::string(kWriteFailedMessage) + wav().string() + "\n" + std::strerror(ENOSPC));
     const auto recorded = wavSamples(wav());
     EXPECT_GT(recorded.size(), 0u);
     EXPECT_LT(recorded.size(), device->played().size());
@@ -194,7 +208,8 @@ TEST_F(RealDisk, DiskWithoutRoomForAHeaderLeavesNoEmptyFile) {
     disk->fill(0);
     runChecked(1);
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, std::string(kCouldNotOpenMessage) + wav().string());
+    EXPECT_EQ(shell.messages[0].text,
+              std::string(kCouldNotOpenMessage) + wav().string() + "\n" + std::strerror(ENOSPC));
     EXPECT_FALSE(fs::exists(wav()));
 }
 
@@ -204,7 +219,8 @@ TEST_F(RealDisk, ReadOnlyWavfilesIsToldAndThePracticeRunsUnrecorded) {
     ASSERT_TRUE(disk->setReadOnly(true));
     runChecked(1);
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, std::string(kCouldNotOpenMessage) + wav().string());
+    EXPECT_EQ(shell.messages[0].text,
+              std::string(kCouldNotOpenMessage) + wav().string() + "\n" + std::strerror(EROFS));
     ASSERT_TRUE(disk->setReadOnly(false));
 }
 
