@@ -1,9 +1,11 @@
 // The command line on the simulated device: what it refuses, how it sets up the program, and
 // what a run sends, records and prints.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -111,24 +113,67 @@ TEST(CommandLine, ExistingOutputFileIsReplacedOnlyWithForce) {
     struct Row {
         const char* name;
         bool force;
+        bool deviceFails;  // the sound device cannot be opened: nothing is recorded
         int status;
+        bool replaced;
     };
-    for (const Row& row : {Row{"refused", false, 2}, Row{"replaced", true, 0}}) {
+    for (const Row& row :
+         {Row{"refused", false, false, 2, false}, Row{"replaced", true, false, 0, true},
+          Row{"kept when nothing is recorded", true, true, 1, false}}) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
         writeBytes(dir.file("x.wav"), old);
         SimulatedOutput device;
+        if (row.deviceFails) device.failNextOpens(1);
         std::vector<std::string> args = {"--program-dir", "{D}", "--cues", "0",
                                          "--texts",       "1",   "--out",  "{D}/x.wav"};
         if (row.force) args.push_back("--force");
         const CliResult r = runCli(inDir(dir, args), device);
         EXPECT_EQ(r.status, row.status) << r.err;
-        if (row.force) {
+        if (row.replaced) {
             EXPECT_EQ(wavSamples(dir.file("x.wav")), device.played());
         } else {
             EXPECT_EQ(readBytes(dir.file("x.wav")), old);
         }
+        // Nothing of the recorder's own is left beside it.
+        EXPECT_EQ(dir.listing().size(), 1u);
+    }
+}
+
+// --force replaces only a regular file: anything else at the path is named, refused before
+// the run and left as it is.
+TEST(CommandLine, ForceLeavesAloneWhatIsNotARegularFile) {
+    struct Row {
+        const char* name;
+        void (*make)(const TempDir& dir);
+        const char* what;
+    };
+    const std::vector<Row> rows = {
+        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file("x.wav").c_str(), 0600), 0); },
+         "a FIFO"},
+        {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("x.wav")); },
+         "a folder"},
+        {"link to a device",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.file("x.wav")); },
+         "a link to a device"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        row.make(dir);
+        const auto before = dir.listing();
+        const auto type = std::filesystem::symlink_status(dir.file("x.wav")).type();
+        SimulatedOutput device;
+        const CliResult r = runCli(inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts",
+                                               "1", "--out", "{D}/x.wav", "--force"}),
+                                   device);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tavik-cli: --out: " + dir.file("x.wav") + " is " + row.what +
+                             ", not a regular file: it is left alone\n");
+        EXPECT_EQ(device.calls().open, 0);
+        EXPECT_EQ(dir.listing(), before);
+        EXPECT_EQ(std::filesystem::symlink_status(dir.file("x.wav")).type(), type);
     }
 }
 
