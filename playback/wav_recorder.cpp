@@ -296,8 +296,9 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
         recorder.writeFailed = true;
         return;
     }
-    if (!failedBefore && !recorder.replacement.empty())
+    if (!failedBefore && !recorder.replacement.empty()) {
         replaceTheOldFile(recorder, recorder.replaces);
+    }
 }
 
 RecordingEnd closeWavFile(WavRecorder& recorder) {

@@ -140,7 +140,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()));
     CLI::Option* outOpt =
         app.add_option("--out", o.outPath, "Record the run to FILE.wav")->type_name("FILE");
-    app.add_flag("--force", o.force, "With --out: replace an existing file")->needs(outOpt);
+    app.add_flag("--force", o.force,
+                 "With --out: replace an existing regular file once the new recording holds "
+                 "sound")
+        ->needs(outOpt);
     app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")
         ->excludes(outOpt);
     app.add_flag("--show", o.show, "Print each text to standard output when it is shown");
