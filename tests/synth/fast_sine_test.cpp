@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace tavik {
@@ -64,7 +65,9 @@ TEST_P(FastSine, PolynomialStaysWithinItsErrorBound) {
         worst = std::max(worst, error);
         ASSERT_LE(error, kScaledSineErrorBound) << "phase " << p;
     }
-    RecordProperty("worst_scaled_error", std::to_string(worst));
+    std::ostringstream text;
+    text << worst;
+    RecordProperty("worst_scaled_error", text.str());
 }
 
 // Phases whose sample lies on a truncation boundary, for every code from 1 to 253: each is
