@@ -1,10 +1,10 @@
 #include "synth/renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "synth/code_table.h"
+#include "synth/fast_sine.h"
 
 namespace tavik {
 
@@ -17,6 +17,8 @@ constexpr double kPhaseWrap = 6.28318;
 constexpr std::uint16_t kNoCodeFrequency = 200;
 constexpr int kMaxElements = 8;
 constexpr std::uint8_t kSpace = 32;
+// Tone phases are laid out this many at a time (on the stack) and then turned into samples.
+constexpr std::uint32_t kPhaseBlock = 512;
 
 // How many of `count` samples still fit behind the buffer's fill count. Speeds far outside the
 // usual range make characters longer than a buffer; the rest of such a character is dropped.
@@ -42,11 +44,19 @@ void appendTone(SampleBuffer& buffer, double& phase, std::uint16_t frequency,
     const double step = frequency * kPhaseStepPerHertz;
     double p = phase;
 
+    // Each sample reads the phase before it is advanced. The running phase is serial; the
+    // sines of a block of phases are independent of each other.
     const std::uint32_t toneCount = room(buffer, toneSamples);
     std::uint8_t* out = buffer.samples.data() + buffer.fill;
-    for (std::uint32_t i = 0; i < toneCount; ++i) {
-        out[i] = static_cast<std::uint8_t>((std::sin(p) + 1.0) * 127.0);
-        advance(p, step);
+    double phases[kPhaseBlock];
+    for (std::uint32_t done = 0; done < toneCount;) {
+        const std::uint32_t n = std::min(kPhaseBlock, toneCount - done);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            phases[i] = p;
+            advance(p, step);
+        }
+        tavik::toneSamples(phases, n, out + done);
+        done += n;
     }
     buffer.fill += toneCount;
 

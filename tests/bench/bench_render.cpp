@@ -1,13 +1,16 @@
-// Throughput of the tone renderer beside the floor that any bit-exact renderer has to pay: one
-// double-precision sine for every tone sample.
+// Throughput of the tone renderer beside the floor of a renderer that calls the C library's
+// sine for every tone sample, and of each tone kernel alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "synth/code_table.h"
+#include "synth/fast_sine.h"
 #include "synth/renderer.h"
 #include "synth/timing.h"
 
@@ -85,6 +88,37 @@ void BM_SineFloor(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * tavik::kSampleBufferSize);
 }
 BENCHMARK(BM_SineFloor)->Unit(benchmark::kMicrosecond);
+
+// Each tone kernel alone over a buffer of running 600 Hz phases laid out beforehand; the renderer
+// uses the one that activeSineKernel() names.
+void BM_ToneKernel(benchmark::State& bench) {
+    const auto kernel = static_cast<tavik::SineKernel>(bench.range(0));
+    if (!tavik::sineKernelAvailable(kernel)) {
+        bench.SkipWithError("not on this processor");
+        return;
+    }
+    bench.SetLabel(std::string(tavik::sineKernelName(kernel)) +
+                   (kernel == tavik::activeSineKernel() ? " (active)" : ""));
+    std::vector<double> phases(tavik::kSampleBufferSize);
+    double phase = 0.0;
+    for (double& p : phases) {
+        p = phase;
+        phase += 600 * 0.0007853975;
+        if (phase > 6.28318) phase -= 6.28318;
+    }
+    auto buffer = std::make_unique<SampleBuffer>();
+    for (auto _ : bench) {
+        tavik::toneSamplesWith(kernel, phases.data(), phases.size(), buffer->samples.data());
+        benchmark::DoNotOptimize(buffer->samples.data());
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations() * tavik::kSampleBufferSize);
+}
+BENCHMARK(BM_ToneKernel)
+    ->Arg(static_cast<int>(tavik::SineKernel::Libm))
+    ->Arg(static_cast<int>(tavik::SineKernel::Baseline))
+    ->Arg(static_cast<int>(tavik::SineKernel::Avx2Fma))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,101 +1,178 @@
-// A full fast-forward practice run: one hour of letter groups with voice cues from a synthetic
-// voice file, on the simulated device, through the same program logic the windows use.
+// Whole fast-forward practice runs through tavik-cli's own path: the command line is read and
+// run by runCommandLine on a simulated device built as the program's main builds it. One hour of
+// letter groups with voice cues from a synthetic voice file.
 //
-// Reports the real-time factor (audio seconds per wall second) and the longest single buffer
-// refill (the handling of one device notification) against the shortest time any queued item can
-// play at that speed, which is the time the other buffer gives a refill.
+// BM_CliRun reports the real-time factor (audio seconds per wall second). BM_CliRenderToFile
+// does the same with --out, so that every sample is also written to a WAV file.
+// BM_CliRefills runs the same hour with the device wrapped in a clock, and reports the longest
+// single buffer refill (the handling of one device notification) against the shortest time any
+// queued item can play at that speed, which is the time the other buffer gives a refill.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "app/logic/program.h"
+#include "app/cli/cli_run.h"
 #include "playback/simulated_output.h"
 #include "playback/voice_bank.h"
 
 namespace tavik {
 namespace {
 
-struct QuietShell : Shell {
-    void repaint() override {}
-    void setNextButtonVisible(bool) override {}
-    void setTextBoxVisible(bool) override {}
-    void setTextBoxText(std::string_view) override {}
-    void messageBox(std::string_view, MessageIcon) override {}
-    void warningBeep() override {}
-    std::optional<std::string> chooseTextFile(const FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    void closeWindow() override {}
-};
-
-std::filesystem::path makeProgramDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "tavik-bench-run";
-    std::filesystem::create_directories(dir);
-    // Spoken names are about half a second; give each clip its own length around that.
-    std::vector<std::vector<std::uint8_t>> clips;
-    for (int i = 0; i < kVoiceClipsUsed; ++i) {
-        std::vector<std::uint8_t> clip(3000 + 40 * i);
-        for (std::size_t s = 0; s < clip.size(); ++s) clip[s] = static_cast<std::uint8_t>(s * 7);
-        clips.push_back(std::move(clip));
-    }
-    const auto bytes = encodeVoiceFile(clips);
-    std::ofstream(dir / "voice.iwv", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+std::filesystem::path programDir() {
+    static const std::filesystem::path dir = [] {
+        const auto d = std::filesystem::temp_directory_path() / "tavik-bench-run";
+        std::filesystem::create_directories(d);
+        // Spoken names are about half a second; give each clip its own length around that.
+        std::vector<std::vector<std::uint8_t>> clips;
+        for (int i = 0; i < kVoiceClipsUsed; ++i) {
+            std::vector<std::uint8_t> clip(3000 + 40 * i);
+            for (std::size_t s = 0; s < clip.size(); ++s)
+                clip[s] = static_cast<std::uint8_t>(s * 7);
+            clips.push_back(std::move(clip));
+        }
+        const auto bytes = encodeVoiceFile(clips);
+        std::ofstream(d / "voice.iwv", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        return d;
+    }();
     return dir;
 }
 
-void BM_HourOfGroupsWithCues(benchmark::State& state) {
-    static const std::filesystem::path dir = makeProgramDir();
-    const auto wpm = static_cast<std::uint16_t>(state.range(0));
-    double audioSeconds = 0, wallSeconds = 0, longestRefill = 0;
-    std::uint32_t shortestItem = kSampleBufferSize;
-    for (auto _ : state) {
-        SimulatedOutput device;
-        QuietShell shell;
-        ProgramState p;
-        createProgram(p, device, dir.string() + "/", 1);
-        p.settings.Wpm = wpm;
-        p.settings.TimeLimit = 60;
-        p.settings.Voice = 1;
-        const auto begin = std::chrono::steady_clock::now();
-        startStop(p, shell);
-        DeviceNotification n;
-        while (true) {
-            if (!device.takeNotification(n)) {
-                if (!device.waitForNotification() || !device.takeNotification(n)) break;
-            }
-            const auto t0 = std::chrono::steady_clock::now();
-            handleNotification(p, shell, n);
-            const auto t1 = std::chrono::steady_clock::now();
-            longestRefill = std::max(longestRefill, std::chrono::duration<double>(t1 - t0).count());
-            if (n.event == DeviceEvent::Done && n.header != nullptr && n.header->dwBufferLength > 0)
-                shortestItem = std::min(shortestItem, n.header->dwBufferLength);
-        }
-        wallSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        audioSeconds += static_cast<double>(device.elapsedSamples()) / kSampleRate;
-        destroyProgram(p);
-    }
-    const double shortestSeconds = static_cast<double>(shortestItem) / kSampleRate;
-    state.counters["audio_s"] = audioSeconds / static_cast<double>(state.iterations());
-    state.counters["realtime_factor"] = audioSeconds / wallSeconds;
-    state.counters["longest_refill_us"] = longestRefill * 1e6;
-    state.counters["shortest_item_ms"] = shortestSeconds * 1e3;
-    state.counters["refill_pct_of_item"] = 100.0 * longestRefill / shortestSeconds;
+// The arguments of `tavik-cli` for one hour of groups with cues at `wpm`, and any more.
+std::vector<std::string> hourOfGroups(std::int64_t wpm, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"tavik-cli",
+                                     "--program-dir",
+                                     programDir().string(),
+                                     "--seed",
+                                     "1",
+                                     "--mode",
+                                     "0",
+                                     "--cues",
+                                     "1",
+                                     "--wpm",
+                                     std::to_string(wpm),
+                                     "--set",
+                                     "TimeLimit=60"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
 }
 
-BENCHMARK(BM_HourOfGroupsWithCues)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(13)
-    ->Arg(20)
-    ->Arg(30)
-    ->Arg(40)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+int runCli(const std::vector<std::string>& args, AudioOutput& device) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostream discard(nullptr);
+    return runCommandLine(static_cast<int>(argv.size()), argv.data(), {discard, discard},
+                          [&](bool) -> AudioOutput& { return device; });
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The real-time factor by the wall clock, and by the processor time the run took (user and
+// system, so file writes count): the second is steadier on a machine shared with other work.
+void reportRate(benchmark::State& state, double audioSeconds, double wallSeconds,
+                double cpuSeconds) {
+    state.counters["audio_s"] = audioSeconds / static_cast<double>(state.iterations());
+    state.counters["realtime_factor"] = audioSeconds / wallSeconds;
+    state.counters["realtime_factor_cpu"] = audioSeconds / cpuSeconds;
+}
+
+// Runs `args` once per iteration on a fresh device, timing the whole call.
+void runAndReport(benchmark::State& state, const std::vector<std::string>& args) {
+    double audioSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
+    for (auto _ : state) {
+        SimulatedOutput device;  // as tavik-cli's main makes it
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = processSeconds();
+        const int status = runCli(args, device);
+        cpuSeconds += processSeconds() - cpuBegin;
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (status != 0) state.SkipWithError("tavik-cli failed");
+        audioSeconds += static_cast<double>(device.elapsedSamples()) / kSampleRate;
+    }
+    reportRate(state, audioSeconds, wallSeconds, cpuSeconds);
+}
+
+void BM_CliRun(benchmark::State& state) {
+    runAndReport(state, hourOfGroups(state.range(0)));
+}
+
+void BM_CliRenderToFile(benchmark::State& state) {
+    const std::string out = (programDir() / "hour.wav").string();
+    runAndReport(state, hourOfGroups(state.range(0), {"--out", out, "--force"}));
+    std::filesystem::remove(out);
+}
+
+// A simulated device that notes, for every notification it hands out, how long the caller took
+// until it came back for the next one: the handling of that notification.
+class ClockedOutput : public AudioOutput {
+  public:
+    bool open() override { return inner.open(); }
+    void write(WaveHeader& header) override { inner.write(header); }
+    void reset() override { inner.reset(); }
+    bool close() override { return inner.close(); }
+    bool isOpen() const override { return inner.isOpen(); }
+    std::uint32_t tickCount() const override { return inner.tickCount(); }
+    bool takeNotification(DeviceNotification& out) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (handing)
+            longest = std::max(longest, std::chrono::duration<double>(now - given).count());
+        handing = inner.takeNotification(out);
+        if (handing && out.event == DeviceEvent::Done && out.header != nullptr &&
+            out.header->dwBufferLength > 0)
+            shortestItem = std::min(shortestItem, out.header->dwBufferLength);
+        given = std::chrono::steady_clock::now();
+        return handing;
+    }
+    bool waitForNotification() override {
+        handing = false;
+        return inner.waitForNotification();
+    }
+    void setNotificationHook(std::function<void()> hook) override {
+        inner.setNotificationHook(std::move(hook));
+    }
+
+    SimulatedOutput inner;
+    bool handing = false;
+    std::chrono::steady_clock::time_point given;
+    double longest = 0;
+    std::uint32_t shortestItem = kSampleBufferSize;
+};
+
+void BM_CliRefills(benchmark::State& state) {
+    double longest = 0;
+    std::uint32_t shortestItem = kSampleBufferSize;
+    for (auto _ : state) {
+        ClockedOutput device;
+        if (runCli(hourOfGroups(state.range(0)), device) != 0)
+            state.SkipWithError("tavik-cli failed");
+        longest = std::max(longest, device.longest);
+        shortestItem = std::min(shortestItem, device.shortestItem);
+    }
+    const double shortestSeconds = static_cast<double>(shortestItem) / kSampleRate;
+    state.counters["longest_refill_us"] = longest * 1e6;
+    state.counters["shortest_item_ms"] = shortestSeconds * 1e3;
+    state.counters["refill_pct_of_item"] = 100.0 * longest / shortestSeconds;
+}
+
+void speeds(benchmark::internal::Benchmark* b) {
+    for (int wpm : {5, 10, 13, 20, 30, 40}) b->Arg(wpm);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CliRun)->Apply(speeds)->Iterations(3);
+BENCHMARK(BM_CliRenderToFile)->Apply(speeds)->Iterations(3);
+BENCHMARK(BM_CliRefills)->Apply(speeds)->Iterations(1);
 
 }  // namespace
 }  // namespace tavik
