@@ -135,8 +135,10 @@ fs::path moveAside(const fs::path& path, std::error_code& ec) {
     const std::string stem = path.stem().string() + "-damaged-" + fileStamp();
     fs::path target;
     for (int n = 1;; ++n) {
-        target = path.parent_path() /
-                 (stem + (n > 1 ? "-" + std::to_string(n) : "") + path.extension().string());
+        std::string name = stem;
+        if (n > 1) name.append("-").append(std::to_string(n));
+        name.append(path.extension().string());
+        target = path.parent_path() / name;
         if (!fs::exists(target)) break;
     }
     fs::rename(path, target, ec);
