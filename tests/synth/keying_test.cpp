@@ -54,9 +54,6 @@ std::vector<double> expectedRuns(const SendTiming& t, std::string_view text, uns
         const auto row = std::find_if(test::kMorseRows.begin(), test::kMorseRows.end(),
                                       [c](const test::MorseRow& r) { return r.character == c; });
         for (const char mark : row->morse) {
-            if (runs.size() % 2 == 0 && !runs.empty()) {
-                // The silence already counted stays; the next tone starts a new run.
-            }
             runs.push_back((mark == '.' ? 1.0 : 3.0) * t.dit * factor);
             runs.push_back(1.0 * t.dit * factor);
         }
