@@ -30,7 +30,7 @@ constexpr float kLimitKnee = 0.7F;
 constexpr float kLimitCeiling = 0.98F;
 
 // Fading: complex Gaussian noise, low-pass filtered at a control rate and interpolated.
-constexpr std::uint32_t kFadeStep = 8;
+constexpr std::uint32_t kFadeStep = 16;
 constexpr double kFadeControlRate = kRate / kFadeStep;
 
 // Interpolation to the output rate: a windowed-sinc prototype with this many taps per phase.
@@ -61,52 +61,56 @@ double uniformIn(BandRandom& random, double low, double high) {
     return low + (high - low) * bandUniform(random);
 }
 
-// A sample of unit variance, near enough to Gaussian for noise: the sum of four uniform
-// 16-bit parts of one draw (variance 1/3) times the square root of 3.
-float gaussian(BandRandom& random) {
+// Two independent samples of unit variance, uniformly distributed, from one draw. White noise
+// of this kind becomes Gaussian in any filter much narrower than the sample rate (the
+// receiver's filter, the fading filter), at a quarter of the cost of Gaussian samples.
+struct Pair {
+    float a, b;
+};
+Pair uniformPair(BandRandom& random) {
     const std::uint64_t r = nextBandRandom(random);
-    const auto sum = static_cast<std::int32_t>(r & 0xFFFF) +
-                     static_cast<std::int32_t>((r >> 16) & 0xFFFF) +
-                     static_cast<std::int32_t>((r >> 32) & 0xFFFF) +
-                     static_cast<std::int32_t>(r >> 48) - 2 * 65535;
-    constexpr float scale = 1.7320508F / 65536.0F;
-    return static_cast<float>(sum) * scale;
+    constexpr float scale = 3.4641016F / 4294967296.0F;  // the square root of 12 over 2^32
+    return {
+        static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(r))) * scale,
+        static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(r >> 32))) * scale};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Receiver filter: a fourth-order Butterworth low-pass at half the bandwidth, on I and Q.
 
-struct Biquad {
-    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    float zi1 = 0, zi2 = 0, zq1 = 0, zq2 = 0;
+// Four lanes: I and Q of the first stage, I and Q of the second.
+using Lanes = float __attribute__((vector_size(16)));
+
+struct ReceiverFilter {
+    Lanes b0{}, a1{}, a2{};  // a low-pass stage has b1 = 2 b0 and b2 = b0
+    Lanes x1{}, x2{}, y1{}, y2{};
 };
 
-Biquad lowPass(double cutoffHz, double q) {
+void setStage(ReceiverFilter& f, int stage, double cutoffHz, double q) {
     const double w = std::tan(kPi * cutoffHz / kRate);
     const double norm = 1.0 / (1.0 + w / q + w * w);
-    Biquad f;
-    f.b0 = static_cast<float>(w * w * norm);
-    f.b1 = 2 * f.b0;
-    f.b2 = f.b0;
-    f.a1 = static_cast<float>(2.0 * (w * w - 1.0) * norm);
-    f.a2 = static_cast<float>((1.0 - w / q + w * w) * norm);
-    return f;
+    for (int lane = 2 * stage; lane < 2 * stage + 2; ++lane) {
+        f.b0[lane] = static_cast<float>(w * w * norm);
+        f.a1[lane] = static_cast<float>(2.0 * (w * w - 1.0) * norm);
+        f.a2[lane] = static_cast<float>((1.0 - w / q + w * w) * norm);
+    }
 }
 
-void runBiquad(Biquad& f, std::span<Baseband> x) {
-    float zi1 = f.zi1, zi2 = f.zi2, zq1 = f.zq1, zq2 = f.zq2;
+// A fourth-order Butterworth low-pass: two stages, each direct form I. The second stage takes
+// the first stage's output of the sample before, so both run side by side in the four lanes;
+// the filter is thereby one sample late.
+void runFilter(ReceiverFilter& f, std::span<Baseband> x) {
+    Lanes x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
     for (Baseband& s : x) {
-        const float xi = s.real();
-        const float xq = s.imag();
-        const float yi = f.b0 * xi + zi1;
-        const float yq = f.b0 * xq + zq1;
-        zi1 = f.b1 * xi - f.a1 * yi + zi2;
-        zq1 = f.b1 * xq - f.a1 * yq + zq2;
-        zi2 = f.b2 * xi - f.a2 * yi;
-        zq2 = f.b2 * xq - f.a2 * yq;
-        s = Baseband(yi, yq);
+        const Lanes in = {s.real(), s.imag(), y1[0], y1[1]};
+        const Lanes y = f.b0 * (in + x1 + x1 + x2) - f.a2 * y2 - f.a1 * y1;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        s = Baseband(y[2], y[3]);
     }
-    f.zi1 = zi1, f.zi2 = zi2, f.zq1 = zq1, f.zq2 = zq2;
+    f.x1 = x1, f.x2 = x2, f.y1 = y1, f.y2 = y2;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,8 +127,9 @@ struct Fader {
 
 float fadeStep(Fader& f, BandRandom& random) {
     const double b = 1.0 - f.a;
-    f.i1 = f.a * f.i1 + b * gaussian(random);
-    f.q1 = f.a * f.q1 + b * gaussian(random);
+    const Pair u = uniformPair(random);
+    f.i1 = f.a * f.i1 + b * u.a;
+    f.q1 = f.a * f.q1 + b * u.b;
     f.i2 = f.a * f.i2 + b * f.i1;
     f.q2 = f.a * f.q2 + b * f.q1;
     return static_cast<float>(std::sqrt(f.i2 * f.i2 + f.q2 * f.q2) * f.norm);
@@ -155,19 +160,26 @@ Fader makeFader(Fading fading, BandRandom& random) {
     return f;
 }
 
-// Multiplies x by the fading gain, interpolated between control points.
-void applyFade(Fader& f, BandRandom& random, std::span<Baseband> x) {
-    if (!f.on) return;
+// The fading gain of the next sample, interpolated between control points.
+inline float nextFade(Fader& f, BandRandom& random) {
     constexpr float inv = 1.0F / kFadeStep;
-    for (Baseband& s : x) {
-        const float g = f.from + (f.to - f.from) * (static_cast<float>(f.phase) * inv);
-        s *= g;
-        if (++f.phase == kFadeStep) {
-            f.phase = 0;
-            f.from = f.to;
-            f.to = fadeStep(f, random);
-        }
+    const float g = f.from + (f.to - f.from) * (static_cast<float>(f.phase) * inv);
+    if (++f.phase == kFadeStep) {
+        f.phase = 0;
+        f.from = f.to;
+        f.to = fadeStep(f, random);
     }
+    return g;
+}
+
+// x[i] += gain * signal[i], the gain faded when fading is on.
+void addFaded(Fader& f, BandRandom& random, float gain, const Baseband* signal,
+              std::span<Baseband> x) {
+    if (!f.on) {
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += signal[i] * gain;
+        return;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] += signal[i] * (gain * nextFade(f, random));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,8 +214,7 @@ Station makeStation(const BandSettings& settings, Fading fading, BandRandom& ran
 }
 
 // Adds the station's next samples to x.
-void addStation(Station& st, const StationText& source, BandRandom& random, std::span<Baseband> x,
-                std::span<Baseband> scratch) {
+void addStation(Station& st, const StationText& source, BandRandom& random, std::span<Baseband> x) {
     std::size_t done = 0;
     while (done < x.size()) {
         if (st.position == st.length) {
@@ -227,10 +238,8 @@ void addStation(Station& st, const StationText& source, BandRandom& random, std:
             continue;
         }
         const std::size_t n = std::min<std::size_t>(st.length - st.position, x.size() - done);
-        std::span<Baseband> part = scratch.first(n);
-        std::copy_n(st.samples.begin() + st.position, n, part.begin());
-        applyFade(st.fader, random, part);
-        for (std::size_t i = 0; i < n; ++i) x[done + i] += part[i] * st.amplitude;
+        addFaded(st.fader, random, st.amplitude, st.samples.data() + st.position,
+                 x.subspan(done, n));
         st.position += static_cast<std::uint32_t>(n);
         done += n;
     }
@@ -241,9 +250,10 @@ void addStation(Station& st, const StationText& source, BandRandom& random, std:
 
 struct StaticState {
     bool on = false;
-    float sigma = 0.0F;          // per component, of the reference noise
-    double impulseChance = 0.0;  // per sample
-    double meanCrashGap = 0.0;   // samples
+    float sigma = 0.0F;       // per component, of the reference noise
+    double impulseGap = 0.0;  // mean samples between impulses
+    std::uint32_t untilImpulse = 0;
+    double meanCrashGap = 0.0;  // samples
     std::uint32_t untilCrash = 0;
     std::uint32_t crashLeft = 0;
     std::uint32_t crashRise = 0, crashAge = 0;
@@ -260,7 +270,8 @@ StaticState makeStatic(Static kind, float sigma, BandRandom& random) {
     if (kind == Static::Off) return q;
     q.on = true;
     q.sigma = sigma;
-    q.impulseChance = (kind == Static::Heavy ? 12.0 : 3.0) / kRate;
+    q.impulseGap = kRate / (kind == Static::Heavy ? 12.0 : 3.0);
+    q.untilImpulse = exponentialGap(random, q.impulseGap);
     q.meanCrashGap = (kind == Static::Heavy ? 3.0 : 8.0) * kRate;
     q.untilCrash = exponentialGap(random, q.meanCrashGap);
     return q;
@@ -275,7 +286,8 @@ void addStatic(StaticState& q, BandRandom& random, std::span<Baseband> x) {
                                   ? static_cast<float>(q.crashAge) / static_cast<float>(q.crashRise)
                                   : (q.crashEnvelope *= q.crashDecay);
             const float amp = q.crashLevel * env;
-            s += Baseband(amp * gaussian(random), amp * gaussian(random));
+            const Pair u = uniformPair(random);
+            s += Baseband(amp * u.a, amp * u.b);
             ++q.crashAge;
             --q.crashLeft;
         } else if (q.untilCrash == 0) {
@@ -292,8 +304,12 @@ void addStatic(StaticState& q, BandRandom& random, std::span<Baseband> x) {
         } else {
             --q.untilCrash;
         }
-        const double chance = q.crashLeft > 0 ? 20 * q.impulseChance : q.impulseChance;
-        if (bandUniform(random) < chance) {
+        // Impulses come at random times, twenty times as often inside a crash.
+        if (q.untilImpulse > 0) {
+            --q.untilImpulse;
+        } else {
+            q.untilImpulse =
+                exponentialGap(random, q.crashLeft > 0 ? q.impulseGap / 20 : q.impulseGap);
             const double angle = 2 * kPi * bandUniform(random);
             const double size = q.sigma * uniformIn(random, 10.0, 60.0);
             s += Baseband(static_cast<float>(size * std::cos(angle)),
@@ -313,23 +329,30 @@ struct Agc {
     std::uint32_t hang = 0, hangLeft = 0;
 };
 
+// The detector follows every sample; the gain is set once per millisecond from the level at
+// its end, so a rising edge is already caught in the samples it scales.
 void applyAgc(Agc& a, std::span<Baseband> x) {
     if (!a.on) {
         for (Baseband& s : x) s *= a.fixedGain;
         return;
     }
     constexpr float floor = kListeningLevel / kMaxAgcGain;
-    for (Baseband& s : x) {
-        const float m = std::sqrt(s.real() * s.real() + s.imag() * s.imag());
-        if (m > a.level) {
-            a.level += a.attack * (m - a.level);
-            a.hangLeft = a.hang;
-        } else if (a.hangLeft > 0) {
-            --a.hangLeft;
-        } else {
-            a.level += a.release * (m - a.level);
+    constexpr std::size_t kGainStep = 8;
+    for (std::size_t begin = 0; begin < x.size(); begin += kGainStep) {
+        const std::span<Baseband> part = x.subspan(begin, std::min(kGainStep, x.size() - begin));
+        for (const Baseband& s : part) {
+            const float m = std::sqrt(s.real() * s.real() + s.imag() * s.imag());
+            if (m > a.level) {
+                a.level += a.attack * (m - a.level);
+                a.hangLeft = a.hang;
+            } else if (a.hangLeft > 0) {
+                --a.hangLeft;
+            } else {
+                a.level += a.release * (m - a.level);
+            }
         }
-        s *= kListeningLevel / std::max(a.level, floor);
+        const float gain = kListeningLevel / std::max(a.level, floor);
+        for (Baseband& s : part) s *= gain;
     }
 }
 
@@ -338,8 +361,10 @@ void applyAgc(Agc& a, std::span<Baseband> x) {
 
 struct Upsampler {
     std::uint32_t factor = 1;
-    std::vector<float> taps;        // phase p, tap t at [p * kUpTaps + t]
-    std::vector<Baseband> history;  // kUpTaps - 1 samples, then the block
+    // Phase p's taps at [p * kUpTaps + t], in the order of the samples they weigh, oldest first.
+    std::vector<float> taps;
+    // The block's real and imaginary parts, each after kUpTaps - 1 samples of history.
+    std::vector<float> re, im;
 };
 
 Upsampler makeUpsampler(std::uint32_t factor) {
@@ -362,29 +387,39 @@ Upsampler makeUpsampler(std::uint32_t factor) {
     u.taps.resize(length);
     for (std::uint32_t p = 0; p < factor; ++p) {
         for (std::size_t t = 0; t < kUpTaps; ++t) {
-            u.taps[p * kUpTaps + t] = static_cast<float>(h[p + t * factor] * factor / sum);
+            u.taps[p * kUpTaps + t] =
+                static_cast<float>(h[p + (kUpTaps - 1 - t) * factor] * factor / sum);
         }
     }
-    u.history.assign(kUpTaps - 1 + kBlock, Baseband{});
+    u.re.assign(kUpTaps - 1 + kBlock, 0.0F);
+    u.im.assign(kUpTaps - 1 + kBlock, 0.0F);
     return u;
 }
 
-// in holds kUpTaps - 1 samples of history followed by n new ones; out gets n * factor.
-void upsample(const Upsampler& u, std::span<const Baseband> in, std::size_t n,
-              std::span<Baseband> out) {
+// x (n samples) to out (n * factor samples); the newest kUpTaps - 1 are kept as history.
+void upsample(Upsampler& u, std::span<const Baseband> x, std::span<Baseband> out) {
+    const std::size_t n = x.size();
+    constexpr std::size_t h0 = kUpTaps - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        u.re[h0 + k] = x[k].real();
+        u.im[h0 + k] = x[k].imag();
+    }
     const std::uint32_t f = u.factor;
     for (std::size_t k = 0; k < n; ++k) {
-        const Baseband* x = in.data() + k + kUpTaps - 1;  // the newest sample
+        const float* xr = u.re.data() + k;
+        const float* xi = u.im.data() + k;
         for (std::uint32_t p = 0; p < f; ++p) {
             const float* h = u.taps.data() + p * kUpTaps;
-            float re = 0.0F, im = 0.0F;
+            float sr = 0.0F, si = 0.0F;
             for (std::size_t t = 0; t < kUpTaps; ++t) {
-                re += h[t] * x[-static_cast<std::ptrdiff_t>(t)].real();
-                im += h[t] * x[-static_cast<std::ptrdiff_t>(t)].imag();
+                sr += h[t] * xr[t];
+                si += h[t] * xi[t];
             }
-            out[k * f + p] = Baseband(re, im);
+            out[k * f + p] = Baseband(sr, si);
         }
     }
+    std::copy_n(u.re.begin() + static_cast<std::ptrdiff_t>(n), h0, u.re.begin());
+    std::copy_n(u.im.begin() + static_cast<std::ptrdiff_t>(n), h0, u.im.begin());
 }
 
 }  // namespace
@@ -428,16 +463,15 @@ struct BandConditions::State {
     Fader wantedFade;
     std::vector<Station> stations;
     StaticState qrn;
-    std::array<Biquad, 2> filter;
+    ReceiverFilter filter;
     std::complex<double> filterShift{1.0, 0.0};  // the filter's centre, turning, when off 0 Hz
     std::complex<double> filterStep{1.0, 0.0};
     bool shifted = false;
     Agc agc;
     Upsampler up;
     PitchOscillator pitch;
-    std::vector<Baseband> block;    // one block of the model, with the interpolator's history
-    std::vector<Baseband> scratch;  // a station's samples
-    std::vector<Baseband> fast;     // one block at the output rate
+    std::vector<Baseband> block;  // one block of the model
+    std::vector<Baseband> fast;   // one block at the output rate
 };
 
 namespace {
@@ -446,7 +480,7 @@ namespace {
 // it and back up after.
 void filter(BandConditions::State& st, std::span<Baseband> x) {
     if (!st.shifted) {
-        for (Biquad& stage : st.filter) runBiquad(stage, x);
+        runFilter(st.filter, x);
         return;
     }
     auto turn = [&](bool down) {
@@ -461,7 +495,7 @@ void filter(BandConditions::State& st, std::span<Baseband> x) {
         return p / std::abs(p);
     };
     turn(true);
-    for (Biquad& stage : st.filter) runBiquad(stage, x);
+    runFilter(st.filter, x);
     st.filterShift = turn(false);
 }
 
@@ -492,7 +526,8 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
                         settings.noise ? st.noiseSigma : sigmaAt(kStaticReferenceSnrDb), st.random);
 
     const double cutoff = settings.bandwidthHz / 2.0;
-    st.filter = {lowPass(cutoff, 0.54119610), lowPass(cutoff, 1.30656296)};
+    setStage(st.filter, 0, cutoff, 0.54119610);
+    setStage(st.filter, 1, cutoff, 1.30656296);
     const double shift = std::max(0.0, cutoff + kLowestAudioHz - settings.pitchHz);
     if (shift > 0.0) {
         const double turn = 2 * kPi * shift / kRate;
@@ -515,8 +550,7 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
 
     st.up = makeUpsampler(factor);
     st.pitch = makePitchOscillator(settings.pitchHz, factor * kClassicRate);
-    st.block.assign(kUpTaps - 1 + kBlock, Baseband{});
-    st.scratch.assign(kBlock, Baseband{});
+    st.block.assign(kBlock, Baseband{});
     st.fast.assign(kBlock * factor, Baseband{});
 }
 
@@ -532,17 +566,18 @@ void BandConditions::process(std::span<const Baseband> wanted, std::span<float> 
     const std::size_t total = std::min(wanted.size(), out.size() / f);
     for (std::size_t begin = 0; begin < total; begin += kBlock) {
         const std::size_t n = std::min(kBlock, total - begin);
-        std::span<Baseband> x = std::span(st.block).subspan(kUpTaps - 1, n);
+        std::span<Baseband> x = std::span(st.block).first(n);
 
-        std::copy_n(wanted.begin() + static_cast<std::ptrdiff_t>(begin), n, x.begin());
-        applyFade(st.wantedFade, st.random, x);
+        std::fill(x.begin(), x.end(), Baseband{});
+        addFaded(st.wantedFade, st.random, 1.0F, wanted.data() + begin, x);
         for (Station& station : st.stations) {
-            addStation(station, st.stationText, st.random, x, st.scratch);
+            addStation(station, st.stationText, st.random, x);
         }
         if (st.noiseSigma > 0.0F) {
             const float sigma = st.noiseSigma;
             for (Baseband& s : x) {
-                s += Baseband(sigma * gaussian(st.random), sigma * gaussian(st.random));
+                const Pair u = uniformPair(st.random);
+                s += Baseband(sigma * u.a, sigma * u.b);
             }
         }
         addStatic(st.qrn, st.random, x);
@@ -554,11 +589,8 @@ void BandConditions::process(std::span<const Baseband> wanted, std::span<float> 
             bringToPitch(st.pitch, x, audio);
         } else {
             std::span<Baseband> fast = std::span(st.fast).first(n * f);
-            upsample(st.up, st.block, n, fast);
+            upsample(st.up, x, fast);
             bringToPitch(st.pitch, fast, audio);
-            // Keep the newest samples as the next block's history.
-            std::copy_n(st.block.begin() + static_cast<std::ptrdiff_t>(n), kUpTaps - 1,
-                        st.block.begin());
         }
         for (float& v : audio) v = softLimit(v);
     }

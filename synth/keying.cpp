@@ -55,36 +55,26 @@ int elementsOf(std::uint8_t ch, std::uint32_t dit, Element (&elements)[kMaxEleme
 }
 
 // One element from out[0]: the rise, the steady part and the fall, then `silence` samples of
-// nothing, all cut at out's end. A tone off the pitch turns with the keyer's carrier.
+// nothing, all cut at out's end. A tone off the pitch turns with its oscillator,
+// which runs on through the silence.
 std::uint32_t appendElement(ShapedKeyer& keyer, std::span<Baseband> out, const Element& element,
                             std::uint32_t silence) {
     const std::uint32_t total = std::min<std::uint64_t>(element.tone + silence, out.size());
     const auto edge = static_cast<std::uint32_t>(keyer.rise.size());
-    for (std::uint32_t i = 0; i < total; ++i) {
-        float level = 0.0F;
-        if (i < edge) {
-            level = keyer.rise[i];
-        } else if (i < element.tone) {
-            level = 1.0F;
-        } else if (i - element.tone < edge) {
-            level = 1.0F - keyer.rise[i - element.tone];
-        }
-        out[i] = Baseband(level, 0.0F);
-    }
+    // Rise, steady tone, fall, silence: each a run of its own, cut at `total`.
+    const std::uint32_t riseEnd = std::min(edge, total);
+    const std::uint32_t toneEnd = std::min(element.tone, total);
+    const std::uint32_t fallEnd = std::min(element.tone + edge, total);
+    std::uint32_t i = 0;
+    for (; i < riseEnd; ++i) out[i] = Baseband(keyer.rise[i], 0.0F);
+    for (; i < toneEnd; ++i) out[i] = Baseband(1.0F, 0.0F);
+    for (; i < fallEnd; ++i) out[i] = Baseband(1.0F - keyer.rise[i - element.tone], 0.0F);
+    for (; i < total; ++i) out[i] = Baseband{};
 
-    const double offset =
-        element.frequency == 0.0 ? keyer.offsetHz : element.frequency - keyer.pitchHz;
-    if (offset != 0.0) {
-        const double turn = 2 * std::numbers::pi * offset / keyer.sampleRate;
-        const std::complex<double> step(std::cos(turn), std::sin(turn));
-        std::complex<double> c = keyer.carrier;
-        for (std::uint32_t i = 0; i < total; ++i) {
-            const float level = out[i].real();
-            out[i] = Baseband(static_cast<float>(level * c.real()),
-                              static_cast<float>(level * c.imag()));
-            c *= step;
-        }
-        keyer.carrier = c / std::abs(c);
+    if (element.frequency != 0.0) {
+        turnBy(keyer.noCodeTone, out.first(total));
+    } else if (keyer.offsetHz != 0.0) {
+        turnBy(keyer.offsetTone, out.first(total));
     }
     return total;
 }
@@ -104,6 +94,8 @@ ShapedKeyer makeShapedKeyer(const SendTiming& timing, KeyingShape shape, double 
     keyer.shape = shape;
     keyer.pitchHz = pitchHz;
     keyer.offsetHz = offsetHz;
+    keyer.offsetTone = makePitchOscillator(offsetHz, keyer.sampleRate);
+    keyer.noCodeTone = makePitchOscillator(kNoCodeFrequency - pitchHz, keyer.sampleRate);
     if (shape != KeyingShape::Hard) {
         const double ms = std::clamp(edgeMs, kMinEdgeMs, kMaxEdgeMs);
         const double halfDit = 0.5 * timing.dit * keyer.factor;
@@ -160,37 +152,67 @@ std::uint32_t renderShapedPause(const ShapedKeyer& keyer, std::span<Baseband> ou
 
 PitchOscillator makePitchOscillator(double pitchHz, std::uint32_t sampleRate) {
     const double turn = 2 * std::numbers::pi * pitchHz / sampleRate;
-    return PitchOscillator{{1.0, 0.0}, {std::cos(turn), std::sin(turn)}};
+    PitchOscillator osc;
+    for (std::size_t k = 0; k <= PitchOscillator::kSpan; ++k) {
+        osc.cosines[k] = std::cos(turn * static_cast<double>(k));
+        osc.sines[k] = std::sin(turn * static_cast<double>(k));
+    }
+    return osc;
 }
 
-void bringToPitch(PitchOscillator& osc, std::span<const Baseband> in, std::span<float> out) {
-    const std::size_t n = std::min(in.size(), out.size());
-    double c = osc.phasor.real();
-    double s = osc.phasor.imag();
-    const double sc = osc.step.real();
-    const double ss = osc.step.imag();
-    for (std::size_t i = 0; i < n; ++i) {
-        out[i] = static_cast<float>(in[i].real() * c - in[i].imag() * s);
-        const double nc = c * sc - s * ss;
-        s = c * ss + s * sc;
-        c = nc;
+namespace {
+
+// Calls use(i, c, s) for every sample i < n with the cosine and sine of its phase, and leaves
+// the oscillator at the phase of sample n.
+template <typename Use>
+void runOscillator(PitchOscillator& osc, std::size_t n, Use use) {
+    constexpr std::size_t span = PitchOscillator::kSpan;
+    double pc = osc.phasor.real();
+    double ps = osc.phasor.imag();
+    for (std::size_t begin = 0; begin < n; begin += span) {
+        const std::size_t count = std::min(span, n - begin);
+        for (std::size_t k = 0; k < count; ++k) {
+            use(begin + k, pc * osc.cosines[k] - ps * osc.sines[k],
+                pc * osc.sines[k] + ps * osc.cosines[k]);
+        }
+        const double nc = pc * osc.cosines[count] - ps * osc.sines[count];
+        ps = pc * osc.sines[count] + ps * osc.cosines[count];
+        pc = nc;
     }
-    // The recursion drifts off the unit circle by rounding; one correction per buffer holds it.
-    const double norm = std::sqrt(c * c + s * s);
-    osc.phasor = {c / norm, s / norm};
+    // Rounding moves the phasor off the unit circle; one correction per buffer holds it.
+    const double norm = std::sqrt(pc * pc + ps * ps);
+    osc.phasor = {pc / norm, ps / norm};
+}
+
+}  // namespace
+
+void bringToPitch(PitchOscillator& osc, std::span<const Baseband> in, std::span<float> out) {
+    runOscillator(osc, std::min(in.size(), out.size()), [&](std::size_t i, double c, double s) {
+        out[i] = static_cast<float>(in[i].real() * c - in[i].imag() * s);
+    });
+}
+
+void turnBy(PitchOscillator& osc, std::span<Baseband> x) {
+    runOscillator(osc, x.size(), [&](std::size_t i, double c, double s) {
+        const Baseband z = x[i];
+        x[i] = Baseband(static_cast<float>(z.real() * c - z.imag() * s),
+                        static_cast<float>(z.real() * s + z.imag() * c));
+    });
 }
 
 void quantise8(std::span<const float> in, std::uint8_t* out) {
     for (std::size_t i = 0; i < in.size(); ++i) {
+        // Rounded to the nearest step: the sum is positive, so truncation is the floor.
         const float v = std::clamp(in[i], -1.0F, 1.0F);
-        out[i] = static_cast<std::uint8_t>(127 + std::lrint(v * 127.0F));
+        out[i] = static_cast<std::uint8_t>(v * 127.0F + 127.5F);
     }
 }
 
 void quantise16(std::span<const float> in, std::int16_t* out) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const float v = std::clamp(in[i], -1.0F, 1.0F);
-        out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0F));
+        out[i] =
+            static_cast<std::int16_t>(static_cast<std::int32_t>(v * 32767.0F + 32768.5F) - 32768);
     }
 }
 

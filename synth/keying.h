@@ -14,6 +14,7 @@
 // inside its own buffer: a buffer holds exactly the character's samples, nothing spills into
 // the next buffer, and buffers played back to back keep the spacing. Only the carrier phase is
 // carried from one character to the next.
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <span>
@@ -36,6 +37,17 @@ inline constexpr double kMaxEdgeMs = 10.0;
 
 using Baseband = std::complex<float>;
 
+// A tone's phase, carried from buffer to buffer; the phase of each sample comes from a table
+// and the phase at the start of each span of samples, so no error builds up from sample to
+// sample.
+struct PitchOscillator {
+    static constexpr std::size_t kSpan = 64;
+    std::complex<double> phasor{1.0, 0.0};    // the phase of the next sample
+    std::array<double, kSpan + 1> cosines{};  // the turn over 0..kSpan samples
+    std::array<double, kSpan + 1> sines{};
+};
+PitchOscillator makePitchOscillator(double pitchHz, std::uint32_t sampleRate);
+
 // A keyer for one signal: its timing scaled to its rate, its edge, and the carrier phase of
 // tones that lie off the reference pitch (the low no-code sign, another station's offset).
 struct ShapedKeyer {
@@ -43,10 +55,11 @@ struct ShapedKeyer {
     std::uint32_t sampleRate = kClassicRate;
     std::uint32_t factor = 1;  // sampleRate / 8000
     KeyingShape shape = KeyingShape::Hard;
-    double pitchHz = 600.0;   // the reference pitch: a tone here is 0 Hz at baseband
-    double offsetHz = 0.0;    // where this signal's tone lies from the reference pitch
-    std::vector<float> rise;  // the edge's samples, 0 < rise[i] < 1; empty for hard keying
-    std::complex<double> carrier{1.0, 0.0};  // phase of off-pitch tones, carried between buffers
+    double pitchHz = 600.0;      // the reference pitch: a tone here is 0 Hz at baseband
+    double offsetHz = 0.0;       // where this signal's tone lies from the reference pitch
+    std::vector<float> rise;     // the edge's samples, 0 < rise[i] < 1; empty for hard keying
+    PitchOscillator offsetTone;  // the turning of this signal's tone when off the pitch
+    PitchOscillator noCodeTone;  // the turning of the low no-code sign
 };
 
 // The keyer for a run. sampleRate is a multiple of 8000; edgeMs is the full rise, taken into
@@ -68,14 +81,11 @@ std::uint32_t renderShapedCharacter(ShapedKeyer& keyer, std::uint8_t ch, std::sp
 // The end-of-text pause: timing.pause samples of silence, cut to out's size; returns the count.
 std::uint32_t renderShapedPause(const ShapedKeyer& keyer, std::span<Baseband> out);
 
-// Brings baseband to the tone pitch: out[i] = Re(in[i] * exp(j phase)), the phase carried from
-// buffer to buffer. in and out have the same size.
-struct PitchOscillator {
-    std::complex<double> phasor{1.0, 0.0};
-    std::complex<double> step{1.0, 0.0};
-};
-PitchOscillator makePitchOscillator(double pitchHz, std::uint32_t sampleRate);
+// Brings baseband to the tone pitch: out[i] = Re(in[i] * exp(j phase)). in and out have the
+// same size.
 void bringToPitch(PitchOscillator& osc, std::span<const Baseband> in, std::span<float> out);
+// Turns baseband in place by the oscillator's tone: x[i] *= exp(j phase).
+void turnBy(PitchOscillator& osc, std::span<Baseband> x);
 
 // Quantisation of samples in -1..1: unsigned 8-bit with 127 as silence (0..254), or signed
 // 16-bit. Values beyond full scale are held at it.
