@@ -1,0 +1,91 @@
+#pragma once
+// Band conditions as a receiver hears them. The wanted signal, the other stations, the noise
+// and the static are added at complex baseband (0 Hz is the tone pitch) at 8000 samples per
+// second, fading acts on each signal on its own, the sum passes the receiver's filter and its
+// level control, is interpolated to the output rate and brought to the tone pitch.
+//
+// Levels. The wanted signal keyed down has amplitude 1. At a signal-to-noise ratio of S dB the
+// noise has the power 10^(-S/10) in 500 Hz around the pitch, so the key-down tone stands S dB
+// above the noise in those 500 Hz; the receiver's filter then sets how much of the noise is
+// heard. Fading keeps the mean power of each signal, so the ratio holds on average.
+//
+// The stage carries all of its state from one buffer to the next (fading, filters, level,
+// the other stations' keying, the interpolator, the pitch's phase), draws every random number
+// from a generator of its own, and gives the same samples for the same seed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "synth/keying.h"
+
+namespace tavik {
+
+inline constexpr std::uint32_t kBandModelRate = kClassicRate;
+
+// xoshiro256**, seeded through splitmix64: the band's own random numbers, apart from the
+// practice text's generator.
+struct BandRandom {
+    std::uint64_t s[4]{};
+};
+void seedBandRandom(BandRandom& random, std::uint64_t seed);
+std::uint64_t nextBandRandom(BandRandom& random);
+double bandUniform(BandRandom& random);  // 0 <= u < 1
+
+enum class Fading : std::uint8_t {
+    Off,
+    Slow,     // 0.1 to 0.3 Hz
+    Fast,     // about 0.5 Hz
+    Flutter,  // 3 to 30 Hz
+};
+
+enum class Static : std::uint8_t { Off, Light, Heavy };
+
+struct BandSettings {
+    bool noise = false;               // off: no noise at all
+    double snrDb = 10.0;              // with noise on: the key-down tone over the noise in 500 Hz
+    std::uint16_t bandwidthHz = 500;  // the receiver's filter: 250, 500, 1000 or 2400
+    Fading qsb = Fading::Off;
+    Static qrn = Static::Off;
+    int qrm = 0;      // other stations, 0..3
+    bool agc = true;  // level control; off: a fixed gain chosen from the settings
+    std::uint64_t seed = 1;
+    double pitchHz = 600.0;                   // the tone pitch the receiver brings the band to
+    std::uint32_t outputRate = kClassicRate;  // a multiple of 8000
+};
+
+// The next text another station sends: written into `text` (which keeps its capacity, so
+// nothing is allocated for texts of up to 255 characters). The source may draw from `random`,
+// the band's own generator, so that the seed fixes the texts too.
+using StationText = std::function<void(BandRandom& random, std::string& text)>;
+
+class BandConditions {
+  public:
+    BandConditions(const BandSettings& settings, StationText stationText);
+    ~BandConditions();
+    BandConditions(const BandConditions&) = delete;
+    BandConditions& operator=(const BandConditions&) = delete;
+
+    // Output samples per model sample: outputRate / 8000.
+    std::uint32_t factor() const;
+
+    // One buffer: wanted is baseband at 8000 samples per second around the pitch (a keyer made
+    // at kBandModelRate with the same pitch); out receives wanted.size() * factor() samples
+    // at the output rate, within -1..1 (a soft limit keeps them below full scale).
+    void process(std::span<const Baseband> wanted, std::span<float> out);
+
+    // The conditions pause: `clip` (a voice clip at the output rate) is copied to out
+    // unchanged, and nothing of the band advances while it plays.
+    void passClean(std::span<const float> clip, std::span<float> out);
+
+    struct State;
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+// The soft limit that ends the chain: linear up to 0.7, then bending towards 0.98.
+float softLimit(float x);
+
+}  // namespace tavik

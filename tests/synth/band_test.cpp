@@ -1,0 +1,355 @@
+#include "synth/band.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "synth/spectrum.h"
+
+namespace tavik {
+namespace {
+
+constexpr std::size_t kSecond = kBandModelRate;
+
+// `seconds` of a steady key-down carrier of amplitude `level` through the band, one second
+// per buffer.
+std::vector<float> hearCarrier(const BandSettings& settings, double seconds, float level = 1.0F,
+                               const StationText& text = {}) {
+    BandConditions band(settings, text);
+    const std::vector<Baseband> wanted(kSecond, Baseband(level, 0.0F));
+    std::vector<float> out(kSecond * band.factor());
+    std::vector<float> all;
+    for (int s = 0; s < static_cast<int>(seconds); ++s) {
+        band.process(wanted, out);
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    return all;
+}
+
+double meanPower(std::span<const float> x) {
+    double sum = 0.0;
+    for (const float v : x) sum += static_cast<double>(v) * v;
+    return sum / static_cast<double>(x.size());
+}
+
+// Powers of consecutive blocks of `block` samples.
+std::vector<double> blockPowers(std::span<const float> x, std::size_t block) {
+    std::vector<double> p;
+    for (std::size_t i = 0; i + block <= x.size(); i += block) {
+        p.push_back(meanPower(x.subspan(i, block)));
+    }
+    return p;
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+struct NoiseCase {
+    const char* name;
+    double snrDb;
+    std::uint16_t bandwidthHz;
+};
+
+class NoiseCalibration : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(NoiseCalibration, ToneStandsTheSetRatioAboveTheNoise) {
+    const NoiseCase& c = GetParam();
+    BandSettings settings;
+    settings.noise = true;
+    settings.snrDb = c.snrDb;
+    settings.bandwidthHz = c.bandwidthHz;
+    settings.agc = false;
+    settings.pitchHz = 625.0;  // bin 80 of 1024 at 8000 samples per second
+    const std::vector<float> heard = hearCarrier(settings, 60);
+
+    constexpr std::size_t kSize = 1024;
+    const std::vector<double> p = test::powerSpectrum(heard, kSize);
+    constexpr double kBinHz = 8000.0 / kSize;
+    constexpr std::size_t kToneBin = 80;
+    constexpr std::size_t kToneWidth = 3;  // the tone's main lobe: bins 77..83
+    double noiseIn500 = 0.0;
+    std::size_t noiseBins = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const double f = static_cast<double>(k) * kBinHz;
+        const bool inTone = k + kToneWidth >= kToneBin && k <= kToneBin + kToneWidth;
+        if (std::fabs(f - settings.pitchHz) < 250.0 && !inTone) {
+            noiseIn500 += p[k];
+            ++noiseBins;
+        }
+    }
+    const double density = noiseIn500 / static_cast<double>(noiseBins);
+    double tone = 0.0;
+    for (std::size_t k = kToneBin - kToneWidth; k <= kToneBin + kToneWidth; ++k) {
+        tone += p[k] - density;
+    }
+    const double allNoise = meanPower(heard) - tone;
+
+    if (c.bandwidthHz >= 500) {
+        // Within 500 Hz around the tone the filter is flat: the set ratio itself.
+        const double measured = test::decibels(tone / (density * 500.0 / kBinHz));
+        EXPECT_NEAR(measured, c.snrDb, 1.0);
+    }
+    // What the filter lets through sets the ratio heard.
+    const double heardRatio = test::decibels(tone / allNoise);
+    EXPECT_NEAR(heardRatio, c.snrDb - test::decibels(c.bandwidthHz / 500.0), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, NoiseCalibration,
+                         ::testing::Values(NoiseCase{"Minus5", -5, 500}, NoiseCase{"Zero", 0, 500},
+                                           NoiseCase{"Plus10", 10, 500},
+                                           NoiseCase{"Plus20", 20, 500},
+                                           NoiseCase{"Narrow250", 10, 250},
+                                           NoiseCase{"Wide1000", 0, 1000},
+                                           NoiseCase{"Voice2400", 10, 2400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+BandSettings everythingOn(std::uint64_t seed, std::uint32_t rate) {
+    BandSettings s;
+    s.noise = true;
+    s.snrDb = 3.0;
+    s.qsb = Fading::Fast;
+    s.qrn = Static::Heavy;
+    s.qrm = 3;
+    s.seed = seed;
+    s.outputRate = rate;
+    return s;
+}
+
+void callsign(BandRandom& random, std::string& text) {
+    text = "CQ DL";
+    text += static_cast<char>('0' + nextBandRandom(random) % 10);
+    text += static_cast<char>('A' + nextBandRandom(random) % 26);
+    text += static_cast<char>('A' + nextBandRandom(random) % 26);
+    text += " K";
+}
+
+// A keyed text through the band, buffer by buffer.
+std::vector<float> hearText(BandConditions& band, const std::string& text) {
+    ShapedKeyer keyer =
+        makeShapedKeyer(computeSendTiming(20, 0), KeyingShape::Cosine, 5.0, kBandModelRate, 600.0);
+    std::vector<Baseband> wanted(65536);
+    std::vector<float> out(65536 * band.factor());
+    std::vector<float> all;
+    for (const char c : text) {
+        const std::uint32_t n = renderShapedCharacter(keyer, static_cast<std::uint8_t>(c), wanted);
+        band.process(std::span(wanted).first(n), std::span(out).first(n * band.factor()));
+        all.insert(all.end(), out.begin(), out.begin() + n * band.factor());
+    }
+    return all;
+}
+
+TEST(BandConditions, SameSeedGivesTheSameSamples) {
+    for (const std::uint32_t rate : {kClassicRate, kHighRate}) {
+        BandConditions first(everythingOn(7, rate), callsign);
+        BandConditions second(everythingOn(7, rate), callsign);
+        BandConditions other(everythingOn(8, rate), callsign);
+        const std::vector<float> a = hearText(first, "CQ CQ DE TEST K ");
+        const std::vector<float> b = hearText(second, "CQ CQ DE TEST K ");
+        const std::vector<float> c = hearText(other, "CQ CQ DE TEST K ");
+        EXPECT_EQ(a, b) << rate;
+        EXPECT_NE(a, c) << rate;
+        EXPECT_EQ(a.size(), c.size());
+    }
+}
+
+TEST(BandConditions, PauseLetsAClipThroughCleanAndHoldsTheBand) {
+    BandConditions straight(everythingOn(3, kHighRate), callsign);
+    BandConditions paused(everythingOn(3, kHighRate), callsign);
+    const std::vector<float> a1 = hearText(straight, "TEST ");
+    const std::vector<float> a2 = hearText(straight, "DE ");
+
+    const std::vector<float> b1 = hearText(paused, "TEST ");
+    std::vector<float> clip(4800);
+    for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = std::sin(0.05F * i) * 0.5F;
+    std::vector<float> heardClip(clip.size());
+    paused.passClean(clip, heardClip);
+    const std::vector<float> b2 = hearText(paused, "DE ");
+
+    EXPECT_EQ(heardClip, clip);
+    EXPECT_EQ(a1, b1);
+    EXPECT_EQ(a2, b2);
+}
+
+struct FadingCase {
+    const char* name;
+    Fading qsb;
+    double seconds;
+    double minRateHz;  // fades per second (upward crossings of the mean power)
+    double maxRateHz;
+};
+
+class FadingRate : public ::testing::TestWithParam<FadingCase> {};
+
+TEST_P(FadingRate, FadesAtItsRate) {
+    const FadingCase& c = GetParam();
+    BandSettings settings;
+    settings.qsb = c.qsb;
+    settings.agc = false;
+    settings.bandwidthHz = 2400;
+    settings.pitchHz = 800.0;
+    const std::vector<float> heard = hearCarrier(settings, c.seconds);
+    const std::vector<double> p = blockPowers(heard, 40);  // 5 ms, four cycles of the tone
+    const double mean = std::accumulate(p.begin(), p.end(), 0.0) / static_cast<double>(p.size());
+    int crossings = 0;
+    for (std::size_t i = 1; i < p.size(); ++i) crossings += p[i - 1] < mean && p[i] >= mean;
+    const double rate = crossings / c.seconds;
+    EXPECT_GE(rate, c.minRateHz);
+    EXPECT_LE(rate, c.maxRateHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FadingRate,
+                         ::testing::Values(FadingCase{"Slow", Fading::Slow, 400, 0.05, 0.45},
+                                           FadingCase{"Fast", Fading::Fast, 200, 0.25, 0.9},
+                                           FadingCase{"Flutter", Fading::Flutter, 30, 2, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BandConditions, FadingIsRayleighLikeAndKeepsTheMeanPower) {
+    BandSettings settings;
+    settings.qsb = Fading::Fast;
+    settings.agc = false;
+    settings.bandwidthHz = 2400;
+    settings.pitchHz = 800.0;
+    BandSettings steady = settings;
+    steady.qsb = Fading::Off;
+    const std::vector<float> faded = hearCarrier(settings, 400);
+    const double reference = meanPower(hearCarrier(steady, 2));
+    const std::vector<double> p = blockPowers(faded, 40);
+    const double mean = std::accumulate(p.begin(), p.end(), 0.0) / static_cast<double>(p.size());
+    EXPECT_NEAR(mean / reference, 1.0, 0.2);
+    // A Rayleigh envelope is more than 10 dB down for 1 - exp(-0.1) = 9.5 % of the time.
+    const auto deep = std::count_if(p.begin(), p.end(), [&](double v) { return v < 0.1 * mean; });
+    EXPECT_NEAR(static_cast<double>(deep) / static_cast<double>(p.size()), 0.095, 0.04);
+}
+
+struct StaticCase {
+    const char* name;
+    Static qrn;
+    double minPerMinute;
+    double maxPerMinute;
+};
+
+class StaticCrashes : public ::testing::TestWithParam<StaticCase> {};
+
+TEST_P(StaticCrashes, CrashEveryFewSecondsFarAboveTheNoise) {
+    const StaticCase& c = GetParam();
+    BandSettings settings;
+    settings.noise = true;
+    settings.snrDb = 30.0;  // the fixed gain then leaves the crashes their headroom
+    settings.qrn = c.qrn;
+    settings.agc = false;
+    constexpr double kSeconds = 120;
+    const std::vector<float> heard = hearCarrier(settings, kSeconds, 0.0F);
+    const std::vector<double> p = blockPowers(heard, 400);  // 50 ms
+    const double floor = median(p);
+    int crashes = 0;
+    std::size_t longest = 0, run = 0, quiet = 0;
+    double loudest = 0.0;
+    for (const double v : p) {
+        loudest = std::max(loudest, v);
+        if (v > floor * 31.6) {  // 15 dB above the noise
+            if (run == 0) ++crashes;
+            run += 1 + quiet;
+            quiet = 0;
+            longest = std::max(longest, run);
+        } else if (run > 0 && ++quiet > 2) {
+            run = 0;
+            quiet = 0;
+        }
+    }
+    const double perMinute = crashes * 60.0 / kSeconds;
+    EXPECT_GE(perMinute, c.minPerMinute);
+    EXPECT_LE(perMinute, c.maxPerMinute);
+    if (c.qrn != Static::Off) {
+        EXPECT_GE(test::decibels(loudest / floor), 20.0);
+        EXPECT_LE(static_cast<double>(longest) * 0.05, 1.2);  // up to a second long
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StaticCrashes,
+                         ::testing::Values(StaticCase{"Off", Static::Off, 0, 0},
+                                           StaticCase{"Light", Static::Light, 2, 15},
+                                           StaticCase{"Heavy", Static::Heavy, 8, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OtherStations, SendTheirSourcesTextWithinThreeHundredHertz) {
+    BandSettings settings;
+    settings.qrm = 3;
+    settings.bandwidthHz = 2400;
+    settings.agc = false;
+    settings.pitchHz = 1000.0;
+    int texts = 0;
+    const StationText counting = [&texts](BandRandom& random, std::string& text) {
+        ++texts;
+        callsign(random, text);
+    };
+    const std::vector<float> heard = hearCarrier(settings, 60, 0.0F, counting);
+    EXPECT_GE(texts, 3);
+    const std::vector<double> p = test::powerSpectrum(heard, 1024);
+    double near = 0.0, total = 0.0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        total += p[k];
+        if (std::fabs(k * 8000.0 / 1024 - settings.pitchHz) <= 400.0) near += p[k];
+    }
+    ASSERT_GT(total, 0.0);
+    EXPECT_GE(near / total, 0.98);
+
+    // Stations with nothing to send are silent, and none are heard when there are none.
+    const StationText nothing = [](BandRandom&, std::string& text) { text.clear(); };
+    for (const std::vector<float>& silent :
+         {hearCarrier(settings, 10, 0.0F, nothing),
+          hearCarrier(BandSettings{.qrm = 0, .pitchHz = 1000.0}, 10, 0.0F, counting)}) {
+        EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](float v) { return v == 0.0F; }));
+    }
+}
+
+TEST(LevelControl, BringsWeakAndStrongSignalsToOneLevel) {
+    BandSettings settings;
+    settings.pitchHz = 800.0;
+    const std::vector<float> strong = hearCarrier(settings, 3, 1.0F);
+    const std::vector<float> weak = hearCarrier(settings, 3, 0.1F);
+    const auto lastSecond = [](const std::vector<float>& x) {
+        return meanPower(std::span(x).last(kSecond));
+    };
+    EXPECT_NEAR(test::decibels(lastSecond(strong) / lastSecond(weak)), 0.0, 1.0);
+    // Without the level control the 20 dB between them stays.
+    settings.agc = false;
+    const double apart = test::decibels(lastSecond(hearCarrier(settings, 3, 1.0F)) /
+                                        lastSecond(hearCarrier(settings, 3, 0.1F)));
+    EXPECT_NEAR(apart, 20.0, 0.5);
+}
+
+TEST(LevelControl, NothingClipsInEightBits) {
+    for (const bool agc : {true, false}) {
+        BandSettings settings = everythingOn(11, kClassicRate);
+        settings.snrDb = -10.0;
+        settings.agc = agc;
+        BandConditions band(settings, callsign);
+        const std::vector<float> heard = hearText(band, "CQ CQ CQ DE DL1ABC DL1ABC PSE K ");
+        std::vector<std::uint8_t> bytes(heard.size());
+        quantise8(heard, bytes.data());
+        const auto [low, high] = std::minmax_element(bytes.begin(), bytes.end());
+        EXPECT_GT(*low, 0) << agc;
+        EXPECT_LT(*high, 254) << agc;
+    }
+}
+
+TEST(SoftLimit, LinearBelowTheKneeAndBelowFullScaleAbove) {
+    for (const float x : {0.0F, 0.3F, -0.69F, 0.7F}) EXPECT_EQ(softLimit(x), x);
+    float previous = softLimit(0.7F);
+    for (float x = 0.71F; x < 50.0F; x *= 1.1F) {
+        const float y = softLimit(x);
+        EXPECT_GT(y, previous - 1e-7F);
+        EXPECT_LT(y, 0.981F);
+        EXPECT_EQ(softLimit(-x), -y);
+        previous = y;
+    }
+}
+
+}  // namespace
+}  // namespace tavik
