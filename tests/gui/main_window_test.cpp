@@ -181,6 +181,7 @@ TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
 
 TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
     create();
+    device.keepPlayed(true);
     window->state().settings.Voice = 0;
     window->state().flags.recordWav = true;
     click(startStop());

@@ -119,6 +119,7 @@ TEST(CommandLine, ExistingOutputFileIsReplacedOnlyWithForce) {
         const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
         writeBytes(dir.file("x.wav"), old);
         SimulatedOutput device;
+        device.keepPlayed(true);
         std::vector<std::string> args = {"--program-dir", "{D}", "--cues", "0",
                                          "--texts",       "1",   "--out",  "{D}/x.wav"};
         if (row.force) args.push_back("--force");
@@ -297,6 +298,7 @@ TEST(CommandLine, GroupRunsSendAndRecordExactlyTheirTexts) {
         TempDir dir;
         writeBytes(dir.file("v.iwv"), encodeVoiceFile(clips));
         SimulatedOutput device;
+        device.keepPlayed(true);
         const std::vector<std::string> common = {"--program-dir", "{D}",
                                                  "--seed",        std::to_string(row.seed),
                                                  "--texts",       std::to_string(row.texts),
@@ -354,6 +356,7 @@ TEST(CommandLine, TextFileRunsSendTheirLinesAndShowThemByTextMode) {
         const std::string text = "CQ DE K\nTEST +\n5NN TU 73\nR R\n";
         writeBytes(dir.file("lines.txt"), {text.begin(), text.end()});
         SimulatedOutput device;
+        device.keepPlayed(true);
         const std::uint32_t texts = 6;
         const CliResult r =
             runCli(inDir(dir, {"--program-dir", "{D}", "--mode", std::to_string(row.mode),
@@ -449,7 +452,7 @@ TEST(CommandLine, InterruptedRunStopsAndCompletesItsRecording) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const std::atomic<bool> interrupted = true;
+    const std::atomic<int> interrupted = SIGINT;
     const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(),
                                       {out, err, nullptr, &interrupted},
                                       [&](bool) -> AudioOutput& { return device; });
@@ -471,6 +474,7 @@ TEST(CommandLine, RecordWritesTheNextNumberedFile) {
     TempDir dir;
     for (int run = 1; run <= 2; ++run) {
         SimulatedOutput device;
+        device.keepPlayed(true);
         const CliResult r =
             runCli(inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts", "1", "--record"}),
                    device);
