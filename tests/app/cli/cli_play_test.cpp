@@ -24,9 +24,13 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     return end.exited ? end.status : -1;
 }
 
+// What SDL itself plays while the device is still paused, before the program's first buffer.
+constexpr std::uint8_t kPausedSilence = 128;
+
 // Aligns what was played with what was recorded, the played stream being allowed extra idle
-// samples wherever the device had nothing queued. Returns the recorded positions before which
-// idle samples were inserted; fails when the recording is not found in order.
+// samples wherever the device had nothing queued (and SDL's own silence before the start). Returns
+// the recorded positions before which idle samples were inserted; fails when the recording is not
+// found in order.
 std::vector<std::size_t> idleInsertions(const std::vector<std::uint8_t>& played,
                                         const std::vector<std::uint8_t>& recorded) {
     std::vector<std::size_t> insertions;
@@ -34,7 +38,7 @@ std::vector<std::size_t> idleInsertions(const std::vector<std::uint8_t>& played,
     for (std::size_t i = 0; i < played.size(); ++i) {
         if (j < recorded.size() && played[i] == recorded[j]) {
             ++j;
-        } else if (played[i] == kSilence) {
+        } else if (played[i] == kSilence || (j == 0 && played[i] == kPausedSilence)) {
             if (insertions.empty() || insertions.back() != j) insertions.push_back(j);
         } else {
             ADD_FAILURE() << "played sample " << i << " is " << int(played[i])
