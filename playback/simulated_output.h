@@ -4,7 +4,7 @@
 // thread is involved: buffers play only inside waitForNotification() and advanceSamples(), and
 // every notification is posted on the calling thread.
 //
-// Besides the device operations it records what a listener would have heard (played()), counts
+// Besides the device operations it can record what a listener would have heard (played()), counts
 // the calls made to it, and can be told to misbehave: refuse the next opens, hang with buffers
 // queued (a device that never reports a buffer done), or vanish part-way through a buffer (a
 // headset pulled out: Failed is posted and nothing more plays).
@@ -59,11 +59,11 @@ class SimulatedOutput : public AudioOutput {
     // the clock unchanged) while a buffer is queued and playing: that time would be heard.
     bool advanceIdleMs(std::uint32_t ms);
 
-    // Every sample actually played, in order. A buffer cut short by reset() contributes only
-    // the part that had played.
+    // Every sample actually played, in order, once keepPlayed(true) has asked for it. A buffer
+    // cut short by reset() contributes only the part that had played.
     const std::vector<std::uint8_t>& played() const { return played_; }
-    // A long run turns this off so that memory stays flat: played() then stays as it is, and
-    // only elapsedSamples() counts what plays.
+    // Off unless a test that listens asks for it, so that memory stays flat however long the
+    // run: played() then stays as it is, and only elapsedSamples() counts what plays.
     void keepPlayed(bool keep) { keepPlayed_ = keep; }
     const SimulatedCalls& calls() const { return calls_; }
     std::size_t queuedCount() const { return queue_.size(); }
@@ -100,7 +100,7 @@ class SimulatedOutput : public AudioOutput {
     std::uint32_t headPlayed_ = 0;  // samples of the head buffer already played
     std::deque<DeviceNotification> notifications_;
     std::vector<std::uint8_t> played_;
-    bool keepPlayed_ = true;
+    bool keepPlayed_ = false;
     SimulatedCalls calls_;
     std::function<void()> hook_;
 };

@@ -253,11 +253,11 @@ bool runEnded(const ProgramState& p) {
 // START has run. Handles notifications until the run has ended and the device is released;
 // false when the device stopped answering before that.
 bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys,
-              const std::atomic<bool>* interrupted) {
+              const std::atomic<int>* interrupted) {
     for (;;) {
         drainNotifications(p, shell);
         if (runEnded(p)) return true;
-        if (interrupted != nullptr && *interrupted && !p.flags.stopped) {
+        if (interrupted != nullptr && *interrupted != 0 && !p.flags.stopped) {
             stopPractice(p, shell);
             continue;
         }
@@ -321,8 +321,8 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
             io.err << kPrefix << "the audio device stopped playing\n";
             abandonRun(p, device, shell);
             status = 1;
-        } else if (io.interrupted != nullptr && *io.interrupted) {
-            status = kInterruptedStatus;
+        } else if (io.interrupted != nullptr && *io.interrupted != 0) {
+            status = interruptedStatus(*io.interrupted);
         } else if (p.deviceFailures > 0) {
             status = 1;  // the sound device failed: the message has been shown
         } else if (p.recordingsCutShort > 0) {

@@ -2,6 +2,7 @@
 // tavik-cli: the command line applied to the program state, and the run loop that drives the
 // program logic over an audio device until the run ends.
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <iosfwd>
 
@@ -21,15 +22,20 @@ struct CliStreams {
     // With --play in mode 3, each line read from here presses Next; null, or at its end, Next
     // is pressed as soon as it is shown.
     std::istream* nextKeys = nullptr;
-    // Set from elsewhere (Ctrl-C) to stop the run as STOP does; it ends once the device has
-    // returned its buffers, and the recording is completed.
-    const std::atomic<bool>* interrupted = nullptr;
+    // Set from elsewhere to the number of the signal that asks the run to end (Ctrl-C, the
+    // terminal closed, a termination request); 0 while none has. The run then stops as STOP
+    // does; it ends once the device has returned its buffers, and the recording is completed.
+    const std::atomic<int>* interrupted = nullptr;
 };
 
 // Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start
-// or record; 2 for a bad command line, in which case nothing has been written; 130 after an
-// interrupted run.
-inline constexpr int kInterruptedStatus = 130;
+// or record; 2 for a bad command line, in which case nothing has been written; 128 plus the
+// signal's number after a run ended by a signal, as a shell reports a program killed by it (130
+// for Ctrl-C).
+constexpr int interruptedStatus(int signal) {
+    return 128 + signal;
+}
+inline constexpr int kInterruptedStatus = interruptedStatus(SIGINT);
 
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
                    const DeviceChooser& chooseDevice);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -13,28 +14,40 @@
 #include "playback/sdl/sdl_output.h"
 #include "playback/simulated_output.h"
 
+namespace {
+
+// Further signals while a stop is under way are taken as impatience, not as a reason to drop
+// the recording; only once the stop has gone on this long does one end the program at once.
+constexpr std::chrono::seconds kStopPatience{5};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // A reader of --show that goes away early (a pipe into head) must not kill the run before
     // its recording is completed: writes to a closed pipe then just fail.
     signal(SIGPIPE, SIG_IGN);
-    // Ctrl-C and a termination request stop the run as STOP does, so that a recording is
-    // completed. The signals are blocked in every thread (SDL's audio thread inherits the mask)
-    // and taken by one thread that only sets the flag.
+    // Ctrl-C, Ctrl-\, the terminal closing and a termination request stop the run as STOP
+    // does, so that a recording is completed. The signals are blocked in every thread (SDL's
+    // audio thread inherits the mask) and taken by one thread that only sets the flag.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
+    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stopSignals, s);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::atomic<bool> interrupted = false;
+    std::atomic<int> interrupted = 0;
     std::atomic<bool> finished = false;
     std::thread signalWaiter([&] {
+        std::chrono::steady_clock::time_point firstAt;
         for (;;) {
             int signal = 0;
             sigwait(&stopSignals, &signal);
             if (finished) return;
-            // A second request does not wait for the device.
-            if (interrupted) std::_Exit(tavik::kInterruptedStatus);
-            interrupted = true;
+            if (interrupted == 0) {
+                firstAt = std::chrono::steady_clock::now();
+                interrupted = signal;
+            } else if (std::chrono::steady_clock::now() - firstAt > kStopPatience) {
+                // The stop is stuck (a disk that does not answer): give up on it.
+                std::_Exit(tavik::interruptedStatus(interrupted));
+            }
         }
     });
 

@@ -6,6 +6,7 @@
 
 #include "app/config/program_dir.h"
 #include "app/qt/main_window.h"
+#include "app/qt/stop_signals.h"
 #include "playback/sdl/sdl_output.h"
 
 namespace {
@@ -25,8 +26,14 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
+    // A logout, a closed terminal or Ctrl-C ends the program as closing its window does, so
+    // that a recording is completed.
+    tavik::StopSignals stopSignals;
     tavik::SdlOutput output;
     tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
+    QObject::connect(&stopSignals, &tavik::StopSignals::received, &window,
+                     [&window] { window.closeBySignal(); });
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return stopSignals.first() != 0 ? tavik::signalExitStatus(stopSignals.first()) : status;
 }

@@ -79,6 +79,10 @@ class MainWindow : public QMainWindow {
 
     // A command by its id (9001 START/STOP, 9002 Next, 40001 and 50001..50005 the menu).
     void runCommand(int id);
+    // The program is asked to end (a signal): a dialog open at the time is cancelled, then the
+    // window closes as its close command does; the practice stops, the queued sound plays out
+    // and the recording is completed first. Asking again changes nothing.
+    void closeBySignal();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,9 @@ constexpr std::uint8_t kIdleSample = 127;
 constexpr std::chrono::milliseconds kStallSlack{5000};
 // How long closing a failed device waits for SDL to let go of it.
 constexpr std::chrono::milliseconds kFailedCloseWait{1000};
+// The waits for a buffer to finish go in slices this long, so that a program suspended meanwhile
+// is noticed by a slice that woke far too late.
+constexpr std::chrono::milliseconds kWaitSlice{250};
 
 using Clock = std::chrono::steady_clock;
 
@@ -26,11 +29,40 @@ void callHook(const std::shared_ptr<const std::function<void()>>& hook, std::siz
     for (std::size_t i = 0; i < times; ++i) (*hook)();
 }
 
+// Starts SDL's audio subsystem and opens the device for the callback's `self`: SDL's id, or 0
+// (the subsystem stopped again) when it fails. The device starts paused.
+std::uint32_t openSdlDevice(void* self);
+
+// Lets go of a device that open() gave up on before SDL handed it out.
+void closeLateDevice(std::uint32_t id) {
+    if (id == 0) return;
+    SDL_CloseAudioDevice(id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
+
+struct SdlOutput::Opening {
+    std::function<void()> before;
+    void* self = nullptr;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;  // open() stopped waiting: the opening thread cleans up
+    std::uint32_t id = 0;
+};
 
 bool deviceStalled(bool queued, Clock::time_point lastCallback, Clock::time_point now,
                    std::chrono::milliseconds timeout) {
     return queued && now - lastCallback > timeout;
+}
+
+WatchVerdict watchVerdict(bool queued, Clock::time_point lastCallback, Clock::time_point tickStart,
+                          Clock::time_point now, std::chrono::milliseconds period,
+                          std::chrono::milliseconds timeout) {
+    if (now - tickStart > 2 * period) return WatchVerdict::Resumed;
+    return deviceStalled(queued, lastCallback, now, timeout) ? WatchVerdict::Stalled
+                                                             : WatchVerdict::Playing;
 }
 
 struct SdlCallback {
@@ -38,6 +70,54 @@ struct SdlCallback {
         static_cast<SdlOutput*>(self)->fill(stream, len);
     }
 };
+
+namespace {
+
+std::uint32_t openSdlDevice(void* self) {
+    // The programs take SIGINT and SIGTERM themselves; SDL would turn them into quit events
+    // that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_U8;
+    wanted.channels = 1;
+    wanted.samples = kBlockSamples;
+    wanted.callback = &SdlCallback::run;
+    wanted.userdata = self;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts our format for the hardware itself.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return id;
+}
+
+}  // namespace
+
+// The opening thread. It touches only its Opening: SDL gets the backend as the callback's data,
+// but a device handed out after open() gave up is closed while still paused, so the callback
+// never runs.
+int SDLCALL SdlOutput::runOpening(void* data) {
+    const std::shared_ptr<Opening> opening = *static_cast<std::shared_ptr<Opening>*>(data);
+    delete static_cast<std::shared_ptr<Opening>*>(data);
+    if (opening->before) opening->before();
+    const std::uint32_t opened = openSdlDevice(opening->self);
+    bool late = false;
+    {
+        std::lock_guard lock(opening->mutex);
+        late = opening->abandoned;
+        opening->id = opened;
+        opening->done = !late;
+    }
+    if (late) {
+        // Not under the mutex: SDL's close waits for its audio thread.
+        closeLateDevice(opened);
+        std::lock_guard lock(opening->mutex);
+        opening->done = true;
+    }
+    opening->finished.notify_all();
+    return 0;
+}
 
 SdlOutput::~SdlOutput() {
     if (device_ != 0) {
@@ -53,6 +133,10 @@ SdlOutput::~SdlOutput() {
     // A device still stuck in its driver keeps its closing thread, which touches nothing of
     // this object; the process may end with it.
     if (closer_.joinable() && !finishClosing(std::chrono::milliseconds(0))) closer_.detach();
+    // So does an open still stuck in SDL: it cleans up after itself.
+    if (opener_ != nullptr && !finishOpening(std::chrono::milliseconds(0))) {
+        SDL_DetachThread(opener_);
+    }
 }
 
 void SdlOutput::closeSdlDevice(bool failed) {
@@ -84,25 +168,45 @@ bool SdlOutput::finishClosing(std::chrono::milliseconds wait) {
     return true;
 }
 
+bool SdlOutput::finishOpening(std::chrono::milliseconds wait) {
+    if (opener_ == nullptr) return true;
+    {
+        std::unique_lock lock(opening_->mutex);
+        if (!opening_->finished.wait_for(lock, wait, [this] { return opening_->done; }))
+            return false;
+    }
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    opening_.reset();
+    return true;
+}
+
 bool SdlOutput::open() {
     if (device_ != 0) return false;
-    // A failed device that SDL has not let go of yet: the sound system is still stuck.
+    // A failed device that SDL has not let go of yet, or an open still waiting for SDL: the
+    // sound system is still stuck.
     if (!finishClosing(std::chrono::milliseconds(0))) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_U8;
-    wanted.channels = 1;
-    wanted.samples = kBlockSamples;
-    wanted.callback = &SdlCallback::run;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts our format for the hardware itself.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    if (!finishOpening(std::chrono::milliseconds(0))) return false;
+    auto opening = std::make_shared<Opening>();
+    opening->before = beforeOpen_;
+    opening->self = this;
+    SDL_Thread* opener =
+        SDL_CreateThread(&runOpening, "tavik open", new std::shared_ptr<Opening>(opening));
+    if (opener == nullptr) return false;
+    std::uint32_t id = 0;
+    {
+        std::unique_lock lock(opening->mutex);
+        if (!opening->finished.wait_for(lock, openTimeout_, [&] { return opening->done; })) {
+            opening->abandoned = true;
+            lock.unlock();
+            opener_ = opener;
+            opening_ = std::move(opening);
+            return false;
+        }
+        id = opening->id;
     }
+    SDL_WaitThread(opener, nullptr);
+    if (id == 0) return false;
     {
         std::lock_guard lock(mutex_);
         queue_.clear();
@@ -182,9 +286,18 @@ bool SdlOutput::waitForNotification() {
     std::uint64_t queuedSamples = 0;
     for (const WaveHeader* header : queue_) queuedSamples += header->dwBufferLength;
     queuedSamples -= std::min<std::uint64_t>(headPlayed_, queuedSamples);
-    const auto deadline =
+    auto deadline =
         Clock::now() + std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) + kStallSlack;
-    return posted_.wait_until(lock, deadline, [this] { return !notifications_.empty(); });
+    const auto posted = [this] { return !notifications_.empty(); };
+    for (;;) {
+        const auto sliceEnd = std::min(deadline, Clock::now() + kWaitSlice);
+        if (posted_.wait_until(lock, sliceEnd, posted)) return true;
+        if (sliceEnd == deadline) return false;
+        // A slice that woke far too late slept through a suspension of the program: that time
+        // does not count against the device.
+        const auto overslept = Clock::now() - sliceEnd;
+        if (overslept > kWaitSlice) deadline += overslept;
+    }
 }
 
 void SdlOutput::setNotificationHook(std::function<void()> hook) {
@@ -270,11 +383,16 @@ void SdlOutput::watch() {
     const auto period = std::max(stallTimeout_ / 4, std::chrono::milliseconds(10));
     std::unique_lock lock(mutex_);
     while (!watchStop_) {
+        const auto tickStart = Clock::now();
         if (watchWake_.wait_for(lock, period, [this] { return watchStop_; })) break;
         if (failed_) continue;
         const bool stopped = SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED;
-        const bool stalled =
-            deviceStalled(!queue_.empty(), lastCallback_, Clock::now(), stallTimeout_);
+        const auto now = Clock::now();
+        const WatchVerdict verdict =
+            watchVerdict(!queue_.empty(), lastCallback_, tickStart, now, period, stallTimeout_);
+        // After a suspension the callback gets a full timeout of its own to come back.
+        if (verdict == WatchVerdict::Resumed) lastCallback_ = now;
+        const bool stalled = verdict == WatchVerdict::Stalled;
         if ((stopped || stalled) && failLocked()) {
             Hook hook = hook_;
             lock.unlock();

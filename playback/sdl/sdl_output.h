@@ -25,6 +25,22 @@
 // callback then never runs again), its SDL close goes to a thread of its own, and close() waits
 // for that only briefly: Close is posted either way, and the window can close. Until SDL has let
 // go of the old device, open() fails.
+//
+// Opening. A sound server that does not answer can keep SDL's init and open waiting for half a
+// minute, and open() is called on the GUI thread. So SDL is started and the device opened on a
+// thread of its own, and open() waits for it only up to the open timeout: past that it fails as
+// any failed open does, and the opening thread is left to finish by itself. Should SDL still
+// hand out the device, that thread closes it again (SDL opens a device paused, so its callback
+// never runs) and stops the audio subsystem. Until it has finished, open() fails at once: SDL is
+// never asked for two things at the same time.
+//
+// Suspension. When the whole program is stopped (Ctrl-Z, SIGSTOP) and resumed, the callback has
+// not run for as long as the program slept, through no fault of the device. A watch tick that
+// itself slept far longer than its period took such a pause: it starts the stall measurement
+// afresh instead of judging the device.
+//
+// SDL's own handlers of SIGINT and SIGTERM are turned off: the programs handle those signals
+// themselves, to complete their recordings.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -37,10 +53,27 @@
 
 #include "playback/audio_output.h"
 
+struct SDL_Thread;
+
 namespace tavik {
 
 // Well over what a busy system delays a callback, far under what a user waits before giving up.
 inline constexpr std::chrono::milliseconds kDefaultStallTimeout{2000};
+// Far over what a working sound server takes to open a device, short enough for a user to wait.
+inline constexpr std::chrono::milliseconds kDefaultOpenTimeout{3000};
+
+// What a tick of the device watch makes of the device.
+enum class WatchVerdict {
+    Playing,  // called back recently enough, or nothing queued
+    Stalled,  // sound queued and no callback for longer than the stall timeout
+    Resumed,  // the tick itself slept far past its period: the program was suspended
+};
+
+// The verdict of a tick that began waiting at tickStart, for a period, and woke at now.
+WatchVerdict watchVerdict(bool queued, std::chrono::steady_clock::time_point lastCallback,
+                          std::chrono::steady_clock::time_point tickStart,
+                          std::chrono::steady_clock::time_point now,
+                          std::chrono::milliseconds period, std::chrono::milliseconds timeout);
 
 // Whether a device counts as stalled: buffers are queued and the callback has not run for longer
 // than the timeout.
@@ -49,14 +82,21 @@ bool deviceStalled(bool queued, std::chrono::steady_clock::time_point lastCallba
 
 class SdlOutput : public AudioOutput {
   public:
-    explicit SdlOutput(std::chrono::milliseconds stallTimeout = kDefaultStallTimeout)
-        : stallTimeout_(stallTimeout) {}
+    // `beforeOpen`, when given, runs on the opening thread before SDL is touched (a test holds
+    // the open there, as a hung sound server would).
+    explicit SdlOutput(std::chrono::milliseconds stallTimeout = kDefaultStallTimeout,
+                       std::chrono::milliseconds openTimeout = kDefaultOpenTimeout,
+                       std::function<void()> beforeOpen = {})
+        : stallTimeout_(stallTimeout),
+          openTimeout_(openTimeout),
+          beforeOpen_(std::move(beforeOpen)) {}
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
     // Drops whatever is still queued (no notifications) and closes the device.
     ~SdlOutput() override;
 
-    // false when SDL has no usable audio driver or device; nothing then stays allocated.
+    // false when SDL has no usable audio driver or device, or does not open one within the open
+    // timeout; nothing then stays allocated but an opening thread still stuck in SDL.
     bool open() override;
     void write(WaveHeader& header) override;
     void reset() override;
@@ -74,10 +114,14 @@ class SdlOutput : public AudioOutput {
     // Waits up to `wait` for SDL to let go of a failed device that close() left closing. true
     // when no device is left closing.
     bool finishClosing(std::chrono::milliseconds wait);
+    // Waits up to `wait` for an open that open() gave up on to finish and clean up after
+    // itself. true when no open is left running.
+    bool finishOpening(std::chrono::milliseconds wait);
 
   private:
     friend struct SdlCallback;
     using Hook = std::shared_ptr<const std::function<void()>>;
+    struct Opening;
 
     // The audio thread's part: fills len bytes of SDL's stream.
     void fill(std::uint8_t* stream, int len);
@@ -87,16 +131,23 @@ class SdlOutput : public AudioOutput {
     // this call posted it (the caller then calls the hook, with the mutex released).
     bool failLocked();
     void watch();
+    static int runOpening(void* data);
     void startWatch();
     void stopWatch();
     // Closes SDL's device (device_ is then 0); a failed one on the closing thread.
     void closeSdlDevice(bool failed);
 
     const std::chrono::milliseconds stallTimeout_;
+    const std::chrono::milliseconds openTimeout_;
+    const std::function<void()> beforeOpen_;
     std::uint32_t device_ = 0;  // SDL's device id; 0 while closed
     std::thread watch_;         // runs while open
     std::thread closer_;        // closes a failed device in SDL; joinable until joined
     std::future<void> closerDone_;
+    // An open given up on, still in SDL, on a thread of SDL's (which frees what SDL keeps per
+    // thread); null once waited for.
+    SDL_Thread* opener_ = nullptr;
+    std::shared_ptr<Opening> opening_;
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable posted_;

@@ -4,6 +4,10 @@
 
 #include "gui_fixture.h"
 
+#include <signal.h>
+
+#include "app/qt/stop_signals.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -181,6 +185,7 @@ TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
 
 TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
     create();
+    device.keepPlayed(true);
     window->state().settings.Voice = 0;
     window->state().flags.recordWav = true;
     click(startStop());
@@ -204,6 +209,33 @@ TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
     EXPECT_EQ(u32(4), bytes.size() - 8) << "RIFF size in the header";
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.end()), device.played())
         << "the recording is what was heard, played out to its end";
+}
+
+TEST_F(GuiTest, SignalWhilePlayingEndsAsClosingDoesAndARepeatChangesNothing) {
+    StopSignals stop;
+    create();
+    QObject::connect(&stop, &StopSignals::received, window.get(),
+                     [this] { window->closeBySignal(); });
+    window->state().settings.Voice = 0;
+    window->state().flags.recordWav = true;
+    click(startStop());
+    for (int i = 0; i < 4; ++i) step();
+
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    settle();  // the pipe is read
+    settle();  // the queued close
+    EXPECT_TRUE(window->state().flags.stopped);
+    EXPECT_TRUE(window->isVisible()) << "the queued sound plays out first";
+    while (step()) {
+    }
+    settle();
+
+    EXPECT_EQ(stop.first(), SIGTERM);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_GT(wavSamples(dir / "wavfiles" / "tavik001.wav").size(), 0u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {

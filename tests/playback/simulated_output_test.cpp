@@ -35,6 +35,7 @@ std::vector<std::uint8_t> concat(const std::vector<const TestBuffer*>& buffers) 
 class SimulatedOutputTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        out.keepPlayed(true);
         out.setNotificationHook([this] { ++hookCalls; });
         ASSERT_TRUE(out.open());
         ASSERT_EQ(drain(out).size(), 1u);  // the Open
@@ -255,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimulatedOutputVanishWhileClosed, ArmedBeforeOpenFailsOnlyOnceSoundPlays) {
     SimulatedOutput out;
+    out.keepPlayed(true);
     TestBuffer a{1, 100};
     out.vanishAfterSamples(40);
     ASSERT_TRUE(out.open());
@@ -265,6 +267,21 @@ TEST(SimulatedOutputVanishWhileClosed, ArmedBeforeOpenFailsOnlyOnceSoundPlays) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].event, DeviceEvent::Failed);
     EXPECT_EQ(out.played().size(), 40u);
+}
+
+TEST(SimulatedOutputPlayed, KeptOnlyWhenAskedForWhileTheClockCountsEitherWay) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        SimulatedOutput out;
+        if (keep) out.keepPlayed(true);
+        TestBuffer a{1, 100};
+        ASSERT_TRUE(out.open());
+        drain(out);
+        out.write(a.header);
+        ASSERT_TRUE(out.waitForNotification());
+        EXPECT_EQ(out.elapsedSamples(), 100u);
+        EXPECT_EQ(out.played(), keep ? a.bytes : std::vector<std::uint8_t>{});
+    }
 }
 
 struct ClockCase {

@@ -1,7 +1,9 @@
 #include "playback/sdl/sdl_output.h"
 #include "support/files.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -178,6 +181,83 @@ TEST_F(SdlOutputDiskTest, StalledCallbackIsReportedFailedOnceAndEveryBufferStill
     EXPECT_FALSE(out.takeNotification(n));
     EXPECT_TRUE(out.close());
 }
+
+TEST_F(SdlOutputDiskTest, OpenThatHangsFailsInTimeAndTheLateDeviceIsClosedByItsOwnThread) {
+    // A sound server that does not answer: the open waits inside SDL until released.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> opensTried = 0;
+    SdlOutput out(kDefaultStallTimeout, std::chrono::milliseconds(100), [&, released] {
+        if (++opensTried == 1) released.wait();
+    });
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.isOpen());
+    DeviceNotification n;
+    EXPECT_FALSE(out.takeNotification(n));
+    // While the first open is still in SDL, SDL is not asked again.
+    EXPECT_FALSE(out.open());
+    EXPECT_EQ(opensTried.load(), 1);
+    EXPECT_FALSE(out.finishOpening(std::chrono::milliseconds(0)));
+
+    // The server answers after all: the device SDL hands out then is nobody's, and is closed.
+    release.set_value();
+    ASSERT_TRUE(out.finishOpening(std::chrono::seconds(20)));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(out.takeNotification(n));
+
+    // The next open starts afresh and plays.
+    TestBuffer a(ramp(100, 1));
+    ASSERT_TRUE(out.open());
+    EXPECT_EQ(opensTried.load(), 2);
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Open);
+    out.write(a.header);
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Done);
+    EXPECT_TRUE(out.close());
+}
+
+TEST_F(SdlOutputDiskTest, OpenLeavesTheProgramsSignalHandlingAlone) {
+    SdlOutput out;
+    ASSERT_TRUE(out.open());
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+    EXPECT_TRUE(out.close());
+}
+
+struct WatchCase {
+    const char* name;
+    bool queued;
+    int sinceCallbackMs;
+    int tickSleptMs;  // the period is 500 ms
+    WatchVerdict verdict;
+};
+
+class SdlWatch : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(SdlWatch, ATickThatSleptFarPastItsPeriodIsASuspensionNotAStall) {
+    const WatchCase& c = GetParam();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(watchVerdict(c.queued, now - std::chrono::milliseconds(c.sinceCallbackMs),
+                           now - std::chrono::milliseconds(c.tickSleptMs), now,
+                           std::chrono::milliseconds(500), std::chrono::milliseconds(2000)),
+              c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SdlWatch,
+    ::testing::Values(WatchCase{"OnTimeAndCalledBack", true, 100, 500, WatchVerdict::Playing},
+                      WatchCase{"OnTimeWithoutCallback", true, 2500, 500, WatchVerdict::Stalled},
+                      WatchCase{"SomewhatLateWithoutCallback", true, 2500, 1000,
+                                WatchVerdict::Stalled},
+                      WatchCase{"SuspendedForSeconds", true, 3200, 3000, WatchVerdict::Resumed},
+                      WatchCase{"SuspendedWhileIdle", false, 60000, 60000, WatchVerdict::Resumed},
+                      WatchCase{"OnTimeWhileIdle", false, 60000, 500, WatchVerdict::Playing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StallCase {
     const char* name;

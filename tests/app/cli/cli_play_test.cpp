@@ -1,53 +1,36 @@
 // The built tavik-cli with --play on SDL's disk audio driver: what reaches the "sound card" is
 // what the program recorded, in order, with no gap inside a text.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
+#include <signal.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_support.h"
 #include "synth/renderer.h"
 
-extern char** environ;
-
 namespace tavik::testing {
 namespace {
 
-// Runs a program with extra environment variables and its standard error into a file; returns
-// its exit status, or -1 when it could not be run or did not exit by itself.
+// Runs a program to its end; its exit status, or -1 when it could not be run or did not exit
+// by itself.
 int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                const std::string& errFile) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    for (const std::string& e : extraEnv) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const ProgramEnd end =
+        waitForEnd(startProgram(args, extraEnv, errFile), std::chrono::minutes(5));
+    return end.exited ? end.status : -1;
 }
 
+// What SDL itself plays while the device is still paused, before the program's first buffer.
+constexpr std::uint8_t kPausedSilence = 128;
+
 // Aligns what was played with what was recorded, the played stream being allowed extra idle
-// samples wherever the device had nothing queued. Returns the recorded positions before which
-// idle samples were inserted; fails when the recording is not found in order.
+// samples wherever the device had nothing queued (and SDL's own silence before the start). Returns
+// the recorded positions before which idle samples were inserted; fails when the recording is not
+// found in order.
 std::vector<std::size_t> idleInsertions(const std::vector<std::uint8_t>& played,
                                         const std::vector<std::uint8_t>& recorded) {
     std::vector<std::size_t> insertions;
@@ -55,7 +38,7 @@ std::vector<std::size_t> idleInsertions(const std::vector<std::uint8_t>& played,
     for (std::size_t i = 0; i < played.size(); ++i) {
         if (j < recorded.size() && played[i] == recorded[j]) {
             ++j;
-        } else if (played[i] == kSilence) {
+        } else if (played[i] == kSilence || (j == 0 && played[i] == kPausedSilence)) {
             if (insertions.empty() || insertions.back() != j) insertions.push_back(j);
         } else {
             ADD_FAILURE() << "played sample " << i << " is " << int(played[i])
@@ -109,6 +92,50 @@ TEST(CommandLinePlay, DiskDeviceHearsTheRecordingInOrderWithoutGapsInsideTexts) 
     for (std::size_t at : idleInsertions(played, recorded)) {
         EXPECT_TRUE(betweenTexts(recorded, at)) << "a gap in the sound at recorded sample " << at;
     }
+    std::filesystem::remove(disk);
+}
+
+// Size of a file, 0 while it does not exist.
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+    return ignored ? 0 : size;
+}
+
+TEST(CommandLinePlay, SuspendedAndResumedTheRunGoesOnWithoutBlamingTheDevice) {
+    TempDir dir;
+    const std::string disk = (std::filesystem::current_path() / "tavik_cli_suspend.raw").string();
+    std::filesystem::remove(disk);
+    const std::string wav = dir.file("x.wav");
+    const std::string errFile = dir.file("err.txt");
+    const pid_t pid = startProgram(
+        {TAVIK_CLI_PATH, "--program-dir", dir.path().string(), "--play", "--texts", "3", "--out",
+         wav, "--seed", "3", "--cues", "0", "--wpm", "30", "--group", "2"},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + disk, "SDL_DISKAUDIODELAY=32"}, errFile);
+    ASSERT_GT(pid, 0);
+    // Once the sound plays, the program is stopped (Ctrl-Z) for longer than a stall takes to be
+    // noticed, and resumed.
+    const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sizeOf(disk) < 8000 && std::chrono::steady_clock::now() < givenUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(sizeOf(disk), 8000u) << "the sound never began";
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+
+    const ProgramEnd end = waitForEnd(pid, std::chrono::minutes(2));
+    const std::vector<std::uint8_t> err = readBytes(errFile);
+    const std::string errText(err.begin(), err.end());
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << "standard error:\n" << errText;
+    EXPECT_EQ(errText.find("stopped"), std::string::npos) << errText;
+    SettingsRecord settings;
+    settings.Voice = 0;
+    settings.Wpm = 30;
+    settings.WdLen = 2;
+    EXPECT_TRUE(wavSamples(wav) == expectedGroups(3, 3, settings, SelectionList{}, nullptr).samples)
+        << "the recording holds the three groups with their pauses";
     std::filesystem::remove(disk);
 }
 

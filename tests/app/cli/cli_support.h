@@ -1,6 +1,9 @@
 #pragma once
 // Helpers of the command-line tests: a temporary program folder and a run of the command line
 // on a simulated device with captured streams.
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,5 +46,18 @@ CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
                  const std::string& keys = {});
 
 std::vector<std::string> lines(const std::string& text);
+
+// A program started with extra environment variables, its standard input from /dev/null and its
+// standard error into a file; -1 when it could not be started.
+pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const std::string& errFile);
+
+// How a started program ended.
+struct ProgramEnd {
+    bool exited = false;  // by itself, with `status`; otherwise killed by signal `status`
+    int status = -1;      // -1: still running after the bound of waitForEnd, and then killed
+};
+// Waits for a started program to end, for at most `bound`.
+ProgramEnd waitForEnd(pid_t pid, std::chrono::seconds bound);
 
 }  // namespace tavik::testing

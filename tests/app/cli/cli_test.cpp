@@ -126,6 +126,7 @@ TEST(CommandLine, ExistingOutputFileIsReplacedOnlyWithForce) {
         writeBytes(dir.file("x.wav"), old);
         SimulatedOutput device;
         if (row.deviceFails) device.failNextOpens(1);
+        device.keepPlayed(true);
         std::vector<std::string> args = {"--program-dir", "{D}", "--cues", "0",
                                          "--texts",       "1",   "--out",  "{D}/x.wav"};
         if (row.force) args.push_back("--force");
@@ -342,6 +343,7 @@ TEST(CommandLine, GroupRunsSendAndRecordExactlyTheirTexts) {
         TempDir dir;
         writeBytes(dir.file("v.iwv"), encodeVoiceFile(clips));
         SimulatedOutput device;
+        device.keepPlayed(true);
         const std::vector<std::string> common = {"--program-dir", "{D}",
                                                  "--seed",        std::to_string(row.seed),
                                                  "--texts",       std::to_string(row.texts),
@@ -399,6 +401,7 @@ TEST(CommandLine, TextFileRunsSendTheirLinesAndShowThemByTextMode) {
         const std::string text = "CQ DE K\nTEST +\n5NN TU 73\nR R\n";
         writeBytes(dir.file("lines.txt"), {text.begin(), text.end()});
         SimulatedOutput device;
+        device.keepPlayed(true);
         const std::uint32_t texts = 6;
         const CliResult r =
             runCli(inDir(dir, {"--program-dir", "{D}", "--mode", std::to_string(row.mode),
@@ -494,7 +497,7 @@ TEST(CommandLine, InterruptedRunStopsAndCompletesItsRecording) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const std::atomic<bool> interrupted = true;
+    const std::atomic<int> interrupted = SIGINT;
     const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(),
                                       {out, err, nullptr, &interrupted},
                                       [&](bool) -> AudioOutput& { return device; });
@@ -516,6 +519,7 @@ TEST(CommandLine, RecordWritesTheNextNumberedFile) {
     TempDir dir;
     for (int run = 1; run <= 2; ++run) {
         SimulatedOutput device;
+        device.keepPlayed(true);
         const CliResult r =
             runCli(inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts", "1", "--record"}),
                    device);

@@ -36,6 +36,8 @@ class LogicTest : public ::testing::Test {
 
     void create(std::uint32_t seed = 1, std::uint32_t startTick = 0) {
         device = std::make_unique<SimulatedOutput>(startTick);
+        // These tests compare what was heard with what was expected and recorded.
+        device->keepPlayed(true);
         createProgram(p, *device, dir.string() + "/", seed);
     }
 
