@@ -1,5 +1,6 @@
 #include "app/config/profile_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -173,6 +174,11 @@ bool noteNewLine(const ProfileText& profile, ProfileSectionIndex& section, std::
 
 ProfileText parseProfileText(std::string_view text) {
     ProfileText profile;
+    // Room for every line and for the keys a save adds, so that the lines are not moved about
+    // while the text grows.
+    constexpr std::size_t kRoomForAddedKeys = 80;
+    profile.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1 +
+                          kRoomForAddedKeys);
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
