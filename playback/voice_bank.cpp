@@ -1,13 +1,12 @@
 #include "playback/voice_bank.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 
 namespace tavik {
 namespace {
@@ -21,11 +20,6 @@ const char* const kCouldNotOpen = "Could not open Voice File!\n";
 const char* const kBadFile = "Problem with Voice File!\n";
 const char* const kNoMemory = "Error allocating memory!";
 const char* const kReadProblem = "Problem reading Voice File!\n";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::uint16_t readU16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -45,11 +39,6 @@ void putU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-bool readAt(std::FILE* f, std::uint32_t offset, std::uint8_t* into, std::size_t count) {
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(into, 1, count, f) == count;
-}
-
 // The clips the program plays (0..56) must each lie inside the sample block, in order, and fit
 // one sample buffer. Entries past 57 are never used and are not judged.
 bool usedClipsAreSound(const std::array<std::uint32_t, kVoiceClipSlots>& offsets,
@@ -62,15 +51,17 @@ bool usedClipsAreSound(const std::array<std::uint32_t, kVoiceClipSlots>& offsets
     return true;
 }
 
-long fileSize(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    return std::ftell(f);
+// The message of a read that failed: a file too short for what its header claims is a bad voice
+// file; an error of the system is told with the file and its reason.
+std::string readFailure(const InputFile& f, const char* shortMessage) {
+    if (f.problem().kind == FileError::ShortRead) return shortMessage;
+    return std::string(kReadProblem) + f.problem().path + "\n" + f.problem().reason();
 }
 
-// Returns the message of the failure, or nullptr when the bank has been loaded.
-const char* load(VoiceBank& bank, std::FILE* f) {
+// Returns the message of the failure, or an empty text when the bank has been loaded.
+std::string load(VoiceBank& bank, InputFile& f) {
     std::uint8_t header[kHeaderSize];
-    if (std::fread(header, 1, kHeaderSize, f) != kHeaderSize) return kBadFile;
+    if (!f.readAt(0, header, kHeaderSize)) return readFailure(f, kBadFile);
     if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return kBadFile;
     const std::uint32_t clipCount = readU16(header + 8);
     const std::uint32_t tableOffset = readU32(header + 12);
@@ -80,26 +71,29 @@ const char* load(VoiceBank& bank, std::FILE* f) {
 
     std::array<std::uint8_t, kVoiceClipSlots * 4> table{};
     const std::size_t tableBytes = (clipCount + 1) * 4;
-    if (!readAt(f, tableOffset, table.data(), tableBytes)) return kBadFile;
+    if (!f.readAt(tableOffset, table.data(), tableBytes)) return readFailure(f, kBadFile);
     bank.offsets.fill(0);
     for (std::uint32_t i = 0; i <= clipCount; ++i) bank.offsets[i] = readU32(&table[i * 4]);
     if (!usedClipsAreSound(bank.offsets, blockLength)) return kBadFile;
 
     // A header may claim a block far larger than the file; such a block cannot be read, so it is
     // refused before memory is taken for it.
-    const long size = fileSize(f);
-    if (size < 0 ||
-        static_cast<std::uint64_t>(blockOffset) + blockLength > static_cast<std::uint64_t>(size)) {
-        return kReadProblem;
-    }
+    if (std::uint64_t{blockOffset} + blockLength > f.size()) return kReadProblem;
+    // Only the clips that are played are read: from the start of the first to the end of the
+    // last, at most 57 sample buffers whatever size the block claims.
+    const std::uint32_t first = bank.offsets[0];
+    const std::uint32_t last = bank.offsets[kVoiceClipsUsed];
     try {
-        bank.samples.assign(blockLength, kSilence);
+        bank.samples.assign(last - first, kSilence);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
-    if (!readAt(f, blockOffset, bank.samples.data(), blockLength)) return kReadProblem;
+    bank.sampleBase = first;
+    if (!f.readAt(std::uint64_t{blockOffset} + first, bank.samples.data(), bank.samples.size())) {
+        return readFailure(f, kReadProblem);
+    }
     bank.loaded = true;
-    return nullptr;
+    return {};
 }
 
 }  // namespace
@@ -113,12 +107,13 @@ void loadVoiceBankFrom(VoiceBank& bank, Shell& shell, const std::string& path,
                        SettingsRecord& settings) {
     freeVoiceBank(bank);
     std::string message;
-    if (File f{std::fopen(path.c_str(), "rb")}) {
-        const char* failure = load(bank, f.get());
-        if (failure == nullptr) return;
-        message = failure;
+    // Only a regular file is read, opened without blocking.
+    InputFile f(path);
+    if (f.isOpen()) {
+        message = load(bank, f);
+        if (message.empty()) return;
     } else {
-        message = std::string(kCouldNotOpen) + path;
+        message = std::string(kCouldNotOpen) + path + "\n" + f.problem().reason();
     }
     freeVoiceBank(bank);
     bank.offsets.fill(0);
@@ -129,17 +124,18 @@ void loadVoiceBankFrom(VoiceBank& bank, Shell& shell, const std::string& path,
 void freeVoiceBank(VoiceBank& bank) {
     bank.samples.clear();
     bank.samples.shrink_to_fit();
+    bank.sampleBase = 0;
     bank.loaded = false;
 }
 
 void copyVoiceClip(const VoiceBank& bank, std::uint8_t ch, SampleBuffer& buffer) {
     std::uint8_t i = codeIndexOf(ch);
     if (i >= kCodeCount) i = kErrorCodeIndex;
-    const std::uint32_t start = bank.offsets[i];
-    const std::uint32_t end = bank.offsets[i + 1];
+    const std::uint32_t start = bank.offsets[i] - bank.sampleBase;
+    const std::uint32_t end = bank.offsets[i + 1] - bank.sampleBase;
     // A loaded bank has been checked; an empty one gives an empty clip.
-    if (!bank.loaded || end < start || end > bank.samples.size() ||
-        end - start > kSampleBufferSize) {
+    if (!bank.loaded || bank.offsets[i] < bank.sampleBase || end < start ||
+        end > bank.samples.size() || end - start > kSampleBufferSize) {
         buffer.fill = 0;
         return;
     }

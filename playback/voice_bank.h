@@ -21,7 +21,10 @@ inline constexpr int kVoiceClipsUsed = 57;
 
 struct VoiceBank {
     bool loaded = false;
-    std::vector<std::uint8_t> samples;                     // the sample block
+    // The part of the sample block that the played clips span: from sampleBase, where clip 0
+    // begins, to the end of clip 56.
+    std::vector<std::uint8_t> samples;
+    std::uint32_t sampleBase = 0;
     std::array<std::uint32_t, kVoiceClipSlots> offsets{};  // clip i is [offsets[i], offsets[i+1])
 };
 

@@ -1,15 +1,12 @@
 #include "text/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 
 namespace tavik {
 
@@ -24,30 +21,6 @@ bool isLineEnd(std::uint8_t b) {
 
 void warn(Shell& shell, std::string_view text) {
     shell.messageBox(text, MessageIcon::Warning);
-}
-
-// Closes the descriptor whatever way the load leaves.
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Reads up to size bytes; returns how many arrived before the end of the file or an error.
-std::size_t readAll(int fd, std::uint8_t* data, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, data + got, size - got);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    return got;
 }
 
 }  // namespace
@@ -89,33 +62,37 @@ int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
 int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path) {
     releaseTextFile(file);
 
-    // Non-blocking, so that a named pipe given as the file cannot hang the open; only a
-    // regular file is read.
-    FileCloser closer{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat info {};
-    if (closer.fd < 0 || ::fstat(closer.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        warn(shell, "File not opened!\n" + path);
-        return 0;
+    // Only a regular file is read, opened without blocking and read up to the size it had when
+    // opened; a named pipe, a folder or a device is a file that could not be opened.
+    FileContents contents = readRegularFile(path, kMaxTextFileBytes);
+    const FileProblem& problem = contents.problem;
+    switch (problem.kind) {
+        case FileError::None:
+            break;
+        case FileError::TooBig:
+            warn(shell, "Text file is too big.\n");
+            return 0;
+        case FileError::NoMemory:
+            warn(shell, "Error allocating memory!");
+            return 0;
+        case FileError::ReadFailed:
+        case FileError::ShortRead:
+            warn(shell, "Problem reading Text File!\n" + path + "\n" + problem.reason());
+            return 0;
+        case FileError::Missing:
+        case FileError::CannotOpen:
+        case FileError::NotRegular:
+            warn(shell, "File not opened!\n" + path + "\n" + problem.reason());
+            return 0;
     }
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxTextFileBytes) {
-        warn(shell, "Text file is too big.\n");
-        return 0;
-    }
-    const auto size = static_cast<std::uint32_t>(info.st_size);
-
+    const auto size = static_cast<std::uint32_t>(contents.bytes.size());
     try {
-        file.buffer.resize(std::size_t{size} + 1);  // the data and its closing CR
+        contents.bytes.push_back(kCr);  // the data and its closing CR
     } catch (const std::bad_alloc&) {
-        releaseTextFile(file);
         warn(shell, "Error allocating memory!");
         return 0;
     }
-    if (readAll(closer.fd, file.buffer.data(), size) != size) {
-        releaseTextFile(file);
-        warn(shell, "Problem reading Text File!\n" + path);
-        return 0;
-    }
-    file.buffer[size] = kCr;
+    file.buffer = std::move(contents.bytes);
     file.held = true;
     buildLineIndex(file, size);
     return 1;

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "app/config/profile_text.h"
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 
 namespace tavik {
 namespace {
@@ -72,27 +74,8 @@ std::string letter(char c) {
     return c > ' ' && c < 127 && c != ';' ? std::string(1, c) : std::string();
 }
 
-enum class ReadResult { Read, Missing, Failed };
-
-ReadResult readWholeFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    text.clear();
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
+// A configuration of a hundred lines is a few kilobytes; anything past this bound is not one.
+constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -104,17 +87,48 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Where the file really is: a symbolic link is followed so that it stays a link.
-std::string targetPath(const std::string& path) {
+std::string reasonOf(int errnum) {
+    return std::strerror(errnum);
+}
+
+// Where the save writes: the file itself, or the regular file a symbolic link leads to (so that
+// the link stays a link). Anything that is not a regular file, or that its owner made
+// read-only, is refused with the reason. An empty target means the file does not exist yet.
+bool saveTarget(const std::string& path, std::string& target, std::string& reason) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            reason = reasonOf(errno);
+            return false;
+        }
+        target = path;  // a new file
+        return true;
+    }
+    target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) {
+            reason = reasonOf(errno);  // a link that leads nowhere
+            return false;
+        }
+        target = real;
+        std::free(real);
+        if (::stat(target.c_str(), &st) != 0) {
+            reason = reasonOf(errno);
+            return false;
         }
     }
-    return path;
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : "Not a regular file";
+        return false;
+    }
+    // The mode bits, not access(): the superuser may write anything, but a file that nobody may
+    // write has been made read-only on purpose.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        reason = reasonOf(EACCES);
+        return false;
+    }
+    return true;
 }
 
 std::string folderOf(const std::string& path) {
@@ -124,7 +138,7 @@ std::string folderOf(const std::string& path) {
 }
 
 // Writes text to a new file beside target and renames it over target.
-bool replaceFile(const std::string& target, std::string_view text) {
+bool replaceFile(const std::string& target, std::string_view text, std::string& reason) {
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
@@ -134,16 +148,21 @@ bool replaceFile(const std::string& target, std::string_view text) {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = target + ".tmp" + decimal(::getpid()) + "_" + decimal(attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
+    if (fd < 0) {
+        reason = reasonOf(errno);
+        return false;
+    }
 
+    errno = 0;
     bool ok = writeAll(fd, text);
     if (ok && exists) ok = ::fchmod(fd, mode) == 0;  // the mode without the umask
     if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0 && ok) ok = false;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        reason = reasonOf(errno != 0 ? errno : EIO);
         ::unlink(temp.c_str());
         return false;
     }
@@ -189,9 +208,11 @@ void loadConfigText(SettingsRecord& s, SelectionList& list, std::string_view tex
 }
 
 void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::string& path) {
-    std::string text;
-    if (readWholeFile(path, text) != ReadResult::Read) return;
-    loadConfigText(settings, list, text);
+    // Anything but a readable regular file of a sensible size is taken as no file.
+    const FileContents contents = readRegularFile(path, kMaxConfigBytes);
+    if (!contents.ok()) return;
+    loadConfigText(settings, list,
+                   {reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size()});
 }
 
 std::string saveConfigText(const SettingsRecord& s, const SelectionList& list,
@@ -223,12 +244,26 @@ std::string saveConfigText(const SettingsRecord& s, const SelectionList& list,
 }
 
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
-                    const std::string& path) {
-    const std::string target = targetPath(path);
+                    const std::string& path, std::string& reason) {
+    std::string target;
+    if (!saveTarget(path, target, reason)) return false;
     std::string existing;
-    // A file that exists but cannot be read is not replaced: its other keys would be lost.
-    if (readWholeFile(target, existing) == ReadResult::Failed) return false;
-    return replaceFile(target, saveConfigText(settings, list, existing));
+    const FileContents contents = readRegularFile(target, kMaxConfigBytes);
+    if (contents.ok()) {
+        existing.assign(reinterpret_cast<const char*>(contents.bytes.data()),
+                        contents.bytes.size());
+    } else if (contents.problem.kind != FileError::Missing) {
+        // A file that exists but cannot be read is not replaced: its other keys would be lost.
+        reason = contents.problem.reason();
+        return false;
+    }
+    return replaceFile(target, saveConfigText(settings, list, existing), reason);
+}
+
+bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
+                    const std::string& path) {
+    std::string reason;
+    return saveConfigFile(settings, list, path, reason);
 }
 
 }  // namespace tavik

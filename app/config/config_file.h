@@ -13,7 +13,8 @@ namespace tavik {
 // become their built-in letter, LrnNum is clamped to 2..43 and Wpm to 5..40. The selection is
 // replaced only when at least one "Codes" key is set.
 void loadConfigText(SettingsRecord& settings, SelectionList& list, std::string_view text);
-// A missing or unreadable file changes nothing.
+// A missing or unreadable file changes nothing, and so does anything that is not a regular
+// file or is larger than 1 MiB.
 void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::string& path);
 
 // The file's text after writing every key of both sections into `existing`: values are
@@ -21,7 +22,12 @@ void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::st
 std::string saveConfigText(const SettingsRecord& settings, const SelectionList& list,
                            std::string_view existing);
 // Writes the new text beside the file and renames it into place, so the file is either the old
-// one or the complete new one. false when it could not be written (the old file is intact).
+// one or the complete new one. false when it could not be written (the old file is intact), with
+// the system's reason. A symbolic link to a regular file is saved through (the new file is
+// renamed over the link's target, beside it); a link to anything else, a path that is not a
+// regular file, and a file without any write permission are refused and left as they are.
+bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
+                    const std::string& path, std::string& reason);
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path);
 

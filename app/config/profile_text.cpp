@@ -1,5 +1,6 @@
 #include "app/config/profile_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -14,17 +15,6 @@ std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A line without its '\r'.
@@ -77,28 +67,66 @@ LineInfo classify(const std::string& line) {
     return info;
 }
 
-// Index of the first line "[section]", or lines.size().
-std::size_t findSection(const ProfileText& profile, std::string_view section) {
-    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
-        const LineInfo info = classify(profile.lines[i]);
-        if (info.kind == LineKind::Section && equalsNoCase(info.name, section)) return i;
-    }
-    return profile.lines.size();
+std::string lowerCase(std::string_view s) {
+    std::string lower(s);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
-struct KeyPlace {
-    std::size_t line;  // the key's line, or lines.size() when it is missing
-    LineInfo info;
-};
-
-// The key's line in the section whose header is at `header`.
-KeyPlace findKey(const ProfileText& profile, std::size_t header, std::string_view key) {
-    for (std::size_t i = header + 1; i < profile.lines.size(); ++i) {
+// One pass over the lines: the first section of each name, the first entry of each key in it,
+// and its last entry or other content. A later section of a name already seen is not looked
+// into, and its lines belong to no indexed section.
+void indexLines(ProfileText& profile) {
+    profile.sections.clear();
+    ProfileSectionIndex* current = nullptr;
+    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
         const LineInfo info = classify(profile.lines[i]);
-        if (info.kind == LineKind::Section) break;
-        if (info.kind == LineKind::Entry && equalsNoCase(info.name, key)) return {i, info};
+        switch (info.kind) {
+            case LineKind::Section: {
+                const auto [place, added] =
+                    profile.sections.try_emplace(lowerCase(info.name), ProfileSectionIndex{});
+                current = added ? &place->second : nullptr;
+                if (current != nullptr) current->header = current->last = i;
+                break;
+            }
+            case LineKind::Entry:
+                if (current != nullptr) {
+                    current->keys.try_emplace(lowerCase(info.name), i);
+                    current->last = i;
+                }
+                break;
+            case LineKind::Other:
+                if (current != nullptr) current->last = i;
+                break;
+            case LineKind::Blank:
+            case LineKind::Comment:
+                break;
+        }
     }
-    return {profile.lines.size(), {}};
+}
+
+const ProfileSectionIndex* findSection(const ProfileText& profile, std::string_view section) {
+    const auto place = profile.sections.find(lowerCase(section));
+    return place == profile.sections.end() ? nullptr : &place->second;
+}
+
+// The line of the key in the section, or lines.size() when it is missing.
+std::size_t findKey(const ProfileText& profile, const ProfileSectionIndex& section,
+                    std::string_view key) {
+    const auto place = section.keys.find(lowerCase(key));
+    return place == section.keys.end() ? profile.lines.size() : place->second;
+}
+
+// A line has been inserted at `at`: every line from there on moved down by one.
+void shiftFrom(ProfileText& profile, std::size_t at) {
+    const auto shift = [at](std::size_t& line) {
+        if (line >= at) ++line;
+    };
+    for (auto& [name, section] : profile.sections) {
+        shift(section.header);
+        shift(section.last);
+        for (auto& [key, line] : section.keys) shift(line);
+    }
 }
 
 std::string newLine(const ProfileText& profile, std::string text) {
@@ -121,10 +149,36 @@ std::string entryLine(std::string_view key, std::string_view value) {
     return line;
 }
 
+// Takes a line just added at `at`, after every other line of the section, into its index.
+// false when the line is a section heading, which changes where sections end.
+bool noteNewLine(const ProfileText& profile, ProfileSectionIndex& section, std::size_t at) {
+    const LineInfo info = classify(profile.lines[at]);
+    switch (info.kind) {
+        case LineKind::Section:
+            return false;
+        case LineKind::Entry:
+            section.keys.try_emplace(lowerCase(info.name), at);
+            section.last = at;
+            return true;
+        case LineKind::Other:
+            section.last = at;
+            return true;
+        case LineKind::Blank:
+        case LineKind::Comment:
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 ProfileText parseProfileText(std::string_view text) {
     ProfileText profile;
+    // Room for every line and for the keys a save adds, so that the lines are not moved about
+    // while the text grows.
+    constexpr std::size_t kRoomForAddedKeys = 80;
+    profile.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1 +
+                          kRoomForAddedKeys);
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
@@ -137,6 +191,7 @@ ProfileText parseProfileText(std::string_view text) {
         start = end + 1;
     }
     profile.crlf = !profile.lines.empty() && profile.lines.front().ends_with('\r');
+    indexLines(profile);
     return profile;
 }
 
@@ -151,12 +206,13 @@ std::string profileTextString(const ProfileText& profile) {
 
 std::optional<std::string> profileString(const ProfileText& profile, std::string_view section,
                                          std::string_view key) {
-    const std::size_t header = findSection(profile, section);
-    if (header == profile.lines.size()) return std::nullopt;
-    const KeyPlace place = findKey(profile, header, key);
-    if (place.line == profile.lines.size()) return std::nullopt;
-    std::string_view value(profile.lines[place.line]);
-    value = value.substr(place.info.valueBegin, place.info.valueEnd - place.info.valueBegin);
+    const ProfileSectionIndex* indexed = findSection(profile, section);
+    if (indexed == nullptr) return std::nullopt;
+    const std::size_t line = findKey(profile, *indexed, key);
+    if (line == profile.lines.size()) return std::nullopt;
+    const LineInfo info = classify(profile.lines[line]);
+    std::string_view value(profile.lines[line]);
+    value = value.substr(info.valueBegin, info.valueEnd - info.valueBegin);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
@@ -189,8 +245,8 @@ std::uint32_t profileInt(const ProfileText& profile, std::string_view section, s
 void setProfileString(ProfileText& profile, std::string_view section, std::string_view key,
                       std::string_view value) {
     value = value.substr(0, value.find_first_of("\r\n"));
-    const std::size_t header = findSection(profile, section);
-    if (header == profile.lines.size()) {
+    const auto found = profile.sections.find(lowerCase(section));
+    if (found == profile.sections.end()) {
         if (!profile.lines.empty()) {
             endLastLine(profile);
             if (classify(profile.lines.back()).kind != LineKind::Blank) {
@@ -203,34 +259,42 @@ void setProfileString(ProfileText& profile, std::string_view section, std::strin
         profile.lines.push_back(newLine(profile, heading));
         profile.lines.push_back(newLine(profile, entryLine(key, value)));
         profile.finalLineEnd = true;
+        // The heading reads back as a section, though not always of the name asked for (a "]"
+        // in it ends the name); a name that is already there leaves the new section unseen.
+        const std::size_t header = profile.lines.size() - 2;
+        const auto [place, added] = profile.sections.try_emplace(
+            lowerCase(classify(profile.lines[header]).name), ProfileSectionIndex{});
+        if (added) {
+            place->second.header = place->second.last = header;
+            if (!noteNewLine(profile, place->second, header + 1)) indexLines(profile);
+        } else if (classify(profile.lines[header + 1]).kind == LineKind::Section) {
+            indexLines(profile);
+        }
         return;
     }
+    ProfileSectionIndex& indexed = found->second;
 
-    const KeyPlace place = findKey(profile, header, key);
-    if (place.line != profile.lines.size()) {
-        std::string& line = profile.lines[place.line];
+    const std::size_t keyLine = findKey(profile, indexed, key);
+    if (keyLine != profile.lines.size()) {
+        // The value follows the line's first '=', so the line stays the same key's entry.
+        std::string& line = profile.lines[keyLine];
+        const LineInfo info = classify(line);
         std::string replacement(value);
         // Keep a blank between the value and a comment that follows it directly.
-        if (place.info.valueBegin == place.info.valueEnd &&
-            place.info.valueEnd < bodyOf(line).size()) {
+        if (info.valueBegin == info.valueEnd && info.valueEnd < bodyOf(line).size()) {
             replacement += ' ';
         }
-        line.replace(place.info.valueBegin, place.info.valueEnd - place.info.valueBegin,
-                     replacement);
+        line.replace(info.valueBegin, info.valueEnd - info.valueBegin, replacement);
         return;
     }
 
     // After the section's last entry (or other content), before trailing blanks and comments.
-    std::size_t after = header;
-    for (std::size_t i = header + 1; i < profile.lines.size(); ++i) {
-        const LineKind kind = classify(profile.lines[i]).kind;
-        if (kind == LineKind::Section) break;
-        if (kind == LineKind::Entry || kind == LineKind::Other) after = i;
-    }
-    const std::size_t at = after + 1;
+    const std::size_t at = indexed.last + 1;
     if (at == profile.lines.size()) endLastLine(profile);
     profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at),
                          newLine(profile, entryLine(key, value)));
+    shiftFrom(profile, at);
+    if (!noteNewLine(profile, indexed, at)) indexLines(profile);
 }
 
 }  // namespace tavik

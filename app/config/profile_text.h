@@ -3,18 +3,30 @@
 // without regard to case; the first section of a name and the first key of a name in it are the
 // ones that count. Writing a key replaces only its value; every other line, key, comment and
 // section stays as it was, byte for byte.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavik {
+
+// Where the sections and keys that count stand among the lines, so that a lookup does not
+// read the whole text again. Names are kept in lower case.
+struct ProfileSectionIndex {
+    std::size_t header = 0;  // the line "[name]"
+    std::size_t last = 0;    // the section's last entry or other content (header when none)
+    std::unordered_map<std::string, std::size_t> keys;  // the line of the first entry of a key
+};
 
 struct ProfileText {
     std::vector<std::string> lines;  // without their '\n'; a '\r' before it stays in the line
     bool crlf = false;               // new lines end in "\r\n" (the file's first line does)
     bool finalLineEnd = true;        // the last line ends in a line break
+    // The first section of each name; kept up to date by setProfileString.
+    std::unordered_map<std::string, ProfileSectionIndex> sections;
 };
 
 ProfileText parseProfileText(std::string_view text);

@@ -131,8 +131,11 @@ void stopPractice(ProgramState& p, Shell& shell) {
     reportRecordingEnd(shell, recording, p.wav.path, p.wav.error);
 }
 
-bool saveConfiguration(ProgramState& p) {
-    return saveConfigFile(p.settings, p.selection, configPathOf(p));
+bool saveConfiguration(ProgramState& p, std::string* reason) {
+    std::string why;
+    const bool saved = saveConfigFile(p.settings, p.selection, configPathOf(p), why);
+    if (reason != nullptr) *reason = why;
+    return saved;
 }
 
 bool requestClose(ProgramState& p, Shell& /*shell*/) {

@@ -25,8 +25,9 @@ void startStop(ProgramState& p, Shell& shell);
 void pressNext(ProgramState& p, Shell& shell);
 // The menu commands that open a dialog call this first.
 void stopPractice(ProgramState& p, Shell& shell);
-// Command 50004. false when the file could not be written.
-bool saveConfiguration(ProgramState& p);
+// Command 50004. false when the file could not be written; reason, when given, then holds the
+// system's words for why.
+bool saveConfiguration(ProgramState& p, std::string* reason = nullptr);
 
 // The user asks to close the window. true: close it now. false: the device was open; the
 // close completes through Shell::closeWindow once the device has closed.

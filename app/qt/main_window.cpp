@@ -287,10 +287,11 @@ void MainWindow::runCommand(int id) {
         case kSaveConfiguration: {
             Handler handler(*this);
             drainNotifications(state_, shell_);
-            if (!saveConfiguration(state_)) {
+            std::string reason;
+            if (!saveConfiguration(state_, &reason)) {
                 const std::string path =
                     state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
-                shell_.messageBox("Cannot save the configuration file " + path,
+                shell_.messageBox("Cannot save the configuration file " + path + "\n" + reason,
                                   MessageIcon::Warning);
             }
             break;

@@ -2,6 +2,9 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 
+#include <cerrno>
+#include <cstring>
+
 #include "gui_fixture.h"
 
 #include <signal.h>
@@ -173,7 +176,8 @@ TEST_F(GuiTest, SaveConfigurationThatFailsIsReported) {
     create();
     window->findChild<QAction*>("50004")->trigger();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Cannot save the configuration file " + (dir / "tavik.ini").string());
+    EXPECT_EQ(messages[0], "Cannot save the configuration file " + (dir / "tavik.ini").string() +
+                               "\n" + std::strerror(EISDIR));
 }
 
 TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/fake_shell.h"
+#include "support/file_kinds.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -217,9 +220,60 @@ TEST_F(VoiceBankTest, ClipOfExactlyOneSampleBufferIsAccepted) {
     EXPECT_EQ(buffer.samples.back(), 9);
 }
 
+TEST_F(VoiceBankTest, OnlyARegularFileIsReadAndNoneWhole) {
+    for (const testing::HostileFile& kind : testing::hostileFiles()) {
+        SCOPED_TRACE(kind.name);
+        if (testing::cannotTry(kind)) continue;
+        const std::string path = kind.make(dir, "voice_" + kind.name + ".iwv");
+        shell.messages.clear();
+        settings.Voice = 1;
+        testing::finishesSoon(kind.name, [&] { loadVoiceBankFrom(bank, shell, path, settings); });
+        // A huge file of zeros has no voice file's header.
+        expectRefused(kind.huge ? kBadFile
+                                : "Could not open Voice File!\n" + path + "\n" + kind.reason);
+    }
+}
+
+TEST_F(VoiceBankTest, HugeFileGivesOnlyTheClipsThatArePlayed) {
+    // A header claiming a sample block of nearly 4 GiB, with the clips at its very end: only the
+    // span of the played clips is read and held.
+    const auto clips = distinctClips(kVoiceClipsUsed);
+    const auto plain = encodeVoiceFile(clips);
+    const std::uint32_t blockAt = getU32(plain, 16);
+    const std::uint32_t clipBytes = getU32(plain, 20);
+    const std::uint32_t blockLength = 0xFFFF0000u - blockAt;
+    const std::uint32_t shift = blockLength - clipBytes;
+    auto head = std::vector<std::uint8_t>(plain.begin(), plain.begin() + blockAt);
+    putU32(head, 20, blockLength);
+    for (int i = 0; i <= kVoiceClipsUsed; ++i)
+        putU32(head, entryAt(i), getU32(head, entryAt(i)) + shift);
+
+    const std::string path = programDir + "voice.iwv";
+    testing::makeSparseFile(path, std::uint64_t{blockAt} + blockLength);
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(head.data(), 1, head.size(), f), head.size());
+    ASSERT_EQ(std::fseek(f, static_cast<long>(blockAt) + shift, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(plain.data() + blockAt, 1, clipBytes, f), clipBytes);
+    std::fclose(f);
+
+    testing::finishesSoon("a 4 GiB voice file", [&] { load(); });
+    ASSERT_TRUE(bank.loaded);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(bank.samples.size(), clipBytes);
+    SampleBuffer buffer;
+    for (std::uint8_t index = 0; index < kCodeCount; ++index) {
+        copyVoiceClip(bank, static_cast<std::uint8_t>(codeCharacter(index)), buffer);
+        ASSERT_EQ(buffer.fill, clips[index].size()) << int{index};
+        EXPECT_TRUE(std::equal(clips[index].begin(), clips[index].end(), buffer.samples.begin()))
+            << int{index};
+    }
+}
+
 TEST_F(VoiceBankTest, MissingFileNamesItsPathAndTurnsVoiceOff) {
     load();
-    expectRefused("Could not open Voice File!\n" + programDir + "voice.iwv");
+    expectRefused("Could not open Voice File!\n" + programDir + "voice.iwv\n" +
+                  std::strerror(ENOENT));
 }
 
 TEST_F(VoiceBankTest, FailedReloadDropsTheBankThatWasLoaded) {
@@ -228,7 +282,8 @@ TEST_F(VoiceBankTest, FailedReloadDropsTheBankThatWasLoaded) {
     ASSERT_TRUE(bank.loaded);
     fs::remove(programDir + "voice.iwv");
     load();
-    expectRefused("Could not open Voice File!\n" + programDir + "voice.iwv");
+    expectRefused("Could not open Voice File!\n" + programDir + "voice.iwv\n" +
+                  std::strerror(ENOENT));
     SampleBuffer buffer;
     buffer.fill = 77;
     copyVoiceClip(bank, 'A', buffer);

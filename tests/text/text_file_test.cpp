@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "support/fake_shell.h"
+#include "support/file_kinds.h"
 
 namespace tavik {
 namespace {
@@ -200,16 +203,39 @@ TEST_F(TextFileTest, WhatCannotBeOpenedIsReportedWithItsPath) {
         {"a name that does not exist", (dir_ / "wd_new.txt").string()},
         {"a folder", dir_.string()},
     };
-    for (const auto& [name, path] : cases) {
+    const std::vector<std::string> reasons = {std::strerror(ENOENT), std::strerror(EISDIR)};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [name, path] = cases[i];
         SCOPED_TRACE(name);
         ASSERT_EQ(load("held before\n"), 1);
         shell_.messages.clear();
         EXPECT_EQ(loadTextFileAt(file_, shell_, path), 0);
         ASSERT_EQ(shell_.messages.size(), 1u);
-        EXPECT_EQ(shell_.messages[0].text, "File not opened!\n" + path);
+        EXPECT_EQ(shell_.messages[0].text, "File not opened!\n" + path + "\n" + reasons[i]);
         EXPECT_EQ(shell_.messages[0].icon, MessageIcon::Warning);
         EXPECT_FALSE(file_.held);
         EXPECT_TRUE(file_.buffer.empty());
+    }
+}
+
+TEST_F(TextFileTest, OnlyARegularFileOfAtMost50000BytesIsRead) {
+    for (const testing::HostileFile& kind : testing::hostileFiles()) {
+        SCOPED_TRACE(kind.name);
+        if (testing::cannotTry(kind)) continue;
+        const std::string path = kind.make(dir_, "wd_" + kind.name + ".txt");
+        ASSERT_EQ(load("held before\n"), 1);
+        shell_.messages.clear();
+        int result = -1;
+        testing::finishesSoon(kind.name, [&] { result = loadTextFileAt(file_, shell_, path); });
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(shell_.messages.size(), 1u);
+        EXPECT_EQ(shell_.messages[0].text, kind.huge
+                                               ? std::string("Text file is too big.\n")
+                                               : "File not opened!\n" + path + "\n" + kind.reason);
+        EXPECT_EQ(shell_.messages[0].icon, MessageIcon::Warning);
+        EXPECT_FALSE(file_.held);
+        EXPECT_TRUE(file_.buffer.empty());
+        EXPECT_EQ(file_.lineCount, 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // what a run sends, records and prints.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -456,7 +458,8 @@ TEST(CommandLine, ProgramMessagesGoToStandardError) {
         inDir(dir, {"--program-dir", "{D}", "--seed", "1", "--texts", "2", "--out", "{D}/a.wav"}),
         device);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Tavik: Could not open Voice File!\n" + dir.file("voice.iwv") + "\n");
+    EXPECT_EQ(r.err, "Tavik: Could not open Voice File!\n" + dir.file("voice.iwv") + "\n" +
+                         std::strerror(ENOENT) + "\n");
     SettingsRecord settings;
     settings.Voice = 0;
     EXPECT_TRUE(wavSamples(dir.file("a.wav")) ==

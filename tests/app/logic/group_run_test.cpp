@@ -1,4 +1,7 @@
 // Whole runs in the group modes on the simulated device: what is heard, recorded and shown.
+#include <cerrno>
+#include <cstring>
+
 #include "logic_fixture.h"
 #include "playback/voice_bank.h"
 
@@ -194,7 +197,8 @@ TEST_F(LogicTest, MissingVoiceFileTurnsCuesOffAndGroupsRunWithPauses) {
     create();
     startStop(p, shell);
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, "Could not open Voice File!\n" + dir.string() + "/voice.iwv");
+    EXPECT_EQ(shell.messages[0].text, "Could not open Voice File!\n" + dir.string() +
+                                          "/voice.iwv\n" + std::strerror(ENOENT));
     EXPECT_EQ(p.settings.Voice, 0);
     EXPECT_FALSE(p.flags.stopped);
     while (p.group.pauseBuffer == nullptr && step()) {
