@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,19 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// While the device is open but not yet started, SDL's audio thread plays whole blocks of its
+// own silence, 128 for unsigned 8-bit sound, where the program's idle level is kSilence. How
+// many blocks come before the program's first callback depends on the machine's load. Returns
+// the length of that pre-roll at the start of what was played.
+constexpr std::uint8_t kSdlSilence = 128;
+constexpr std::size_t kDeviceBlock = 256;  // the block tavik-cli asks SDL for
+
+std::size_t sdlPreRoll(const std::vector<std::uint8_t>& played) {
+    std::size_t n = 0;
+    while (n < played.size() && played[n] == kSdlSilence) ++n;
+    return n - n % kDeviceBlock;
 }
 
 // Aligns what was played with what was recorded, the played stream being allowed extra idle
@@ -105,7 +119,8 @@ TEST(CommandLinePlay, DiskDeviceHearsTheRecordingInOrderWithoutGapsInsideTexts) 
     ASSERT_TRUE(recorded == expectedGroups(3, 2, settings, SelectionList{}, nullptr).samples)
         << "the recording holds exactly two groups with their pauses";
 
-    const std::vector<std::uint8_t> played = readBytes(disk);
+    std::vector<std::uint8_t> played = readBytes(disk);
+    played.erase(played.begin(), played.begin() + std::ptrdiff_t(sdlPreRoll(played)));
     for (std::size_t at : idleInsertions(played, recorded)) {
         EXPECT_TRUE(betweenTexts(recorded, at)) << "a gap in the sound at recorded sample " << at;
     }
