@@ -118,6 +118,10 @@ struct DialogCommandRow {
     const char* dialog;  // the template the command opens
 };
 
+void PrintTo(const DialogCommandRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class DialogCommand : public GuiTest, public ::testing::WithParamInterface<DialogCommandRow> {};
 
 TEST_P(DialogCommand, StopsAPracticeBeforeTheDialogOpens) {

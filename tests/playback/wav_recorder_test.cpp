@@ -213,6 +213,10 @@ struct WriteFaultCase {
     RecordingEnd end;
 };
 
+void PrintTo(const WriteFaultCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class WavWriteFault : public WavRecorderTest,
                       public ::testing::WithParamInterface<WriteFaultCase> {};
 
@@ -270,6 +274,10 @@ struct RecordingEndCase {
     RecordingEnd end;
     const char* message;  // nullptr: nothing is shown
 };
+
+void PrintTo(const RecordingEndCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RecordingEndReport : public ::testing::TestWithParam<RecordingEndCase> {};
 

@@ -186,6 +186,10 @@ struct StallCase {
     bool stalled;
 };
 
+void PrintTo(const StallCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SdlStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(SdlStall, OnlyQueuedSoundWithoutACallbackForLongerThanTheTimeoutIsAStall) {

@@ -16,6 +16,10 @@ struct OpenRow {
     std::uint16_t opModeAfterOpening;
 };
 
+void PrintTo(const OpenRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class OpenModeDialog : public ::testing::TestWithParam<OpenRow> {};
 
 TEST_P(OpenModeDialog, ChecksTheButtonOfTheModeAndResetsAnUnknownMode) {
