@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/version.h"
+
 namespace tavik {
 namespace {
 
@@ -68,7 +70,8 @@ TEST(ModeDialog, TemplateCaptionsTheButtonsByMode) {
 }
 
 TEST(AboutBox, VersionLineReplacesThePlaceholder) {
-    EXPECT_EQ(aboutVersionLine(), "Ver 1.1.0.0");
+    // The project's three-part version with a fourth part, 0.
+    EXPECT_EQ(aboutVersionLine(), "Ver " + std::string(kVersion) + ".0");
     EXPECT_EQ(findControl(aboutTemplate(), aboutbox::kVersionLine)->text, "Ver  0.0.0.0");
     EXPECT_TRUE(aboutTemplate().caption.empty());
 }
