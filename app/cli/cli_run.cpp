@@ -302,7 +302,8 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
         if (p.wav.fd >= 0) {
             const std::string path = p.wav.path;
             closeWavFile(p.wav);
-            std::remove(path.c_str());
+            // The status already says the run failed; at worst an empty recording stays.
+            (void)std::remove(path.c_str());
         }
     } else if (p.flags.recordWav && p.wav.fd < 0) {
         // The user asked for a recording: an unrecorded run is no use.

@@ -32,7 +32,7 @@ struct QuietShell : Shell {
 };
 
 std::filesystem::path makeProgramDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "tavik-bench-run";
+    auto dir = std::filesystem::temp_directory_path() / "tavik-bench-run";
     std::filesystem::create_directories(dir);
     // Spoken names are about half a second; give each clip its own length around that.
     std::vector<std::vector<std::uint8_t>> clips;
@@ -52,7 +52,7 @@ void BM_HourOfGroupsWithCues(benchmark::State& state) {
     const auto wpm = static_cast<std::uint16_t>(state.range(0));
     double audioSeconds = 0, wallSeconds = 0, longestRefill = 0;
     std::uint32_t shortestItem = kSampleBufferSize;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         SimulatedOutput device;
         QuietShell shell;
         ProgramState p;

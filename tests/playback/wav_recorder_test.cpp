@@ -98,7 +98,7 @@ class WavRecorderTest : public ::testing::Test {
     // Opens the next numbered file and finishes it at once; the path it took.
     std::string recordEmpty() {
         openWavFile(recorder_, shell_, programDir_);
-        const std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
+        std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
         closeWavFile(recorder_);
         return path;
     }
