@@ -23,7 +23,7 @@ const char* const kNoMemory = "Error allocating memory!";
 const char* const kReadProblem = "Problem reading Voice File!\n";
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const { (void)std::fclose(f); }  // only read from
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
