@@ -1,15 +1,27 @@
 # Warnings and sanitizers shared by every target of the project.
 option(TAVIK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 option(TAVIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TAVIK_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+option(TAVIK_WERROR "Treat warnings as errors" OFF)
+if(TAVIK_SANITIZE AND TAVIK_SANITIZE_THREAD)
+    message(FATAL_ERROR "TAVIK_SANITIZE and TAVIK_SANITIZE_THREAD cannot be combined")
+endif()
 
 add_library(tavik_options INTERFACE)
 target_compile_features(tavik_options INTERFACE cxx_std_20)
 target_compile_options(tavik_options INTERFACE -Wall -Wextra -Wpedantic)
+if(TAVIK_WERROR)
+    target_compile_options(tavik_options INTERFACE -Werror)
+endif()
 target_include_directories(tavik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TAVIK_SANITIZE)
     target_compile_options(tavik_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(tavik_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TAVIK_SANITIZE_THREAD)
+    target_compile_options(tavik_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tavik_options INTERFACE -fsanitize=thread)
 endif()
 if(TAVIK_FUZZ)
     # Coverage for the fuzzer in every library; only the fuzz targets link its main.

@@ -34,6 +34,8 @@ SendTiming computeSendTiming(std::uint16_t wpm, int farnsworth) {
         timing.extraGap = low16(3 * unit - kFarnsworthDit);
         timing.wordSpace = low16(4 * unit + kFarnsworthDit);
     } else {
+        // Rounds the positive quotient half up, as every recording so far was made.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         const auto dit = static_cast<std::uint32_t>(kPlainDitSamplesAtOneWpm / wpm + 0.5);
         timing.dit = low16(dit);
         timing.extraGap = low16(2 * dit);

@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <ostream>
+#include <string>
+
+#include "app/version.h"
 
 namespace tavik {
 namespace {
@@ -70,7 +73,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         "Morse code reception practice without a window: the program logic of Tavik,\n"
         "rendered as fast as possible or played on the sound device.",
         "tavik-cli"};
-    app.set_version_flag("--version", kCliVersion);
+    app.set_version_flag("--version", std::string("tavik-cli ") + kVersion);
     // Only --help needs the default folder; finding it may create the per-user folder.
     app.footer([&] { return helpFooter(defaultProgramDir()); });
     app.get_formatter()->column_width(30);

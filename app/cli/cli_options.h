@@ -10,8 +10,6 @@
 
 namespace tavik {
 
-inline constexpr const char* kCliVersion = "tavik-cli 1.1.0";
-
 struct CliOptions {
     std::string programDir;  // empty: the executable's folder
     std::string configPath;  // empty: "tavik.ini" in the program folder, which may be missing

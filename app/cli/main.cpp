@@ -67,6 +67,8 @@ int main(int argc, char* argv[]) {
                                        chooseDevice);
     }
     finished = true;
+    // The waiter takes SIGTERM with sigwait (blocked everywhere), so this only wakes it.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
     pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
     return status;

@@ -169,7 +169,7 @@ bool replaceFile(const std::string& target, std::string_view text, std::string& 
     // Make the rename itself durable; a folder that cannot be synced does not undo the save.
     const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        (void)::fsync(dir);
         ::close(dir);
     }
     return true;

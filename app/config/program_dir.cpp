@@ -114,14 +114,14 @@ void copyShippedFiles(const std::string& from, const std::string& to) {
 }
 
 std::string programDirectoryFor(const ProgramDirInputs& inputs) {
-    const std::string exeDir = withSlash(inputs.exeDir);
+    std::string exeDir = withSlash(inputs.exeDir);
     const std::string share = installedShareDirectory(exeDir);
     std::error_code ec;
     const bool installed = fs::is_directory(share, ec);
     if (!installed && inputs.exeDirWritable) return exeDir;
 
-    const std::string shipped = installed ? share : exeDir;
-    const std::string user = userDataDirectory(inputs.xdgDataHome, inputs.home);
+    std::string shipped = installed ? share : exeDir;
+    std::string user = userDataDirectory(inputs.xdgDataHome, inputs.home);
     if (user.empty()) return shipped;
     fs::create_directories(user, ec);
     if (!fs::is_directory(user, ec) || ::access(user.c_str(), W_OK) != 0) return shipped;

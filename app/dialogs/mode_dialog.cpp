@@ -1,5 +1,9 @@
 #include "app/dialogs/mode_dialog.h"
 
+#include <string>
+
+#include "app/version.h"
+
 namespace tavik {
 namespace {
 
@@ -23,8 +27,6 @@ constexpr ControlTemplate kAboutControls[] = {
     {aboutbox::kVersionLine, K::CentredLabel, "Ver  0.0.0.0", 0, 52, 175, 8},
 };
 constexpr DialogTemplate kAboutTemplate{"AboutBox", "", 32, 32, 180, 102, kAboutControls};
-
-constexpr std::string_view kVersion = "1.1.0.0";
 
 }  // namespace
 
@@ -50,7 +52,7 @@ void confirmModeDialog(const ModeDialog& dialog, SettingsRecord& settings) {
 }
 
 std::string aboutVersionLine() {
-    return "Ver " + std::string(kVersion);
+    return "Ver " + std::string(kVersionFourParts);
 }
 
 }  // namespace tavik

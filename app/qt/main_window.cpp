@@ -43,7 +43,7 @@ QString qt(std::string_view s) {
 
 // The filter as the chooser shows it; the description normally already names its pattern.
 QString nameFilter(const FileFilter& f) {
-    const QString description = qt(f.description);
+    QString description = qt(f.description);
     if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
         return description;
     return description + " (" + qt(f.pattern) + ")";

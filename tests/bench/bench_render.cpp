@@ -52,7 +52,7 @@ void BM_RenderCharacter(benchmark::State& bench) {
     RendererState state{tavik::computeSendTiming(setup.wpm, setup.farnsworth)};
     auto buffer = std::make_unique<SampleBuffer>();
     std::int64_t samples = 0;
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         for (const char c : kPracticeText) {
             tavik::renderCharacter(state, static_cast<std::uint8_t>(c), *buffer, 600);
             benchmark::DoNotOptimize(buffer->samples.data());
@@ -75,7 +75,7 @@ void BM_SineFloor(benchmark::State& bench) {
     auto buffer = std::make_unique<SampleBuffer>();
     const double step = 600 * 0.0007853975;
     double phase = 0.0;
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         std::uint8_t* out = buffer->samples.data();
         for (std::uint32_t i = 0; i < tavik::kSampleBufferSize; ++i) {
             out[i] = static_cast<std::uint8_t>((std::sin(phase) + 1.0) * 127.0);

@@ -27,7 +27,7 @@ inline const std::string& writeInput(const std::uint8_t* data, std::size_t size)
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) std::abort();
     if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    if (std::fclose(f) != 0) std::abort();
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/qt/dialog_windows.h"
+#include "app/version.h"
 #include "gui_fixture.h"
 
 namespace tavik::testing {
@@ -150,7 +151,7 @@ TEST_F(DialogTest, AboutBoxShowsTheVersionLine) {
     AboutWindow dialog(runner, nullptr);
     auto* version = qobject_cast<QLabel*>(dialog.control(aboutbox::kVersionLine));
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), "Ver 1.1.0.0");
+    EXPECT_EQ(version->text().toStdString(), "Ver " + std::string(kVersionFourParts));
 }
 
 TEST_F(DialogTest, EveryControlHasAnAccessibleName) {

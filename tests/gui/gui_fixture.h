@@ -46,9 +46,11 @@ class GuiTest : public ::testing::Test {
     }
 
     // Message boxes are recorded and answered with their first button (OK, or Yes); every other
-    // dialog goes to `answer`, or is cancelled when there is none.
+    // dialog goes to `answer`, or is cancelled when there is none. `whileOpen` runs first, in
+    // place of the user's time with the dialog.
     int run(QDialog& dialog) {
         dialogs.push_back(dialog.objectName().toStdString());
+        if (whileOpen) whileOpen();
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             messages.push_back(box->text().toStdString());
             return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
@@ -99,6 +101,7 @@ class GuiTest : public ::testing::Test {
     SimulatedOutput device;
     std::unique_ptr<MainWindow> window;
     std::function<int(QDialog&)> answer;
+    std::function<void()> whileOpen;    // runs inside every dialog before it is answered
     std::vector<std::string> dialogs;   // object names of the dialogs run, in order
     std::vector<std::string> messages;  // message box texts, in order
 };

@@ -125,6 +125,10 @@ struct DialogCommandRow {
     const char* dialog;  // the template the command opens
 };
 
+void PrintTo(const DialogCommandRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class DialogCommand : public GuiTest, public ::testing::WithParamInterface<DialogCommandRow> {};
 
 TEST_P(DialogCommand, StopsAPracticeBeforeTheDialogOpens) {
@@ -158,6 +162,64 @@ INSTANTIATE_TEST_SUITE_P(Commands, DialogCommand,
                                            DialogCommandRow{"Mode", 50003, "Mode"},
                                            DialogCommandRow{"About", 40001, "AboutBox"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The device keeps playing and posting while a dialog is open and its event loop runs. A
+// dialog opened inside a logic handler (a message box) must leave the posted drains until the
+// handler has returned; one opened after its handler (the settings dialogs) lets them run.
+struct PumpRow {
+    const char* name;
+    int command;
+    bool configUnwritable;  // makes Save configuration show its message box
+    bool drainedWhileOpen;  // the device's notifications were handled inside the dialog
+};
+
+void PrintTo(const PumpRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DialogPumpsEvents : public GuiTest, public ::testing::WithParamInterface<PumpRow> {};
+
+TEST_P(DialogPumpsEvents, HandlesTheDevicesNotificationsOnlyOutsideALogicHandler) {
+    if (GetParam().configUnwritable) std::filesystem::create_directories(dir / "tavik.ini");
+    create();
+    window->state().settings.Voice = 0;
+    click(startStop());
+    for (int i = 0; i < 3; ++i) step();
+    ASSERT_FALSE(window->state().flags.stopped);
+    const std::uint64_t playedBefore = device.elapsedSamples();
+
+    std::size_t waitingInside = 0;
+    bool openInside = true;
+    whileOpen = [&] {
+        device.advanceSamples(4000);  // half a second of sound, posting Done for what ends
+        settle();                     // the dialog's event loop runs the posted drains
+        waitingInside = device.waitingNotifications();
+        openInside = device.isOpen();
+    };
+    auto* action = window->findChild<QAction*>(QString::number(GetParam().command));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+
+    if (GetParam().drainedWhileOpen) {
+        EXPECT_EQ(waitingInside, 0u) << "the drains posted while the dialog was open ran";
+        EXPECT_FALSE(openInside) << "the stop was finished while the dialog was open";
+    } else {
+        EXPECT_GT(device.elapsedSamples(), playedBefore);
+        EXPECT_GT(waitingInside, 0u) << "no drain ran inside the handler's message box";
+        EXPECT_TRUE(openInside);
+        // The drain left waiting runs as the handler returns, without any further post.
+        EXPECT_EQ(device.waitingNotifications(), 0u);
+        EXPECT_FALSE(window->state().flags.stopped);
+        EXPECT_GT(device.queuedCount(), 0u) << "the drained buffers were filled and queued again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogPumpsEvents,
+    ::testing::Values(PumpRow{"MessageBoxOfSaveConfiguration", 50004, true, false},
+                      PumpRow{"OutputOptionsAfterTheStop", 50001, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuiTest, SaveConfigurationKeepsThePracticeRunning) {
     create();

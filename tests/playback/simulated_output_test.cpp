@@ -202,6 +202,10 @@ struct VanishCase {
     std::vector<DeviceEvent> events;
 };
 
+void PrintTo(const VanishCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SimulatedOutputVanish : public SimulatedOutputTest,
                               public ::testing::WithParamInterface<VanishCase> {};
 
@@ -291,6 +295,10 @@ struct ClockCase {
     std::uint32_t idleMs;
     std::uint32_t expectedTick;
 };
+
+void PrintTo(const ClockCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SimulatedOutputClock : public ::testing::TestWithParam<ClockCase> {};
 

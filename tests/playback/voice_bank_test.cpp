@@ -159,6 +159,10 @@ struct BadFileCase {
     std::string message;
 };
 
+void PrintTo(const BadFileCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class VoiceBankRefusal : public VoiceBankTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(VoiceBankRefusal, DamagedFileIsRefusedWithItsMessageAndVoiceTurnedOff) {

@@ -279,6 +279,10 @@ struct WriteFaultCase {
     int error = 0;  // the reason kept for the message
 };
 
+void PrintTo(const WriteFaultCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class WavWriteFault : public WavRecorderTest,
                       public ::testing::WithParamInterface<WriteFaultCase> {};
 
@@ -350,6 +354,10 @@ struct RecordingEndCase {
     const char* message;  // nullptr: nothing is shown
     bool withReason;      // the reason follows the path on a line of its own
 };
+
+void PrintTo(const RecordingEndCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RecordingEndReport : public ::testing::TestWithParam<RecordingEndCase> {};
 

@@ -266,6 +266,10 @@ struct StallCase {
     bool stalled;
 };
 
+void PrintTo(const StallCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SdlStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(SdlStall, OnlyQueuedSoundWithoutACallbackForLongerThanTheTimeoutIsAStall) {

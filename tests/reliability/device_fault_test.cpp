@@ -15,6 +15,10 @@ struct VanishCase {
     std::uint64_t after;  // samples played, from the moment armed, before the device vanishes
 };
 
+void PrintTo(const VanishCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class DeviceVanishes : public ReliabilityTest, public ::testing::WithParamInterface<VanishCase> {
   protected:
     void startRecorded(std::uint16_t mode) {

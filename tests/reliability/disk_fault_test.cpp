@@ -53,6 +53,10 @@ struct WriteFaultCase {
     std::size_t kept;  // sample bytes the file holds; SIZE_MAX: all of the run
 };
 
+void PrintTo(const WriteFaultCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RecordingCutShort : public DiskFault, public ::testing::WithParamInterface<WriteFaultCase> {};
 
 TEST_P(RecordingCutShort, IsToldOnceWhenTheRunStopsAndKeepsAValidStart) {
@@ -117,6 +121,10 @@ struct UnrecordableCase {
     std::string (*message)(const fs::path& dir);
     bool fileLeft;
 };
+
+void PrintTo(const UnrecordableCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Unrecordable : public DiskFault, public ::testing::WithParamInterface<UnrecordableCase> {};
 

@@ -43,6 +43,10 @@ struct CycleCase {
     std::uint32_t seed;
 };
 
+void PrintTo(const CycleCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RepeatedRuns : public ReliabilityTest, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(RepeatedRuns, RunsStoppedAtRandomMomentsLeaveNothingBehind) {

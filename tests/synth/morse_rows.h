@@ -3,6 +3,7 @@
 // patterns of the program's own table and for the reference renderer of the tests.
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 
 namespace tavik::test {
@@ -14,6 +15,10 @@ struct MorseRow {
     int codeIndex;           // 255: not selectable
     std::string_view displayText;
 };
+
+inline void PrintTo(const MorseRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 inline constexpr std::array<MorseRow, 64> kMorseRows = {{
     {"Space", ' ', "", 255, " "},

@@ -203,6 +203,10 @@ struct TextCase {
     std::uint16_t hertz;
 };
 
+void PrintTo(const TextCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RenderedText : public ::testing::TestWithParam<TextCase> {};
 
 // Each character goes into a fresh rendering of the same buffer, as the sequencers do it; the

@@ -16,6 +16,10 @@ struct TimingCase {
     std::uint16_t wordSpace;
 };
 
+void PrintTo(const TimingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SendTimingCase : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(SendTimingCase, GivesTheListedSampleCounts) {

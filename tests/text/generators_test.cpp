@@ -90,7 +90,9 @@ TEST(MakeGroup, SignalShowsByItsDisplayTextBesideALetter) {
     std::uint32_t seed = 0;
     for (;; ++seed) {
         RandomState probe = seeded(seed);
-        if (nextRandom(probe) % 2 == 0 && nextRandom(probe) % 2 == 1) break;
+        const auto first = nextRandom(probe);
+        const auto second = nextRandom(probe);
+        if (first % 2 == 0 && second % 2 == 1) break;
     }
     SettingsRecord settings;
     settings.WdLen = 2;

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     const std::string text =
         tavik::generatePracticeFile(*tavik::parseQsoStyle(styleName), seed, limits);
     if (output.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return 0;
+        // A full disk or a closed pipe behind standard output is a failed run.
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
     }
     return writeFile(output, text) ? 0 : 1;
 }

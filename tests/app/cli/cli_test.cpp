@@ -15,6 +15,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_run.h"
+#include "app/version.h"
 #include "cli_support.h"
 #include "playback/program_state.h"
 #include "playback/simulated_output.h"
@@ -535,10 +536,11 @@ TEST(CommandLine, RecordWritesTheNextNumberedFile) {
 TEST(CommandLine, HelpAndVersion) {
     struct Row {
         const char* arg;
-        const char* expected;
+        std::string expected;
     };
-    for (const Row& row : {Row{"--version", "tavik-cli 1.1.0"}, Row{"--help", "voice.iwv"},
-                           Row{"--help", "/the/program/dir/"}, Row{"--help", "wavfiles"}}) {
+    for (const Row& row :
+         {Row{"--version", "tavik-cli " + std::string(kVersion) + "\n"}, Row{"--help", "voice.iwv"},
+          Row{"--help", "/the/program/dir/"}, Row{"--help", "wavfiles"}}) {
         SCOPED_TRACE(row.arg);
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;

@@ -105,6 +105,10 @@ struct ValueCase {
     long long expected;
 };
 
+void PrintTo(const ValueCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SettingsValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(SettingsValue, LoadsAsExpected) {

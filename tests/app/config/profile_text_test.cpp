@@ -16,6 +16,10 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const ReadCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ProfileRead, FindsTheValue) {
@@ -58,6 +62,10 @@ struct WriteCase {
     const char* value;
     const char* after;
 };
+
+void PrintTo(const WriteCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
 

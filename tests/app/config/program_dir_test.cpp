@@ -40,6 +40,10 @@ struct UserFolderRow {
     std::string expected;
 };
 
+void PrintTo(const UserFolderRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class UserDataDirectoryTest : public ::testing::TestWithParam<UserFolderRow> {};
 
 TEST_P(UserDataDirectoryTest, FollowsTheXdgRules) {

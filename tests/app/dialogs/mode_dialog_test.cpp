@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/version.h"
+
 namespace tavik {
 namespace {
 
@@ -15,6 +17,10 @@ struct OpenRow {
     int choice;
     std::uint16_t opModeAfterOpening;
 };
+
+void PrintTo(const OpenRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class OpenModeDialog : public ::testing::TestWithParam<OpenRow> {};
 
@@ -64,7 +70,8 @@ TEST(ModeDialog, TemplateCaptionsTheButtonsByMode) {
 }
 
 TEST(AboutBox, VersionLineReplacesThePlaceholder) {
-    EXPECT_EQ(aboutVersionLine(), "Ver 1.1.0.0");
+    // The project's three-part version with a fourth part, 0.
+    EXPECT_EQ(aboutVersionLine(), "Ver " + std::string(kVersion) + ".0");
     EXPECT_EQ(findControl(aboutTemplate(), aboutbox::kVersionLine)->text, "Ver  0.0.0.0");
     EXPECT_TRUE(aboutTemplate().caption.empty());
 }

@@ -14,6 +14,10 @@ struct NumberRow {
     std::uint32_t value;
 };
 
+void PrintTo(const NumberRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class EditNumber : public ::testing::TestWithParam<NumberRow> {};
 
 TEST_P(EditNumber, ReadsTheTextAsAnUnsignedNumber) {
@@ -40,6 +44,10 @@ struct StepRow {
     std::optional<std::string> newText;
     std::uint32_t newPosition;
 };
+
+void PrintTo(const StepRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class UpDownStep : public ::testing::TestWithParam<StepRow> {};
 

@@ -30,6 +30,10 @@ SettingsRecord with(void (*change)(SettingsRecord&)) {
     return s;
 }
 
+void PrintTo(const OpenRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class OpenOutputOptions : public ::testing::TestWithParam<OpenRow> {};
 
 TEST_P(OpenOutputOptions, ShowsTheSettingsAndResetsValuesThatAreNotOffered) {
@@ -156,6 +160,10 @@ struct WpmFocusRow {
     const char* shown;  // the edit once it has lost the focus
 };
 
+void PrintTo(const WpmFocusRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class WpmLostFocus : public ::testing::TestWithParam<WpmFocusRow> {};
 
 TEST_P(WpmLostFocus, PullsAChangedNumberIntoFiveToForty) {
@@ -197,6 +205,10 @@ struct WpmOkRow {
     std::uint16_t stored;
 };
 
+void PrintTo(const WpmOkRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class WpmOnOk : public ::testing::TestWithParam<WpmOkRow> {};
 
 // Enter reaches OK without the edit losing the focus first, so OK itself keeps the speed
@@ -225,6 +237,10 @@ struct TimeLimitRow {
     std::uint8_t stored;
 };
 
+void PrintTo(const TimeLimitRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class TimeLimitOnOk : public ::testing::TestWithParam<TimeLimitRow> {};
 
 TEST_P(TimeLimitOnOk, StoresMinutesUpToTwenty) {
@@ -252,6 +268,10 @@ struct BoundsRow {
     const char* upperAfter;
     const char* stored;  // LonMin, LatMin, LonMax, LatMax after OK
 };
+
+void PrintTo(const BoundsRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class GridBoundsOnOk : public ::testing::TestWithParam<BoundsRow> {};
 

@@ -124,6 +124,10 @@ struct RangeRow {
     bool check;
 };
 
+void PrintTo(const RangeRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RangeButton : public ::testing::TestWithParam<RangeRow> {};
 
 TEST_P(RangeButton, SetsItsRangeOnlyAndTurnsLearningModeOff) {
@@ -168,6 +172,10 @@ struct CountRow {
     bool learningMode;
     std::uint16_t lrnNum;  // after the change, starting from 2
 };
+
+void PrintTo(const CountRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CountTyped : public PickLetters, public ::testing::WithParamInterface<CountRow> {};
 

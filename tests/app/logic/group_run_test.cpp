@@ -17,6 +17,10 @@ struct GroupRunCase {
     std::int32_t farns;
 };
 
+void PrintTo(const GroupRunCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class GroupRun : public LogicTest, public ::testing::WithParamInterface<GroupRunCase> {};
 
 TEST_P(GroupRun, PlaysAndRecordsExactlyTheTextsWithTheirCuesOrPauses) {
@@ -213,6 +217,10 @@ struct RefusedStartCase {
     const char* message;
     bool recordingOpened;
 };
+
+void PrintTo(const RefusedStartCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RefusedStart : public LogicTest, public ::testing::WithParamInterface<RefusedStartCase> {};
 

@@ -29,6 +29,10 @@ struct BoxCase {
     std::vector<std::string> boxTexts;  // every text put into the box, in order
 };
 
+void PrintTo(const BoxCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class QsoTextBox : public TextRunTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(QsoTextBox, FollowsWhatHasBeenHeardAndWaitsForNextWithNothingQueued) {
