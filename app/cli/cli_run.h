@@ -24,11 +24,17 @@ struct CliStreams {
     // Set from elsewhere (Ctrl-C) to stop the run as STOP does; it ends once the device has
     // returned its buffers, and the recording is completed.
     const std::atomic<bool>* interrupted = nullptr;
+    // Standard input, for --text - (and text piped in with nothing else chosen to send).
+    std::istream* input = nullptr;
+    bool inputIsPiped = false;  // a pipe or a file, not a terminal or a device
+    // Whether `err` is a terminal: then a long render shows its progress and the run ends with
+    // a line saying what was written where (unless --quiet).
+    bool errIsTerminal = false;
 };
 
-// Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start
-// or record; 2 for a bad command line, in which case nothing has been written; 130 after an
-// interrupted run.
+// Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start,
+// record or write its key (a mode that does not exist in the settings included); 2 for a bad
+// command line, in which case nothing has been written; 130 after an interrupted run.
 inline constexpr int kInterruptedStatus = 130;
 
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
