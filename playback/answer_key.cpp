@@ -6,11 +6,10 @@
 
 #include "playback/audio_export.h"
 #include "synth/code_table.h"
+#include "synth/renderer.h"
 
 namespace tavik {
 namespace {
-
-constexpr std::uint8_t kSilence = 128;
 
 std::string shownText(const CurrentText& text) {
     std::string shown;

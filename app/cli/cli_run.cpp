@@ -291,7 +291,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     }
     if (!o.outPath.empty()) {
         ExportSettings settings;
-        settings.bits = o.bits;
+        settings.bits = o.bits == 0 ? 8 : o.bits;
         settings.rate = o.rate;
         settings.title = o.title;
         std::optional<ExportFormat> format;
@@ -311,7 +311,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
             }
         }
         settings.format = format.value_or(ExportFormat::Wav);
-        if (settings.format != ExportFormat::Wav && o.bits != 8) {
+        if (settings.format != ExportFormat::Wav && o.bits == 8) {
             err << kPrefix << "--bits is for WAV files; " << exportFormatName(settings.format)
                 << " takes 16-bit samples\n";
             return false;
