@@ -28,13 +28,15 @@ int main(int argc, char* argv[]) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::atomic<bool> interrupted = false;
     std::atomic<bool> finished = false;
+    std::atomic<bool> terminated = false;  // the stop was asked by SIGTERM: status 143
     std::thread signalWaiter([&] {
         for (;;) {
             int signal = 0;
             sigwait(&stopSignals, &signal);
             if (finished) return;
             // A second request does not wait for the device.
-            if (interrupted) std::_Exit(tavik::kInterruptedStatus);
+            if (interrupted) std::_Exit(signal == SIGTERM ? 143 : tavik::kInterruptedStatus);
+            if (signal == SIGTERM) terminated = true;
             interrupted = true;
         }
     });
@@ -63,5 +65,6 @@ int main(int argc, char* argv[]) {
     finished = true;
     pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
+    if (status == tavik::kInterruptedStatus && terminated) status = 143;
     return status;
 }
