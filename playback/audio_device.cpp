@@ -13,15 +13,12 @@ void prepare(DeviceBuffer& buffer) {
     buffer.samples.fill = 0;
 }
 
-// The time limit has passed (or the text limit is reached): the run ends on this boundary
-// between two texts. Both buffers are idle here, so the close succeeds and its notification
-// finishes the stop.
+}  // namespace
+
 void endRunAtTextBoundary(ProgramState& p) {
     p.flags.stopped = true;
     closeDevice(p.device);
 }
-
-}  // namespace
 
 int openDevice(AudioDevice& device, Shell& shell) {
     try {
@@ -97,6 +94,13 @@ void endOfText(ProgramState& p) {
     if (!p.flags.stopped && p.textLimit != 0 && p.textsCompleted >= p.textLimit) {
         endRunAtTextBoundary(p);
     }
+}
+
+void recordBuffer(ProgramState& p, const SampleBuffer& samples, SentKind kind, std::uint8_t ch) {
+    if (p.flags.recordWav) appendToWavFile(p.wav, samples.samples.data(), samples.fill);
+    if (p.sinks.empty()) return;
+    const SentBuffer what{kind, ch, p.textsCompleted, &p.text};
+    for (RecordingSink* sink : p.sinks) sink->append(samples.samples.data(), samples.fill, what);
 }
 
 }  // namespace tavik

@@ -24,10 +24,17 @@ void releaseDevice(AudioDevice& device);
 // The buffer whose header this is, or nullptr.
 DeviceBuffer* bufferOf(AudioDevice& device, const WaveHeader* header);
 
+// The time limit has passed, the text limit is reached or a text sent in order has no more lines:
+// the run ends on this boundary between two texts. Both buffers are idle here, so the close
+// succeeds and its notification finishes the stop.
+void endRunAtTextBoundary(ProgramState& p);
 void startTimeLimit(ProgramState& p);
 void checkTimeLimit(ProgramState& p);
 // Called by the sequencers at the end of every text, where the time limit is checked: counts
 // the text, checks the time limit when one is set, and ends the run at the text limit.
 void endOfText(ProgramState& p);
+// A filled buffer on its way to the device: into the recording when one is made, and to every
+// sink.
+void recordBuffer(ProgramState& p, const SampleBuffer& samples, SentKind kind, std::uint8_t ch);
 
 }  // namespace tavik

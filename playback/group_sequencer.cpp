@@ -26,9 +26,11 @@ void sendItem(ProgramState& p, WaveHeader* header, ItemKind kind, std::uint8_t c
             break;
     }
     buffer->header.dwBufferLength = buffer->samples.fill;
-    if (p.flags.recordWav) {
-        appendToWavFile(p.wav, buffer->samples.samples.data(), buffer->samples.fill);
-    }
+    recordBuffer(p, buffer->samples,
+                 kind == ItemKind::Character ? SentKind::Character
+                 : kind == ItemKind::Pause   ? SentKind::Pause
+                                             : SentKind::Clip,
+                 kind == ItemKind::Pause ? 0 : ch);
     queueBuffer(p.device, buffer->header);
 }
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/settings_record.h"
 #include "playback/audio_output.h"
+#include "playback/recording_sink.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
 #include "synth/renderer.h"
@@ -93,6 +95,10 @@ struct ProgramState {
     std::uint32_t deviceFailures = 0;
     // Recordings that ended before their run did (a write failed, the size limit was reached).
     std::uint32_t recordingsCutShort = 0;
+    // Receivers of every buffer queued, besides the WAV recorder; owned by the front end.
+    std::vector<RecordingSink*> sinks;
+    // A text sent from its start to its end instead of random lines of a file; mode 2 only.
+    TextInOrder inOrder;
 };
 
 }  // namespace tavik

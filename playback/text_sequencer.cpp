@@ -20,9 +20,7 @@ void sendItem(ProgramState& p, WaveHeader* header, bool pause, std::uint8_t ch) 
     } else {
         renderCharacter(p.renderer, ch, buffer->samples, p.settings.Freq);
     }
-    if (p.flags.recordWav) {
-        appendToWavFile(p.wav, buffer->samples.samples.data(), buffer->samples.fill);
-    }
+    recordBuffer(p, buffer->samples, pause ? SentKind::Pause : SentKind::Character, ch);
     buffer->header.dwUser = pause ? kPauseTag : ch;
     buffer->header.dwBufferLength = buffer->samples.fill;
     queueBuffer(p.device, buffer->header);
@@ -48,8 +46,15 @@ void note(ProgramState& p, Shell& shell, const WaveHeader* b) {
     if (p.settings.TxtMode == 1 && c == ' ') show(p, shell);
 }
 
-void newLine(ProgramState& p, Shell& shell) {
-    pickRandomLine(p.textFile, p.text, p.random);
+// The next line: a random one of the file, or the next one of a text sent in order. false when
+// a text sent in order has no line left: the run has been ended there.
+bool newLine(ProgramState& p, Shell& shell) {
+    if (!p.inOrder.active) {
+        pickRandomLine(p.textFile, p.text, p.random);
+    } else if (!pickNextLine(p.inOrder, p.text)) {
+        endRunAtTextBoundary(p);
+        return false;
+    }
     if (p.settings.TxtMode != 0) p.text.clearDisplay();  // rebuilt from what is heard
     if (isQsoMode(p)) {
         shell.setTextBoxText(p.text.display());
@@ -57,6 +62,7 @@ void newLine(ProgramState& p, Shell& shell) {
         p.flags.showText = true;
         shell.repaint();
     }
+    return true;
 }
 
 void startPair(ProgramState& p, WaveHeader* first, WaveHeader* second) {
@@ -105,7 +111,7 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
         shell.repaint();
         endOfText(p);
         if (p.flags.stopped) return;  // the run ends after the pause; b stays idle
-        newLine(p, shell);
+        if (!newLine(p, shell)) return;
         startPair(p, t.parkedBuffer, b);
     } else {
         if (rebuilding) note(p, shell, b);
@@ -117,10 +123,7 @@ void next(ProgramState& p, Shell& shell) {
     TextSequencerState& t = p.textSequencer;
     shell.setNextButtonVisible(false);
     endOfText(p);
-    if (!p.flags.stopped) {
-        newLine(p, shell);
-        startPair(p, t.parkedBuffer, t.heldBuffer);
-    }
+    if (!p.flags.stopped && newLine(p, shell)) startPair(p, t.parkedBuffer, t.heldBuffer);
     p.flags.waitingForNext = false;
     t.heldBuffer = nullptr;
 }
@@ -138,9 +141,10 @@ int textSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeade
             return failed;
         }
         case SequencerEvent::DeviceOpen:
-            if (!p.device.bufferA || !p.device.bufferB || !p.textFile.held) return 0;
+            if (!p.device.bufferA || !p.device.bufferB) return 0;
+            if (!p.textFile.held && !p.inOrder.active) return 0;
             p.renderer.timing = computeSendTiming(p.settings.Wpm, p.settings.Farns);
-            newLine(p, shell);
+            if (!newLine(p, shell)) return 0;
             startTimeLimit(p);
             startPair(p, &p.device.bufferA->header, &p.device.bufferB->header);
             return 0;

@@ -123,6 +123,35 @@ void pickRandomLine(const TextFile& file, CurrentText& text, RandomState& random
     text.sendLength = static_cast<std::uint16_t>(n);
 }
 
+bool pickNextLine(TextInOrder& source, CurrentText& text) {
+    const std::vector<std::uint8_t>& b = source.bytes;
+    std::size_t at = source.next;
+    while (at < b.size() && (isLineEnd(b[at]) || b[at] == ' ')) ++at;
+    if (at >= b.size()) {
+        source.next = at;
+        return false;
+    }
+    std::size_t end = at;
+    while (end < b.size() && !isLineEnd(b[end]) && end - at < kMaxTextChars) ++end;
+    if (end < b.size() && !isLineEnd(b[end])) {
+        // The line goes on past what a text holds: break after its last space, if any.
+        std::size_t cut = end;
+        while (cut > at && b[cut - 1] != ' ') --cut;
+        if (cut > at) end = cut;
+    }
+    source.next = end;
+    text.clearDisplay();
+    std::size_t n = 0;
+    for (std::size_t i = at; i < end; ++i) {
+        text.SendText[n++] = b[i];
+        appendShownChar(text, b[i]);
+    }
+    if (text.SendText[n - 1] != ' ') text.SendText[n++] = ' ';
+    text.SendText[n] = '\0';
+    text.sendLength = static_cast<std::uint16_t>(n);
+    return true;
+}
+
 void appendShownChar(CurrentText& text, std::uint8_t ch) {
     switch (ch) {
         case '#':

@@ -29,6 +29,22 @@ int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode, const std::
 // Reads and indexes a file at a known path, with the same checks and messages.
 int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path);
 void releaseTextFile(TextFile& file);
+
+// A text sent from its start to its end, line after line (a book, a QSO script): no bound on
+// its lines, a cursor instead of a random pick.
+inline constexpr std::size_t kMaxTextInOrderBytes = 64u << 20;
+
+struct TextInOrder {
+    std::vector<std::uint8_t> bytes;
+    std::size_t next = 0;  // where the next line starts
+    bool active = false;   // sent in place of random lines of a file
+};
+
+// Puts the next line into `text` as pickRandomLine puts a random one, and moves the cursor past
+// it; false, with `text` unchanged, after the last line. A run of control bytes ends a line and
+// blank lines give no text. A line longer than a text can be is sent in parts, broken after a
+// space where there is one.
+bool pickNextLine(TextInOrder& source, CurrentText& text);
 void pickRandomLine(const TextFile& file, CurrentText& text, RandomState& random);
 void appendShownChar(CurrentText& text, std::uint8_t ch);
 

@@ -1,6 +1,7 @@
 #include "app/cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -10,36 +11,56 @@
 namespace tavik {
 namespace {
 
+constexpr const char* kCliPrefix = "tavik-cli: ";
+
 std::string helpFooter(const std::string& defaultProgramDir) {
-    return "\nFiles, all in the program folder (--program-dir; by default the folder of "
-           "tavik-cli, or\n~/.local/share/tavik/ when it is installed; here " +
+    return "\nFiles, all in the program folder (--program-dir; by default the folder of\n"
+           "tavik-cli, or ~/.local/share/tavik/ when it is installed; here\n  " +
            defaultProgramDir +
            "):\n"
-           "  tavik.ini          settings and picked characters, as the desktop program saves "
-           "them\n"
-           "  voice.iwv          the spoken names of the characters (voice cues)\n"
-           "  words/wd_*.txt     word and phrase files for mode 2\n"
-           "  qsos/qs_*.txt      QSO files for mode 3\n"
-           "                     (both plain text, one entry per line, at most 50000 bytes,\n"
-           "                     the first 512 lines used; + ( \\ & stand for AR KN SK AS)\n"
-           "  wavfiles/          recordings made with --record (tavik001.wav, ...)\n"
+           "  tavik.ini       settings and picked characters, as the desktop program saves\n"
+           "                  them\n"
+           "  voice.iwv       the spoken names of the characters (voice cues)\n"
+           "  words/wd_*.txt  word and phrase files for mode 2\n"
+           "  qsos/qs_*.txt   QSO files for mode 3 (both plain text, one entry per line, at\n"
+           "                  most 50000 bytes, the first 512 lines used; + ( \\ & stand for\n"
+           "                  AR KN SK AS). --file NAME not found as given is looked for in\n"
+           "                  the program folder and in the mode's folder.\n"
+           "  wavfiles/       recordings made with --record (tavik001.wav, ...)\n"
            "\n"
-           "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode, "
-           "TxtMode,\nWpm, Freq, WdLen, Farns, Voice, LonMin, LonMax, LatMin, LatMax, EmphLast, "
-           "LrnNum,\nTimeLimit; any case) and reads the value as the file's is read. The short "
-           "forms\nsuch as --wpm are applied after it and take only the values the dialogs "
-           "offer.\n"
-           "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN SK "
-           "AS\nas words of their own: --chars \"KMRSUA AR SK\".\n"
+           "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode,\n"
+           "TxtMode, Wpm, Freq, WdLen, Farns, Voice, LonMin, LonMax, LatMin, LatMax,\n"
+           "EmphLast, LrnNum, TimeLimit; any case) and reads the value as the file's is\n"
+           "read. The short forms such as --wpm are applied after it and take only the\n"
+           "values the dialogs offer.\n"
+           "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
+           "SK AS as words of their own: --chars \"KMRSUA AR SK\".\n"
+           "-e N: characters at 15 WPM with Farnsworth spacing for an overall N below 15:\n"
+           "-w 15 -e 10. Other pairs are refused (or -e equal to -w: no spacing).\n"
            "\n"
-           "Modes: 0 random letter groups, 1 random grid squares, 2 random lines of a word or\n"
-           "phrase file, 3 random lines of a QSO file (with --play on a terminal, Enter sends\n"
-           "the next line).\n"
-           "Without --play the run is rendered as fast as the machine can, so it needs --texts "
-           "or a\ntime limit.\n"
+           "Modes: 0 random letter groups, 1 random grid squares, 2 random lines of a word\n"
+           "or phrase file, 3 random lines of a QSO file (with --play on a terminal, Enter\n"
+           "sends the next line). --text FILE sends a file's lines in order, as mode 2\n"
+           "sends a line, and ends after the last; with no option choosing what is sent,\n"
+           "text piped to standard input is sent so (give --mode to send groups instead).\n"
+           "Without --play the run is rendered as fast as the machine can, so it needs -n\n"
+           "or a time limit (a run of --text ends with its text).\n"
+           "\n"
+           "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
+           "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
+           "at 8 bits and 8000 Hz is the recording as the desktop program makes it; other\n"
+           "formats, bits and rates carry the --title tag. Opus takes --rate 8000 or 48000.\n"
+           "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample.\n"
+           "\n"
+           "Exit status: 0 done; 1 the run could not start, record or finish (the message\n"
+           "says why); 2 a bad command line, nothing written; 130 after Ctrl-C, 143 after\n"
+           "a termination request (the recording and key are completed).\n"
            "\n"
            "Examples:\n"
-           "  tavik-cli --seed 1 --texts 20 --out groups.wav\n"
+           "  tavik-cli -s 1 -n 20 -o groups.wav\n"
+           "  tavik-cli -w 20 -f 600 -n 50 -o groups.mp3 --key groups.lrc\n"
+           "  echo \"CQ CQ DE TAVIK\" | tavik-cli -w 20 -o cq.ogg\n"
+           "  tavik-cli --text book.txt -w 15 -e 10 -o book.mp3 --rate 44100\n"
            "  tavik-cli --play --learn 5 --wpm 20 --show\n"
            "  tavik-cli --play --mode 3 --file qsos/qs_basic.txt --text-mode 1 --show\n";
 }
@@ -73,90 +94,154 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         "Morse code reception practice without a window: the program logic of Tavik,\n"
         "rendered as fast as possible or played on the sound device.",
         "tavik-cli"};
-    app.set_version_flag("--version", std::string("tavik-cli ") + kVersion);
+    app.set_version_flag("-V,--version", std::string("tavik-cli ") + kVersion);
     // Only --help needs the default folder; finding it may create the per-user folder.
     app.footer([&] { return helpFooter(defaultProgramDir()); });
-    app.get_formatter()->column_width(30);
+    app.get_formatter()->column_width(26);
+    app.get_formatter()->label("OPTIONS", "OPTION");
+    // Unknown words are told here, in the order given, rather than as the parser lists them.
+    app.allow_extras();
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string(kCliPrefix) + e.what() + "\nRun tavik-cli --help for the options.\n";
+    });
+
+    const std::string sound = "Sound";
+    const std::string send = "What is sent";
+    const std::string output = "Output";
+    const std::string files = "Files and settings";
+
+    int mode = 0, wpm = 0, freq = 0, group = 0, farnsworth = 0, cues = 0, textMode = 0;
+    int timeLimit = 0, learn = 0, emphasize = 0, effective = 0;
+    const CLI::Option* wpmOpt = addNumber(app, "-w,--wpm", wpm, "Words per minute, 5 to 40")
+                                    ->check(CLI::Range(5, 40))
+                                    ->group(sound);
+    const CLI::Option* effectiveOpt =
+        addNumber(app, "-e,--effective", effective, "Overall speed with Farnsworth spacing")
+            ->check(CLI::Range(5, 40))
+            ->group(sound);
+    const CLI::Option* freqOpt =
+        addNumber(app, "-f,-t,--freq", freq, "Tone in Hz: 500, 600, 800, 1000")
+            ->check(CLI::IsMember({500, 600, 800, 1000}))
+            ->group(sound);
+    const CLI::Option* farnsOpt =
+        addNumber(app, "--farnsworth", farnsworth, "Farnsworth spacing below 15 WPM: 0 or 1")
+            ->check(CLI::IsMember({0, 1}))
+            ->group(sound);
+    const CLI::Option* cuesOpt =
+        addNumber(app, "--cues", cues, "Voice cues after each group: 0 or 1")
+            ->check(CLI::IsMember({0, 1}))
+            ->group(sound);
+
+    CLI::Option* modeOpt =
+        addNumber(app, "--mode", mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
+            ->check(CLI::Range(0, 3))
+            ->group(send);
+    const CLI::Option* groupOpt = addNumber(app, "--group", group, "Letter group size: 1, 2, 4, 5")
+                                      ->check(CLI::IsMember({1, 2, 4, 5}))
+                                      ->group(send);
+    CLI::Option* charsOpt =
+        app.add_option("--chars", o.chars, "The characters of the groups (see below)")
+            ->type_name("LIST")
+            ->group(send);
+    CLI::Option* learnOpt =
+        addNumber(app, "--learn", learn, "The first N of the learning order, 2 to 43")
+            ->check(CLI::Range(2, 43))
+            ->excludes(charsOpt)
+            ->group(send);
+    addNumber(app, "--emphasize", emphasize, "With --learn: weight on the newest, 0 or 1")
+        ->check(CLI::IsMember({0, 1}))
+        ->needs(learnOpt)
+        ->group(send);
+    CLI::Option* fileOpt =
+        app.add_option("--file", o.textFile, "Text file of modes 2 and 3 (random lines)")
+            ->type_name("PATH")
+            ->group(send);
+    app.add_option("--text", o.textInOrder, "Send this file's lines in order; - for stdin")
+        ->type_name("FILE")
+        ->excludes(fileOpt)
+        ->excludes(modeOpt)
+        ->group(send);
+    const CLI::Option* textModeOpt =
+        addNumber(app, "--text-mode", textMode, "Show a line 0 before, 1 word by word, 2 after")
+            ->check(CLI::IsMember({0, 1, 2}))
+            ->group(send);
+    const CLI::Option* timeLimitOpt =
+        addNumber(app, "--time-limit", timeLimit, "Practice time limit in minutes, 0 to 20")
+            ->check(CLI::Range(0, 20))
+            ->group(send);
+    addNumber(app, "-n,--texts", o.texts, "End the run after N texts")
+        ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))
+        ->group(send);
+    std::uint32_t seed = 0;
+    const CLI::Option* seedOpt =
+        addNumber(app, "-s,--seed", seed, "Random seed: the same run again")->group(send);
+
+    CLI::Option* outOpt =
+        app.add_option("-o,--out", o.outPath, "Record the run to FILE; - for stdout")
+            ->type_name("FILE")
+            ->group(output);
+    app.add_option("--format", o.format, "wav, flac, ogg, opus or mp3 (default: by name)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"wav", "flac", "ogg", "opus", "mp3"}, CLI::ignore_case))
+        ->needs(outOpt)
+        ->group(output);
+    app.add_option("--bits", o.bits, "Bits per sample of a WAV file: 8 or 16")
+        ->type_name("N")
+        ->check(quiet(CLI::IsMember({8, 16})))
+        ->needs(outOpt)
+        ->group(output);
+    app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
+        ->type_name("HZ")
+        ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
+        ->needs(outOpt)
+        ->group(output);
+    app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
+        ->type_name("TEXT")
+        ->needs(outOpt)
+        ->group(output);
+    app.add_flag("--force", o.force, "Replace an existing --out (or --key) file")
+        ->needs(outOpt)
+        ->group(output);
+    app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")
+        ->excludes(outOpt)
+        ->group(output);
+    app.add_option("--key", o.keyPath, "Answer key: .txt .lrc .vtt .srt or .csv")
+        ->type_name("FILE")
+        ->group(output);
+    app.add_flag("--show", o.show, "Print each text to stdout when it is shown")->group(output);
+    app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);
+    app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary")->group(output);
 
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
         ->type_name("DIR")
-        ->check(quiet(CLI::ExistingDirectory));
-    app.add_option("--config", o.configPath,
-                   "Configuration file (default tavik.ini in the program folder)")
+        ->check(quiet(CLI::ExistingDirectory))
+        ->group(files);
+    app.add_option("--config", o.configPath, "Settings file (default tavik.ini there)")
         ->type_name("FILE")
-        ->check(quiet(CLI::ExistingFile));
-
-    app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable (see below)")
+        ->check(quiet(CLI::ExistingFile))
+        ->group(files);
+    app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable")
         ->type_name("KEY=VALUE")
-        ->take_all();
-
-    int mode = 0, wpm = 0, freq = 0, group = 0, farnsworth = 0, cues = 0, textMode = 0;
-    int timeLimit = 0, learn = 0, emphasize = 0;
-    const CLI::Option* modeOpt =
-        addNumber(app, "--mode", mode,
-                  "0 letter groups, 1 grid squares, 2 word/phrase file, 3 QSO file")
-            ->check(CLI::Range(0, 3));
-    const CLI::Option* wpmOpt =
-        addNumber(app, "--wpm", wpm, "Words per minute, 5 to 40")->check(CLI::Range(5, 40));
-    const CLI::Option* freqOpt = addNumber(app, "--freq", freq, "Tone in Hz: 500, 600, 800, 1000")
-                                     ->check(CLI::IsMember({500, 600, 800, 1000}));
-    const CLI::Option* groupOpt = addNumber(app, "--group", group, "Letter group size: 1, 2, 4, 5")
-                                      ->check(CLI::IsMember({1, 2, 4, 5}));
-    const CLI::Option* farnsOpt =
-        addNumber(app, "--farnsworth", farnsworth, "Farnsworth spacing below 15 WPM: 0 or 1")
-            ->check(CLI::IsMember({0, 1}));
-    const CLI::Option* cuesOpt =
-        addNumber(app, "--cues", cues, "Voice cues after each group or grid square: 0 or 1")
-            ->check(CLI::IsMember({0, 1}));
-    const CLI::Option* textModeOpt =
-        addNumber(app, "--text-mode", textMode,
-                  "Modes 2 and 3: show a line 0 before, 1 word by word, 2 after sending it")
-            ->check(CLI::IsMember({0, 1, 2}));
-    const CLI::Option* timeLimitOpt =
-        addNumber(app, "--time-limit", timeLimit, "Practice time limit in minutes, 0 to 20")
-            ->check(CLI::Range(0, 20));
-
-    CLI::Option* charsOpt =
-        app.add_option("--chars", o.chars, "The characters of the letter groups (see below)")
-            ->type_name("LIST");
-    CLI::Option* learnOpt =
-        addNumber(app, "--learn", learn, "The first N characters of the learning order, 2 to 43")
-            ->check(CLI::Range(2, 43))
-            ->excludes(charsOpt);
-    const CLI::Option* emphasizeOpt =
-        addNumber(app, "--emphasize", emphasize,
-                  "With --learn: extra weight on the newest character, 0 or 1")
-            ->check(CLI::IsMember({0, 1}))
-            ->needs(learnOpt);
-
-    app.add_option("--file", o.textFile, "Text file for modes 2 and 3")
+        ->take_all()
+        ->group(files);
+    app.add_option("--voice-file", o.voiceFile, "Voice cues (default voice.iwv there)")
         ->type_name("PATH")
-        ->check(quiet(CLI::ExistingFile));
-    app.add_option("--voice-file", o.voiceFile,
-                   "Voice cue file (default voice.iwv in the program folder)")
-        ->type_name("PATH")
-        ->check(quiet(CLI::ExistingFile));
-    std::uint32_t seed = 0;
-    const CLI::Option* seedOpt =
-        addNumber(app, "--seed", seed, "Random seed, so that a run can be repeated exactly");
-    addNumber(app, "--texts", o.texts, "End the run after N texts")
-        ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()));
-    CLI::Option* outOpt =
-        app.add_option("--out", o.outPath, "Record the run to FILE.wav")->type_name("FILE");
-    app.add_flag("--force", o.force,
-                 "With --out: replace an existing regular file once the new recording holds "
-                 "sound")
-        ->needs(outOpt);
-    app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")
-        ->excludes(outOpt);
-    app.add_flag("--show", o.show, "Print each text to standard output when it is shown");
-    app.add_flag("--play", o.play, "Play in real time on the sound device");
+        ->check(quiet(CLI::ExistingFile))
+        ->group(files);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e, out, err);
         return {std::nullopt, status == 0 ? 0 : 2};
+    }
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        err << kCliPrefix
+            << (!first.empty() && first[0] == '-' ? "no such option: " : "unexpected argument: ")
+            << first << "\nRun tavik-cli --help for the options.\n";
+        return {std::nullopt, 2};
     }
 
     keepIfGiven(modeOpt, mode, o.mode);
@@ -168,8 +253,31 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     keepIfGiven(textModeOpt, textMode, o.textMode);
     keepIfGiven(timeLimitOpt, timeLimit, o.timeLimit);
     keepIfGiven(learnOpt, learn, o.learn);
-    keepIfGiven(emphasizeOpt, emphasize, o.emphasize);
+    keepIfGiven(app.get_option("--emphasize"), emphasize, o.emphasize);
     keepIfGiven(seedOpt, seed, o.seed);
+
+    if (effectiveOpt->count() > 0) {
+        // The overall speed, characters at -w. Farnsworth spacing keeps characters at 15 WPM
+        // and stretches the gaps for an overall speed below it; that is the pair there is.
+        if (farnsOpt->count() > 0) {
+            err << kCliPrefix << "-e sets the Farnsworth spacing itself: leave out --farnsworth\n";
+            return {std::nullopt, 2};
+        }
+        if (o.wpm && *o.wpm == effective) {
+            o.farnsworth = 0;
+        } else if (o.wpm && *o.wpm == 15 && effective < 15) {
+            o.wpm = static_cast<std::uint16_t>(effective);
+            o.farnsworth = 1;
+        } else {
+            err << kCliPrefix << "-e " << effective
+                << (o.wpm ? " with -w " + std::to_string(*o.wpm) : std::string(" without -w"))
+                << ": Farnsworth spacing sends characters at 15 WPM, so -e takes 5 to 14 with "
+                   "-w 15 (or the speed of -w itself)\n";
+            return {std::nullopt, 2};
+        }
+    }
+    o.chosenWhatToSend =
+        o.mode || o.chars || o.learn || !o.textFile.empty() || !o.textInOrder.empty();
     return {std::move(o), 0};
 }
 

@@ -30,15 +30,25 @@ struct CliOptions {
     std::optional<std::uint16_t> learn;     // the first N characters of the learning order
     std::optional<std::int32_t> emphasize;  // with learn: extra weight on the newest
 
-    std::string textFile;               // modes 2 and 3
+    std::string textFile;               // modes 2 and 3; looked up in the mode's folder too
+    std::string textInOrder;            // sent from start to end; "-": standard input
     std::string voiceFile;              // empty: "voice.iwv" in the program folder
     std::optional<std::uint32_t> seed;  // empty: the system's millisecond tick count
     std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
-    std::string outPath;                // record the run to this file
-    bool force = false;                 // outPath may replace an existing file
-    bool record = false;                // record to the next numbered file in wavfiles
-    bool show = false;                  // print every text shown
-    bool play = false;                  // real time on the sound device
+    std::string outPath;                // record the run to this file; "-": standard output
+    std::string format;                 // of outPath; empty: by its extension, else wav
+    int bits = 0;     // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
+    int rate = 8000;  // samples per second of outPath
+    std::string title = "Tavik practice";  // the title tag of outPath (not of an 8-bit WAV)
+    std::string keyPath;                   // the answer key: what was sent, with its timing
+    bool force = false;                    // outPath and keyPath may replace existing files
+    bool quiet = false;                    // no progress line, no closing summary
+    bool record = false;                   // record to the next numbered file in wavfiles
+    bool show = false;                     // print every text shown
+    bool play = false;                     // real time on the sound device
+    // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, or
+    // OpMode by --set): without one, text piped to standard input is sent in order.
+    bool chosenWhatToSend = false;
 };
 
 struct ParsedCommandLine {

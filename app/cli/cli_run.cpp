@@ -1,12 +1,17 @@
 #include "app/cli/cli_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,6 +20,8 @@
 #include "app/config/config_file.h"
 #include "app/config/program_dir.h"
 #include "app/logic/program.h"
+#include "playback/answer_key.h"
+#include "playback/audio_export.h"
 #include "playback/program_state.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
@@ -168,6 +175,10 @@ bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std:
 bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream& err) {
     for (const std::string& s : o.sets) {
         if (!applySet(s, p.settings, err)) return false;
+        if (sameKey(s.substr(0, s.find('=')), "OpMode") && p.settings.OpMode > 3) {
+            err << kPrefix << "--set " << s << ": OpMode takes 0 to 3\n";
+            return false;
+        }
     }
     SettingsRecord& s = p.settings;
     if (o.mode) s.OpMode = *o.mode;
@@ -178,6 +189,7 @@ bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream
     if (o.cues) s.Voice = *o.cues;
     if (o.textMode) s.TxtMode = *o.textMode;
     if (o.timeLimit) s.TimeLimit = *o.timeLimit;
+    if (!o.textInOrder.empty()) s.OpMode = 2;  // sent as the word/phrase mode sends a line
 
     if (o.chars) {
         std::array<bool, kCodeCount> flags{};
@@ -204,39 +216,175 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// What can be told wrong before anything runs or is written.
-bool checkRun(const CliOptions& o, const ProgramState& p, std::ostream& err) {
-    const std::uint16_t mode = p.settings.OpMode;
-    if (mode > 3) {
-        err << kPrefix << "mode " << mode << " is not a practice mode (0 to 3)\n";
-        return false;
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string reason() {
+    return std::strerror(errno);
+}
+
+// What the run writes beside what START does, as the command line asked.
+struct RunOutputs {
+    std::string textFile;                          // --file as found
+    std::optional<ExportSettings> exportSettings;  // set when -o is not the plain recording
+    std::optional<KeyFormat> keyFormat;
+};
+
+// --file as given, else in the program folder, else in the mode's own folder.
+std::string findTextFile(const std::string& name, const std::string& programDir,
+                         std::uint16_t mode) {
+    if (isRegularFile(name) || name.empty() || name[0] == '/') return name;
+    const std::string folder = mode == 3 ? "qsos/" : "words/";
+    for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
+        if (isRegularFile(candidate)) return candidate;
     }
-    if ((mode == 2 || mode == 3) && o.textFile.empty()) {
+    return name;
+}
+
+bool refuseExisting(const std::string& option, const std::string& path, bool force,
+                    std::ostream& err) {
+    if (!force && pathExists(path)) {
+        err << kPrefix << option << ": " << path << " exists; add --force to replace it\n";
+        return true;
+    }
+    if (force) {
+        const std::string what = notARegularFile(path);
+        if (!what.empty()) {
+            err << kPrefix << option << ": " << path << " is " << what
+                << ", not a regular file: it is left alone\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+// What can be told wrong before anything runs or is written.
+bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, std::ostream& err) {
+    const std::uint16_t mode = p.settings.OpMode;
+    // A mode that does not exist is START's to answer, as in the window.
+    const bool knownMode = mode <= 3;
+    if (knownMode && (mode == 2 || mode == 3) && o.textFile.empty() && !p.inOrder.active &&
+        o.textInOrder.empty()) {
         err << kPrefix << "mode " << mode << " sends lines of a text file: give --file PATH\n";
         return false;
     }
-    if ((mode == 0 || mode == 1) && !o.textFile.empty()) {
+    if (knownMode && (mode == 0 || mode == 1) && !o.textFile.empty()) {
         err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
         return false;
     }
-    if (!o.play && o.texts == 0 && p.settings.TimeLimit == 0) {
+    if (!o.textFile.empty()) {
+        outputs.textFile = findTextFile(o.textFile, p.programDir, mode);
+        if (!isRegularFile(outputs.textFile)) {
+            err << kPrefix << "--file " << o.textFile << ": no such file here, in " << p.programDir
+                << " or in its " << (mode == 3 ? "qsos" : "words") << " folder\n";
+            return false;
+        }
+    }
+    if (knownMode && !o.play && o.texts == 0 && p.settings.TimeLimit == 0 &&
+        o.textInOrder.empty()) {
         err << kPrefix
             << "without --play the run is rendered as fast as possible and would never end: "
                "give --texts N or a time limit\n";
         return false;
     }
-    if (!o.outPath.empty() && !o.force && pathExists(o.outPath)) {
-        err << kPrefix << "--out: " << o.outPath << " exists; add --force to replace it\n";
-        return false;
-    }
-    if (!o.outPath.empty() && o.force) {
-        const std::string what = notARegularFile(o.outPath);
-        if (!what.empty()) {
-            err << kPrefix << "--out: " << o.outPath << " is " << what
-                << ", not a regular file: it is left alone\n";
+    if (!o.outPath.empty()) {
+        ExportSettings settings;
+        settings.bits = o.bits == 0 ? 8 : o.bits;
+        settings.rate = o.rate;
+        settings.title = o.title;
+        std::optional<ExportFormat> format;
+        if (!o.format.empty()) {
+            format = exportFormatNamed(o.format);
+        } else if (o.outPath != "-") {
+            format = exportFormatOfPath(o.outPath);
+            const std::size_t slash = o.outPath.find_last_of('/');
+            const std::size_t dot = o.outPath.find_last_of('.');
+            const bool hasExtension =
+                dot != std::string::npos && (slash == std::string::npos || dot > slash);
+            if (!format && hasExtension) {
+                err << kPrefix << "--out " << o.outPath
+                    << ": no audio format of that name; name the file .wav, .flac, .ogg, .opus "
+                       "or .mp3, or give --format\n";
+                return false;
+            }
+        }
+        settings.format = format.value_or(ExportFormat::Wav);
+        if (settings.format != ExportFormat::Wav && o.bits == 8) {
+            err << kPrefix << "--bits is for WAV files; " << exportFormatName(settings.format)
+                << " takes 16-bit samples\n";
             return false;
         }
+        if (settings.format != ExportFormat::Wav) settings.bits = 16;
+        if (const std::string problem = exportProblem(settings); !problem.empty()) {
+            err << kPrefix << "--out " << o.outPath << ": " << problem << '\n';
+            return false;
+        }
+        if (o.outPath == "-" || !isPlainRecording(settings)) outputs.exportSettings = settings;
+        if (o.outPath == "-" && o.show) {
+            err << kPrefix
+                << "-o - writes the sound to standard output, where --show would "
+                   "print: leave out one of them\n";
+            return false;
+        }
+        if (o.outPath != "-" && refuseExisting("--out", o.outPath, o.force, err)) return false;
     }
+    if (!o.keyPath.empty()) {
+        outputs.keyFormat = keyFormatOfPath(o.keyPath);
+        if (!outputs.keyFormat) {
+            err << kPrefix << "--key " << o.keyPath
+                << ": name the answer key .txt, .lrc, .vtt, .srt or .csv\n";
+            return false;
+        }
+        if (refuseExisting("--key", o.keyPath, o.force, err)) return false;
+    }
+    return true;
+}
+
+// --text: the whole text in memory, from a file or standard input. false (told) when it
+// cannot be read.
+bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+    text = TextInOrder{};
+    const std::string name = o.textInOrder.empty() || o.textInOrder == "-"
+                                 ? std::string("standard input")
+                                 : o.textInOrder;
+    std::ifstream file;
+    std::istream* in = io.input;
+    if (!o.textInOrder.empty() && o.textInOrder != "-") {
+        file.open(o.textInOrder, std::ios::binary);
+        if (!file) {
+            io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
+            return false;
+        }
+        in = &file;
+    }
+    if (in == nullptr) {
+        io.err << kPrefix << "--text -: there is no standard input to read\n";
+        return false;
+    }
+    std::array<char, 65536> chunk{};
+    while (*in) {
+        in->read(chunk.data(), chunk.size());
+        const auto got = static_cast<std::size_t>(in->gcount());
+        if (text.bytes.size() + got > kMaxTextInOrderBytes) {
+            io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
+                   << " MiB of text\n";
+            return false;
+        }
+        text.bytes.insert(text.bytes.end(), chunk.data(), chunk.data() + got);
+    }
+    if (in->bad()) {
+        io.err << kPrefix << "--text " << name << ": could not be read\n";
+        return false;
+    }
+    CurrentText probe;
+    TextInOrder scan = TextInOrder{text.bytes, 0, true};
+    if (!pickNextLine(scan, probe)) {
+        io.err << kPrefix << "--text " << name << ": there is no text in it to send\n";
+        return false;
+    }
+    text.active = true;
     return true;
 }
 
@@ -250,12 +398,75 @@ bool runEnded(const ProgramState& p) {
     return p.flags.stopped && !p.device.handleOpen;
 }
 
+// Counts the run's samples, for the progress line and the summary.
+class RunMeter : public RecordingSink {
+  public:
+    void append(const std::uint8_t* /*samples*/, std::uint32_t count,
+                const SentBuffer& /*what*/) override {
+        samples += count;
+    }
+    std::uint64_t samples = 0;
+};
+
+std::string duration(std::uint64_t samples) {
+    const std::uint64_t tenths = samples / (kRecordingRate / 10);
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu",
+                  static_cast<unsigned long long>(tenths / 600),
+                  static_cast<unsigned long long>(tenths / 10 % 60),
+                  static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+// The one-line progress of a long render on a terminal: shown after the first second, and
+// redrawn a few times a second.
+class Progress {
+  public:
+    Progress(std::ostream& err, bool on, const ProgramState& p, const RunMeter& meter)
+        : err_(err),
+          on_(on),
+          p_(p),
+          meter_(meter),
+          began_(std::chrono::steady_clock::now()),
+          next_(began_ + std::chrono::seconds(1)) {}
+
+    void update() {
+        if (!on_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_) return;
+        next_ = now + std::chrono::milliseconds(250);
+        const double wall = std::chrono::duration<double>(now - began_).count();
+        const double sound = static_cast<double>(meter_.samples) / kRecordingRate;
+        err_ << "\r" << kPrefix << p_.textsCompleted;
+        if (p_.textLimit != 0) err_ << '/' << p_.textLimit;
+        char factor[32];
+        std::snprintf(factor, sizeof factor, "%.0f", wall > 0 ? sound / wall : 0.0);
+        err_ << " texts, " << duration(meter_.samples) << " of sound, " << factor << "x real time "
+             << std::flush;
+        shown_ = true;
+    }
+    void clear() {
+        if (shown_) err_ << "\r\033[K" << std::flush;
+        shown_ = false;
+    }
+
+  private:
+    std::ostream& err_;
+    bool on_;
+    const ProgramState& p_;
+    const RunMeter& meter_;
+    std::chrono::steady_clock::time_point began_;
+    std::chrono::steady_clock::time_point next_;
+    bool shown_ = false;
+};
+
 // START has run. Handles notifications until the run has ended and the device is released;
 // false when the device stopped answering before that.
 bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys,
-              const std::atomic<int>* interrupted) {
+              const std::atomic<int>* interrupted, Progress& progress) {
     for (;;) {
         drainNotifications(p, shell);
+        progress.update();
         if (runEnded(p)) return true;
         if (interrupted != nullptr && *interrupted != 0 && !p.flags.stopped) {
             stopPractice(p, shell);
@@ -278,9 +489,42 @@ void abandonRun(ProgramState& p, AudioOutput& device, CliShell& shell) {
     while (!runEnded(p) && device.waitForNotification()) drainNotifications(p, shell);
 }
 
+// Writes the key beside its place and puts it there whole. false (told) on failure.
+bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
+              const std::string& title, std::ostream& err) {
+    const std::string part = path + ".tavik-" + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            err << kPrefix << "--key " << path << ": " << reason() << '\n';
+            return false;
+        }
+        key.write(out, format, title);
+        out.flush();
+        if (!out) {
+            err << kPrefix << "--key " << path << ": " << reason() << '\n';
+            out.close();
+            std::remove(part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        err << kPrefix << "--key " << path << ": " << reason() << '\n';
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChooser& chooseDevice) {
+int runWithOptions(const CliOptions& options, const CliStreams& io,
+                   const DeviceChooser& chooseDevice) {
+    CliOptions o = options;
+    // Text piped in, and nothing else chosen to send: the text is sent in order.
+    if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play) {
+        o.textInOrder = "-";
+    }
     std::string programDir = o.programDir.empty() ? programDirectory() : o.programDir;
     if (!programDir.empty() && programDir.back() != '/') programDir += '/';
 
@@ -290,20 +534,43 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
     p.configPath = o.configPath;
     p.voicePath = o.voiceFile;
     createProgram(p, device, programDir, o.seed ? *o.seed : systemTickCount());
-    if (!applyCommandLineSettings(o, p, io.err) || !checkRun(o, p, io.err)) return 2;
+    RunOutputs outputs;
+    if (!applyCommandLineSettings(o, p, io.err) || !checkRun(o, p, outputs, io.err)) return 2;
+    if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
+
+    const bool writesSomething =
+        !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty();
+    if (!writesSomething) {
+        io.err << kPrefix
+               << "warning: nothing is played, shown or written; add -o FILE, --key FILE, "
+                  "--record, --show or --play\n";
+    }
 
     p.textLimit = o.texts;
-    if (!o.outPath.empty()) {
+    AudioExport exporter;
+    if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            return 1;
+        }
+        p.sinks.push_back(&exporter);
+    } else if (!o.outPath.empty()) {
         p.flags.recordWav = true;
         p.wavPath = o.outPath;
         p.wavOverwrite = o.force;
-    } else if (o.record) {
-        p.flags.recordWav = true;
     }
+    if (o.record) p.flags.recordWav = true;
+    AnswerKey key;
+    if (outputs.keyFormat) p.sinks.push_back(&key);
+    RunMeter meter;
+    p.sinks.push_back(&meter);
 
-    CliShell shell(p, io.out, io.err, o.show, o.textFile);
+    CliShell shell(p, io.out, io.err, o.show, outputs.textFile);
+    Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
     startStop(p, shell);
     int status = 0;
+    bool ran = false;
     if (p.flags.stopped) {
         // START refused to begin; its message has been shown. A run that never started
         // leaves no recording behind: closed without a sample, the file goes (and a file that
@@ -316,8 +583,9 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
         abandonRun(p, device, shell);
         status = 1;
     } else {
+        ran = true;
         std::istream* keys = o.play ? io.nextKeys : nullptr;
-        if (!runToEnd(p, device, shell, keys, io.interrupted)) {
+        if (!runToEnd(p, device, shell, keys, io.interrupted, progress)) {
             io.err << kPrefix << "the audio device stopped playing\n";
             abandonRun(p, device, shell);
             status = 1;
@@ -329,7 +597,36 @@ int runWithOptions(const CliOptions& o, const CliStreams& io, const DeviceChoose
             status = 1;  // the recording asked for is not all of the run: the message was shown
         }
     }
+    progress.clear();
+    const std::string recorded = p.wav.path;
     destroyProgram(p);
+    if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.finish(error)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            if (status == 0) status = 1;
+        }
+    }
+    bool keyWritten = false;
+    if (outputs.keyFormat && ran) {
+        keyWritten = writeKey(key, o.keyPath, *outputs.keyFormat, o.title, io.err);
+        if (!keyWritten && status == 0) status = 1;
+    }
+    if (ran && io.errIsTerminal && !o.quiet) {
+        std::string where;
+        auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
+        if (outputs.exportSettings) {
+            add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
+                std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
+                std::to_string(outputs.exportSettings->rate) + " Hz)");
+        } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
+            add(recorded);
+        }
+        if (keyWritten) add("key " + o.keyPath);
+        io.err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
+               << duration(meter.samples) << " of sound"
+               << (where.empty() ? std::string() : ": " + where) << '\n';
+    }
     return status;
 }
 

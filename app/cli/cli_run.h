@@ -26,12 +26,18 @@ struct CliStreams {
     // terminal closed, a termination request); 0 while none has. The run then stops as STOP
     // does; it ends once the device has returned its buffers, and the recording is completed.
     const std::atomic<int>* interrupted = nullptr;
+    // Standard input, for --text - (and text piped in with nothing else chosen to send).
+    std::istream* input = nullptr;
+    bool inputIsPiped = false;  // a pipe or a file, not a terminal or a device
+    // Whether `err` is a terminal: then a long render shows its progress and the run ends with
+    // a line saying what was written where (unless --quiet).
+    bool errIsTerminal = false;
 };
 
-// Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start
-// or record; 2 for a bad command line, in which case nothing has been written; 128 plus the
-// signal's number after a run ended by a signal, as a shell reports a program killed by it (130
-// for Ctrl-C).
+// Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start,
+// record or write its key (a mode that does not exist in the settings included); 2 for a bad
+// command line, in which case nothing has been written; 128 plus the signal's number after a run
+// ended by a signal, as a shell reports a program killed by it (130 for Ctrl-C).
 constexpr int interruptedStatus(int signal) {
     return 128 + signal;
 }

@@ -2,6 +2,7 @@
 // machine can) or, with --play, on the sound device in real time.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,8 +64,14 @@ int main(int argc, char* argv[]) {
         // Enter presses Next only when someone is at the terminal; otherwise it is pressed at
         // once.
         std::istream* nextKeys = ::isatty(STDIN_FILENO) ? &std::cin : nullptr;
-        status = tavik::runCommandLine(argc, argv, {std::cout, std::cerr, nextKeys, &interrupted},
-                                       chooseDevice);
+        tavik::CliStreams streams{std::cout, std::cerr, nextKeys, &interrupted};
+        struct stat in {};
+        streams.input = &std::cin;
+        streams.inputIsPiped =
+            ::fstat(STDIN_FILENO, &in) == 0 &&
+            (S_ISFIFO(in.st_mode) || S_ISREG(in.st_mode) || S_ISSOCK(in.st_mode));
+        streams.errIsTerminal = ::isatty(STDERR_FILENO) != 0;
+        status = tavik::runCommandLine(argc, argv, streams, chooseDevice);
     }
     finished = true;
     // The waiter takes SIGTERM with sigwait (blocked everywhere), so this only wakes it.

@@ -68,7 +68,11 @@ void start(ProgramState& p, Shell& shell) {
         if (groupSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
     } else if (mode == 2 || mode == 3) {
         freeVoiceBank(p.voice);
-        if (loadTextFile(p.textFile, shell, mode, p.programDir) != 1) return;
+        if (mode == 2 && p.inOrder.active) {
+            p.inOrder.next = 0;  // every START sends the text from its beginning
+        } else if (loadTextFile(p.textFile, shell, mode, p.programDir) != 1) {
+            return;
+        }
         if (mode == 3) shell.setTextBoxVisible(true);
         p.textHeight = 40;
         if (textSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);

@@ -2,6 +2,7 @@
 // the next numbered file, and recording under a file-size limit that cuts the file short.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -212,6 +213,62 @@ TEST(CommandLineProcess, RecordingCutShortEndsWithStatusOne) {
         EXPECT_GT(samples.size(), 0u);
         EXPECT_LE(samples.size() + 44, kLimit);
     }
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// -o - into a pipe: the readers of the field take the stream as it comes, and the samples and
+// their number are those of the same run written to a file.
+TEST(CommandLineProcess, SoundToStandardOutputIsReadByPipedTools) {
+    TempDir dir;
+    const std::string cli = std::string(TAVIK_CLI_PATH) + " --program-dir " + dir.path().string() +
+                            " --cues 0 -s 5 -n 3 -q </dev/null";
+    ASSERT_EQ(std::system((cli + " -o " + dir.file("ref.wav")).c_str()), 0);
+    const std::size_t frames = wavSamples(dir.file("ref.wav")).size();
+    ASSERT_GT(frames, 0u);
+
+    struct Tool {
+        const char* name;
+        std::string command;  // reads the stream on its standard input
+        std::string expected;
+    };
+    const std::vector<Tool> tools = {
+        {"sox",
+         "sox -t wav - -t raw -e unsigned -b 8 " + dir.file("sox.raw") + " 2>/dev/null; wc -c < " +
+             dir.file("sox.raw"),
+         std::to_string(frames) + "\n"},
+        {"ffprobe", "ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 -",
+         "pcm_u8,8000\n"},
+        {"ffprobe, mp3 at 44100",
+         "ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 -",
+         "mp3,44100\n"},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.name);
+        const bool mp3 = std::string(t.name).find("mp3") != std::string::npos;
+        const std::string out = commandOutput(
+            cli + " -o -" + (mp3 ? " --format mp3 --rate 44100" : "") + " | " + t.command);
+        EXPECT_EQ(out, t.expected);
+    }
+    // The raw samples sox read are the recording's.
+    EXPECT_EQ(readBytes(dir.file("sox.raw")), wavSamples(dir.file("ref.wav")));
+    // An MP3 made through a pipe is as long as the run, as one written to a file is.
+    ASSERT_EQ(std::system((cli + " -o - --format mp3 | cat > " + dir.file("p.mp3")).c_str()), 0);
+    SF_INFO info{};
+    SNDFILE* mp3 = sf_open(dir.file("p.mp3").c_str(), SFM_READ, &info);
+    ASSERT_NE(mp3, nullptr) << sf_strerror(nullptr);
+    std::vector<float> decoded(frames + 8192);
+    EXPECT_EQ(sf_read_float(mp3, decoded.data(), static_cast<sf_count_t>(decoded.size())),
+              static_cast<sf_count_t>(frames));
+    sf_close(mp3);
 }
 
 }  // namespace

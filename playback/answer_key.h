@@ -1,0 +1,42 @@
+#pragma once
+// The answer key of a run: every text sent, with when it sounds in the recording, exact to the
+// sample: from the first sound of its first character to the last of its last. Written as
+// plain text, synchronised lyrics (.lrc), subtitles (.vtt, .srt) or a table (.csv).
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playback/recording_sink.h"
+
+namespace tavik {
+
+enum class KeyFormat { Text, Lyrics, WebVtt, SubRip, Csv };
+
+// By the file name's extension: .txt, .lrc, .vtt, .srt, .csv.
+std::optional<KeyFormat> keyFormatOfPath(std::string_view path);
+
+struct KeyEntry {
+    std::string text;         // as the window shows it, prosigns by name
+    std::uint64_t start = 0;  // the first sounding sample, counted from the run's start
+    std::uint64_t end = 0;    // one past the last sounding sample
+};
+
+class AnswerKey : public RecordingSink {
+  public:
+    void append(const std::uint8_t* samples, std::uint32_t count, const SentBuffer& what) override;
+    const std::vector<KeyEntry>& entries() const { return entries_; }
+    // Samples of the run so far.
+    std::uint64_t length() const { return position_; }
+    void write(std::ostream& out, KeyFormat format, const std::string& title) const;
+
+  private:
+    std::vector<KeyEntry> entries_;
+    std::uint64_t position_ = 0;
+    std::optional<std::uint32_t> text_;  // the text the last entry is of
+    bool sounded_ = false;               // whether that entry has sounded yet
+};
+
+}  // namespace tavik

@@ -1,0 +1,529 @@
+#include "playback/audio_export.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <soxr.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "playback/wav_recorder.h"
+
+namespace tavik {
+namespace {
+
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int sndfileFormat(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Flac:
+            return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        case ExportFormat::Ogg:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case ExportFormat::Opus:
+            return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+        case ExportFormat::Mp3:
+            return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+        case ExportFormat::Wav:
+            break;
+    }
+    return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+}
+
+std::string systemReason(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+void put16(std::uint8_t* at, std::uint32_t v) {
+    at[0] = static_cast<std::uint8_t>(v & 0xFF);
+    at[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+bool writeAll(int fd, const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const void* data, std::size_t count, off_t offset) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, count, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        offset += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// libsndfile's view of a growing file in memory: for formats whose header is completed by
+// seeking back, written out in one piece when a pipe cannot seek.
+struct MemoryFile {
+    std::vector<std::uint8_t> bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t memoryLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+    auto* m = static_cast<MemoryFile*>(user);
+    const sf_count_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? m->position
+                                                 : static_cast<sf_count_t>(m->bytes.size());
+    if (base + offset < 0) return -1;
+    m->position = base + offset;
+    return m->position;
+}
+
+sf_count_t memoryRead(void* to, sf_count_t count, void* user) {
+    auto* m = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(m->bytes.size());
+    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, size - m->position));
+    if (n > 0) std::memcpy(to, m->bytes.data() + m->position, static_cast<std::size_t>(n));
+    m->position += n;
+    return n;
+}
+
+sf_count_t memoryWrite(const void* from, sf_count_t count, void* user) {
+    auto* m = static_cast<MemoryFile*>(user);
+    const auto end = static_cast<std::size_t>(m->position + count);
+    if (end > m->bytes.size()) m->bytes.resize(end);
+    std::memcpy(m->bytes.data() + m->position, from, static_cast<std::size_t>(count));
+    m->position += count;
+    return count;
+}
+
+sf_count_t memoryTell(void* user) {
+    return static_cast<MemoryFile*>(user)->position;
+}
+
+}  // namespace
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
+    const std::string n = lower(name);
+    if (n == "wav") return ExportFormat::Wav;
+    if (n == "flac") return ExportFormat::Flac;
+    if (n == "ogg" || n == "oga" || n == "vorbis") return ExportFormat::Ogg;
+    if (n == "opus") return ExportFormat::Opus;
+    if (n == "mp3") return ExportFormat::Mp3;
+    return std::nullopt;
+}
+
+std::optional<ExportFormat> exportFormatOfPath(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return std::nullopt;
+    }
+    const std::string_view extension = path.substr(dot + 1);
+    if (lower(extension) == "vorbis") return std::nullopt;
+    return exportFormatNamed(extension);
+}
+
+std::string_view exportFormatName(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Wav:
+            return "wav";
+        case ExportFormat::Flac:
+            return "flac";
+        case ExportFormat::Ogg:
+            return "ogg";
+        case ExportFormat::Opus:
+            return "opus";
+        case ExportFormat::Mp3:
+            return "mp3";
+    }
+    return "wav";
+}
+
+bool isPlainRecording(const ExportSettings& s) {
+    return s.format == ExportFormat::Wav && s.bits == 8 && s.rate == kRecordingRate;
+}
+
+std::string exportProblem(const ExportSettings& s) {
+    if (s.format == ExportFormat::Wav) {
+        if (s.bits != 8 && s.bits != 16) return "a WAV file holds 8 or 16 bits per sample";
+        return {};
+    }
+    if (s.format == ExportFormat::Opus && s.rate != 8000 && s.rate != 48000) {
+        return "Opus takes 8000 or 48000 samples per second";
+    }
+    SF_INFO info{};
+    info.samplerate = s.rate;
+    info.channels = 1;
+    info.format = sndfileFormat(s.format);
+    if (sf_format_check(&info) == 0) {
+        return "this system's libsndfile cannot write " + std::string(exportFormatName(s.format)) +
+               " at " + std::to_string(s.rate) + " Hz";
+    }
+    return {};
+}
+
+std::uint64_t exportedFrames(std::uint64_t recorded, int rate) {
+    const auto r = static_cast<std::uint64_t>(rate);
+    return (recorded * r + kRecordingRate / 2) / kRecordingRate;
+}
+
+struct AudioExport::Impl {
+    ExportSettings settings;
+    std::string path;         // as the user named it; "-" for standard output
+    std::string replacement;  // the file written beside the one it will replace
+    std::string target;       // what the replacement takes the place of
+    int fd = -1;
+    bool toStdout = false;
+    bool seekable = false;
+    bool failed = false;
+    std::string error;
+
+    // WAV written here; every other format through libsndfile.
+    std::uint32_t dataOffset = 0;  // where the samples start
+    std::uint64_t dataBytes = 0;
+
+    SNDFILE* sf = nullptr;
+    std::unique_ptr<MemoryFile> memory;
+    SF_VIRTUAL_IO virtualIo{};
+
+    soxr_t resampler = nullptr;
+    std::uint64_t recorded = 0;  // samples of the run received
+    std::uint64_t written = 0;   // frames of the file
+    std::vector<float> in;
+    std::vector<float> out;
+    std::vector<std::uint8_t> bytes;
+    std::vector<short> shorts;
+
+    void fail(std::string why) {
+        if (!failed) error = std::move(why);
+        failed = true;
+    }
+
+    std::string name() const { return toStdout ? "standard output" : path; }
+
+    std::vector<std::uint8_t> wavHeader(std::uint64_t data) const {
+        const int bytesPerSample = settings.bits / 8;
+        std::vector<std::uint8_t> h(12 + 24);
+        std::memcpy(&h[0], "RIFF", 4);
+        std::memcpy(&h[8], "WAVE", 4);
+        std::memcpy(&h[12], "fmt ", 4);
+        put32(&h[16], 16);
+        put16(&h[20], 1);  // PCM
+        put16(&h[22], 1);  // mono
+        put32(&h[24], static_cast<std::uint32_t>(settings.rate));
+        put32(&h[28], static_cast<std::uint32_t>(settings.rate * bytesPerSample));
+        put16(&h[32], static_cast<std::uint32_t>(bytesPerSample));
+        put16(&h[34], static_cast<std::uint32_t>(settings.bits));
+        if (!settings.title.empty()) {
+            // LIST INFO INAM: the title, NUL-terminated, padded to an even size.
+            std::string text = settings.title;
+            text.push_back('\0');
+            if (text.size() % 2 != 0) text.push_back('\0');
+            const std::size_t at = h.size();
+            h.resize(at + 20 + text.size());
+            std::memcpy(&h[at], "LIST", 4);
+            put32(&h[at + 4], static_cast<std::uint32_t>(12 + text.size()));
+            std::memcpy(&h[at + 8], "INFO", 4);
+            std::memcpy(&h[at + 12], "INAM", 4);
+            put32(&h[at + 16], static_cast<std::uint32_t>(text.size()));
+            std::memcpy(&h[at + 20], text.data(), text.size());
+        }
+        const std::size_t at = h.size();
+        h.resize(at + 8);
+        std::memcpy(&h[at], "data", 4);
+        const bool known = seekable && data + h.size() - 8 <= kUnknownSize;
+        put32(&h[4], known ? static_cast<std::uint32_t>(h.size() - 8 + data) : kUnknownSize);
+        put32(&h[at + 4], known ? static_cast<std::uint32_t>(data) : kUnknownSize);
+        return h;
+    }
+
+    bool openWav() {
+        const std::vector<std::uint8_t> header = wavHeader(0);
+        dataOffset = static_cast<std::uint32_t>(header.size());
+        if (!writeAll(fd, header.data(), header.size())) {
+            fail(name() + ": " + systemReason(errno));
+            return false;
+        }
+        return true;
+    }
+
+    bool openSndfile() {
+        SF_INFO info{};
+        info.samplerate = settings.rate;
+        info.channels = 1;
+        info.format = sndfileFormat(settings.format);
+        if (toStdout && !seekable && settings.format == ExportFormat::Mp3) {
+            // Its tag at the start is completed last: the stream is made in memory and written
+            // out when the run ends.
+            memory = std::make_unique<MemoryFile>();
+            virtualIo = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+            sf = sf_open_virtual(&virtualIo, SFM_WRITE, &info, memory.get());
+        } else {
+            sf = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        }
+        if (sf == nullptr) {
+            fail(name() + ": " + sf_strerror(nullptr));
+            return false;
+        }
+        if (!settings.title.empty()) sf_set_string(sf, SF_STR_TITLE, settings.title.c_str());
+        sf_set_string(sf, SF_STR_SOFTWARE, "Tavik");
+        return true;
+    }
+
+    // Frames of the file, as floats in -1..1.
+    void emit(const float* x, std::size_t n) {
+        if (failed || n == 0) return;
+        if (settings.format == ExportFormat::Wav) {
+            const int size = settings.bits / 8;
+            if (dataOffset + dataBytes + n * size > kUnknownSize) {
+                fail(name() + ": a WAV file holds at most 4 GiB; the recording ends there");
+                return;
+            }
+            bytes.resize(n * size);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (size == 1) {
+                    const long v = std::lrint(x[i] * 128.0f) + 128;
+                    bytes[i] = static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
+                } else {
+                    const long v = std::clamp(std::lrint(x[i] * 32768.0f), -32768L, 32767L);
+                    put16(&bytes[2 * i], static_cast<std::uint32_t>(v) & 0xFFFF);
+                }
+            }
+            if (!writeAll(fd, bytes.data(), bytes.size())) {
+                fail(name() + ": " + systemReason(errno));
+                return;
+            }
+            dataBytes += bytes.size();
+            written += n;
+            // The sizes are kept current, so that the file reads whole at every moment.
+            if (seekable) {
+                const std::vector<std::uint8_t> header = wavHeader(dataBytes);
+                if (!writeAllAt(fd, header.data(), header.size(), 0)) {
+                    fail(name() + ": " + systemReason(errno));
+                }
+            }
+            return;
+        }
+        sf_count_t done = 0;
+        if (settings.format == ExportFormat::Flac) {
+            // Lossless: the very samples of a 16-bit WAV.
+            shorts.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                shorts[i] =
+                    static_cast<short>(std::clamp(std::lrint(x[i] * 32768.0f), -32768L, 32767L));
+            }
+            done = sf_write_short(sf, shorts.data(), static_cast<sf_count_t>(n));
+        } else {
+            done = sf_write_float(sf, x, static_cast<sf_count_t>(n));
+        }
+        if (done != static_cast<sf_count_t>(n)) {
+            fail(name() + ": " + sf_strerror(sf));
+            return;
+        }
+        written += n;
+    }
+
+    // Resampled frames, held to the number that the run's length gives.
+    void emitCapped(const float* x, std::size_t n, std::uint64_t cap) {
+        if (written >= cap) return;
+        emit(x, static_cast<std::size_t>(std::min<std::uint64_t>(n, cap - written)));
+    }
+};
+
+AudioExport::AudioExport() : impl_(std::make_unique<Impl>()) {}
+
+AudioExport::~AudioExport() {
+    if (isOpen()) {
+        std::string ignored;
+        finish(ignored);
+    }
+}
+
+bool AudioExport::isOpen() const {
+    return impl_->fd >= 0;
+}
+
+std::uint64_t AudioExport::framesWritten() const {
+    return impl_->written;
+}
+
+bool AudioExport::open(const std::string& path, const ExportSettings& settings, bool overwrite,
+                       std::string& error) {
+    Impl& m = *impl_;
+    m = Impl{};
+    m.settings = settings;
+    m.path = path;
+    if (const std::string problem = exportProblem(settings); !problem.empty()) {
+        error = path + ": " + problem;
+        return false;
+    }
+    if (path == "-") {
+        m.toStdout = true;
+        if (::isatty(STDOUT_FILENO)) {
+            error = "standard output is a terminal: send it to a file or a pipe";
+            return false;
+        }
+        m.fd = STDOUT_FILENO;
+    } else {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!overwrite) {
+                error = path + ": the file exists";
+                return false;
+            }
+            if (const std::string what = notARegularFile(path); !what.empty()) {
+                error = path + " is " + what + ", not a regular file: it is left alone";
+                return false;
+            }
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            m.target = resolved ? resolved : path;
+            std::free(resolved);
+            for (int n = 0; n < 100 && m.fd < 0; ++n) {
+                m.replacement = m.target + ".tavik-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(n) + ".part";
+                m.fd = ::open(m.replacement.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (m.fd < 0 && errno != EEXIST) break;
+            }
+        } else {
+            m.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
+        if (m.fd < 0) {
+            error = path + ": " + systemReason(errno);
+            m.replacement.clear();
+            return false;
+        }
+    }
+    struct stat st {};
+    m.seekable = ::fstat(m.fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 ::lseek(m.fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
+    if (settings.rate != kRecordingRate) {
+        soxr_error_t e = nullptr;
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+        m.resampler = soxr_create(kRecordingRate, settings.rate, 1, &e, &io, &q, nullptr);
+        if (m.resampler == nullptr) m.fail(std::string("resampler: ") + (e ? e : ""));
+    }
+    if (!m.failed) {
+        if (settings.format == ExportFormat::Wav) {
+            m.openWav();
+        } else {
+            m.openSndfile();
+        }
+    }
+    if (m.failed) {
+        error = m.error;
+        std::string ignored;
+        finish(ignored);
+        return false;
+    }
+    return true;
+}
+
+void AudioExport::append(const std::uint8_t* samples, std::uint32_t count,
+                         const SentBuffer& /*what*/) {
+    Impl& m = *impl_;
+    if (m.fd < 0 || m.failed || count == 0) return;
+    m.in.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        m.in[i] = (static_cast<float>(samples[i]) - 128.0f) / 128.0f;
+    }
+    m.recorded += count;
+    if (m.resampler == nullptr) {
+        m.emit(m.in.data(), count);
+        return;
+    }
+    const std::uint64_t cap = exportedFrames(m.recorded, m.settings.rate);
+    std::size_t at = 0;
+    m.out.resize(static_cast<std::size_t>(count) * m.settings.rate / kRecordingRate + 256);
+    while (at < count && !m.failed) {
+        std::size_t used = 0, made = 0;
+        if (soxr_process(m.resampler, m.in.data() + at, count - at, &used, m.out.data(),
+                         m.out.size(), &made) != nullptr) {
+            m.fail("resampler failed");
+            return;
+        }
+        m.emitCapped(m.out.data(), made, cap);
+        at += used;
+        if (used == 0 && made == 0) break;
+    }
+}
+
+bool AudioExport::finish(std::string& error) {
+    Impl& m = *impl_;
+    if (m.fd < 0) return true;
+    if (m.resampler != nullptr) {
+        const std::uint64_t cap = exportedFrames(m.recorded, m.settings.rate);
+        m.out.resize(4096);
+        for (;;) {
+            std::size_t made = 0;
+            if (soxr_process(m.resampler, nullptr, 0, nullptr, m.out.data(), m.out.size(), &made) !=
+                    nullptr ||
+                made == 0) {
+                break;
+            }
+            m.emitCapped(m.out.data(), made, cap);
+        }
+        // The resampler's last frames may fall short of the run's length by a rounding: the
+        // file still lasts exactly as long as the run.
+        std::vector<float> silence(4096, 0.0f);
+        while (!m.failed && m.written < cap) {
+            m.emit(silence.data(), static_cast<std::size_t>(
+                                       std::min<std::uint64_t>(silence.size(), cap - m.written)));
+        }
+        soxr_delete(m.resampler);
+        m.resampler = nullptr;
+    }
+    if (m.sf != nullptr) {
+        if (sf_close(m.sf) != 0) m.fail(m.name() + ": the file could not be completed");
+        m.sf = nullptr;
+        if (m.memory && !m.failed &&
+            !writeAll(m.fd, m.memory->bytes.data(), m.memory->bytes.size())) {
+            m.fail(m.name() + ": " + systemReason(errno));
+        }
+        m.memory.reset();
+    }
+    if (m.toStdout) {
+        m.fd = -1;
+    } else {
+        if (::close(m.fd) != 0) m.fail(m.name() + ": " + systemReason(errno));
+        m.fd = -1;
+        const std::string& file = m.replacement.empty() ? m.path : m.replacement;
+        if (m.written == 0 || (m.failed && !m.replacement.empty())) {
+            // Nothing to hear, or a replacement that is not whole: the old file stays.
+            ::unlink(file.c_str());
+        } else if (!m.replacement.empty() && ::rename(file.c_str(), m.target.c_str()) != 0) {
+            m.fail(m.path + ": " + systemReason(errno));
+            ::unlink(file.c_str());
+        }
+        m.replacement.clear();
+    }
+    if (m.failed) error = m.error;
+    return !m.failed;
+}
+
+}  // namespace tavik

@@ -1,0 +1,67 @@
+#pragma once
+// The run's sound written as the user's player wants it: WAV at 8 or 16 bits, FLAC, Ogg Vorbis,
+// Opus or MP3, at the recording's 8000 Hz or resampled, with a title tag, to a file or to
+// standard output. A sink of the run: it is fed the buffers as they are queued.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "playback/recording_sink.h"
+
+namespace tavik {
+
+enum class ExportFormat { Wav, Flac, Ogg, Opus, Mp3 };
+
+struct ExportSettings {
+    ExportFormat format = ExportFormat::Wav;
+    int bits = 8;       // WAV only: 8 or 16; the other formats take 16-bit samples
+    int rate = 8000;    // samples per second of the file
+    std::string title;  // the title tag; none when empty
+};
+
+inline constexpr int kRecordingRate = 8000;
+
+// "wav", "flac", "ogg", "opus", "mp3" (any case).
+std::optional<ExportFormat> exportFormatNamed(std::string_view name);
+// By the file name's extension (.wav, .flac, .ogg or .oga, .opus, .mp3).
+std::optional<ExportFormat> exportFormatOfPath(std::string_view path);
+std::string_view exportFormatName(ExportFormat format);
+// Why these settings cannot be written on this system; empty when they can. Asks libsndfile,
+// so a build without MP3 or Opus says so here.
+std::string exportProblem(const ExportSettings& settings);
+// The frames of the file for `recorded` samples of the run: exact to the sample after
+// resampling (rounded to the nearest).
+std::uint64_t exportedFrames(std::uint64_t recorded, int rate);
+// Whether the default recording (8-bit WAV at 8000 Hz) is asked for; it is made by the WAV
+// recorder, whose files are readable at every moment.
+bool isPlainRecording(const ExportSettings& settings);
+
+class AudioExport : public RecordingSink {
+  public:
+    AudioExport();
+    ~AudioExport() override;
+    AudioExport(const AudioExport&) = delete;
+    AudioExport& operator=(const AudioExport&) = delete;
+
+    // Starts writing to `path`, or to standard output for "-". An existing file is refused
+    // unless `overwrite`; then the new file is written beside it and takes its place when it
+    // is finished. false with the reason in `error`.
+    bool open(const std::string& path, const ExportSettings& settings, bool overwrite,
+              std::string& error);
+    void append(const std::uint8_t* samples, std::uint32_t count, const SentBuffer& what) override;
+    // Flushes the resampler, completes the file and closes it. A file without a sample is
+    // removed (one it was to replace stays). false with the reason in `error` when anything
+    // failed on the way.
+    bool finish(std::string& error);
+    bool isOpen() const;
+    std::uint64_t framesWritten() const;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavik

@@ -1,0 +1,29 @@
+#pragma once
+// Receivers of the run's sound as it is queued, beside the WAV recorder: an encoder writing
+// another format, an answer key noting when each text sounds. Each buffer comes with what it
+// carries, so that a receiver can tell the texts apart.
+#include <cstdint>
+
+#include "text/current_text.h"
+
+namespace tavik {
+
+enum class SentKind : std::uint8_t { Character, Pause, Clip };
+
+struct SentBuffer {
+    SentKind kind = SentKind::Character;
+    std::uint8_t ch = 0;     // the character, or the character a clip names; 0 for a pause
+    std::uint32_t text = 0;  // which text of the run: the texts completed before it
+    const CurrentText* current = nullptr;  // the text being sent
+};
+
+class RecordingSink {
+  public:
+    virtual ~RecordingSink() = default;
+    // The samples of one buffer (8000 Hz, unsigned 8 bits), in the order they are queued. Runs
+    // between filling a buffer and queueing it: it shows nothing.
+    virtual void append(const std::uint8_t* samples, std::uint32_t count,
+                        const SentBuffer& what) = 0;
+};
+
+}  // namespace tavik
