@@ -224,11 +224,21 @@ std::string saveConfigText(const SettingsRecord& s, const SelectionList& list,
 
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path) {
+    return editConfigFile(
+        path, [&](std::string_view existing) { return saveConfigText(settings, list, existing); });
+}
+
+bool readConfigText(const std::string& path, std::string& text) {
+    return readWholeFile(path, text) == ReadResult::Read;
+}
+
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit) {
     const std::string target = targetPath(path);
     std::string existing;
     // A file that exists but cannot be read is not replaced: its other keys would be lost.
     if (readWholeFile(target, existing) == ReadResult::Failed) return false;
-    return replaceFile(target, saveConfigText(settings, list, existing));
+    return replaceFile(target, edit(existing));
 }
 
 }  // namespace tavik

@@ -1,6 +1,7 @@
 #pragma once
 // The configuration file "tavik.ini": section "Settings" with the fourteen settings and section
 // "Codes" with one 0/1 key per code index for the letter-group selection.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,12 @@ std::string saveConfigText(const SettingsRecord& settings, const SelectionList& 
 // one or the complete new one. false when it could not be written (the old file is intact).
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path);
+
+// The file's whole text; false when it is missing or cannot be read.
+bool readConfigText(const std::string& path, std::string& text);
+// Rewrites the file with edit(its present text, empty when it is missing), the same safe way as
+// saveConfigFile. A file that exists but cannot be read is left alone (false).
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit);
 
 }  // namespace tavik

@@ -45,12 +45,15 @@ class GuiTest : public ::testing::Test {
         settle();
     }
 
-    // Message boxes are recorded and answered with their first button (OK, or Yes); every other
-    // dialog goes to `answer`, or is cancelled when there is none.
+    // Message boxes are recorded and answered with their first button (OK, or Yes), questions
+    // that offer Discard by `boxAnswer` or else with Discard; every other dialog goes to
+    // `answer`, or is cancelled when there is none.
     int run(QDialog& dialog) {
         dialogs.push_back(dialog.objectName().toStdString());
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             messages.push_back(box->text().toStdString());
+            if (box->standardButtons().testFlag(QMessageBox::Discard))
+                return boxAnswer ? boxAnswer(*box) : int(QMessageBox::Discard);
             return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
                                                                      : QMessageBox::Ok;
         }
@@ -99,6 +102,7 @@ class GuiTest : public ::testing::Test {
     SimulatedOutput device;
     std::unique_ptr<MainWindow> window;
     std::function<int(QDialog&)> answer;
+    std::function<int(QMessageBox&)> boxAnswer;
     std::vector<std::string> dialogs;   // object names of the dialogs run, in order
     std::vector<std::string> messages;  // message box texts, in order
 };
