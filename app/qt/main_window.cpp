@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -240,7 +241,13 @@ QColor PracticeView::foreground() const {
 }
 
 QString PracticeView::shownText() const {
-    return paintsDisplayText(state_) ? displayString(state_.text.display()).trimmed() : QString();
+    if (!paintsDisplayText(state_)) return {};
+    QString shown = displayString(state_.text.display());
+    // By word, a word is shown once it is complete.
+    if (state_.settings.TxtMode == 1 && state_.settings.OpMode == 2 &&
+        wholeShownLine(state_) != shown)
+        shown.truncate(shown.lastIndexOf(QLatin1Char(' ')) + 1);
+    return shown.trimmed();
 }
 
 void PracticeView::resizeEvent(QResizeEvent* event) {
@@ -267,22 +274,18 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
     big.setPixelSize(std::max(1, static_cast<int>(std::lround(state_.textHeight * textScale_))));
     big.setWeight(QFont::Normal);
 
-    // The line is laid out whole and what has not been heard yet is drawn invisibly, so the
-    // words shown keep the places they have in the whole line.
-    const QString shown = displayString(state_.text.display());
+    // The line is laid out whole and only what has been shown is drawn, so the words shown keep
+    // the places they have in the whole line. By word, a word shows once it is complete.
+    const QString shownSoFar = displayString(state_.text.display());
     QString whole = wholeShownLine(state_);
-    if (!whole.startsWith(shown)) whole = shown;
+    if (!whole.startsWith(shownSoFar)) whole = shownSoFar;
+    qsizetype revealed = shownSoFar.size();
+    if (state_.settings.OpMode == 2 && state_.settings.TxtMode == 1 && revealed < whole.size())
+        revealed = shownSoFar.lastIndexOf(QLatin1Char(' ')) + 1;
     QTextLayout layout(whole, big);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    if (shown.size() < whole.size()) {
-        QTextLayout::FormatRange unheard;
-        unheard.start = static_cast<int>(shown.size());
-        unheard.length = static_cast<int>(whole.size() - shown.size());
-        unheard.format.setForeground(Qt::transparent);
-        layout.setFormats({unheard});
-    }
     const qreal lineWidth = std::max(1, width() - 2 * kTextMargin);
     qreal height = 0;
     layout.beginLayout();
@@ -292,9 +295,23 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
         height += line.height();
     }
     layout.endLayout();
+    const QPointF origin(kTextMargin, std::max<qreal>(0, (this->height() - height) / 2));
+    QRegion visible;  // what has been shown
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int start = line.textStart();
+        const int end = std::min<int>(start + line.textLength(), static_cast<int>(revealed));
+        if (end <= start) break;
+        // A whole line shows across the area; a part of one up to where the unheard text begins.
+        const qreal right = end == start + line.textLength() ? static_cast<qreal>(width())
+                                                             : origin.x() + line.cursorToX(end);
+        const QRectF part(0, origin.y() + line.y(), right, line.height());
+        visible += part.toAlignedRect();
+    }
+    if (visible.isEmpty()) return;
+    painter.setClipRegion(visible);
     painter.setPen(foreground());
-    const qreal top = std::max<qreal>(0, (this->height() - height) / 2);
-    layout.draw(&painter, QPointF(kTextMargin, top));
+    layout.draw(&painter, origin);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -515,11 +532,13 @@ QString MainWindow::statusText() const {
             parts << tr("no characters picked");
         } else {
             for (std::uint8_t c : selected) names << characterName(c);
-            parts << tr("%n character(s): %1", nullptr, static_cast<int>(selected.size()))
+            parts << (selected.size() == 1 ? tr("1 character: %1")
+                                           : tr("%1 characters: %2").arg(selected.size()))
                          .arg(names.join(QLatin1Char(' ')));
         }
     }
-    parts << tr("%n text(s) sent", nullptr, static_cast<int>(state_.textsCompleted));
+    parts << (state_.textsCompleted == 1 ? tr("1 text sent")
+                                         : tr("%1 texts sent").arg(state_.textsCompleted));
     if (s.TimeLimit > 0) {
         if (!state_.flags.stopped && state_.device.handleOpen) {
             const std::uint32_t now = output_.tickCount();
@@ -529,7 +548,7 @@ QString MainWindow::statusText() const {
             const int seconds = left > 0 ? (left + 999) / 1000 : 0;
             parts << tr("%1:%2 left").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
         } else {
-            parts << tr("time limit %n min", nullptr, s.TimeLimit);
+            parts << tr("time limit %1 min").arg(s.TimeLimit);
         }
     }
     return parts.join(QStringLiteral(" \u00b7 "));
