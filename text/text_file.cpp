@@ -52,7 +52,7 @@ int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
         request.filters = {{"Word-list files (wd_*.TXT)", "wd_*.txt"}, {"All files (*.*)", "*.*"}};
     }
     request.defaultExtension = "txt";
-    request.promptToCreate = true;
+    request.promptToCreate = false;
 
     const std::optional<std::string> chosen = shell.chooseTextFile(request);
     if (!chosen) return 0;  // cancelled: nothing changes

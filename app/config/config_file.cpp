@@ -245,6 +245,27 @@ std::string saveConfigText(const SettingsRecord& s, const SelectionList& list,
 
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path, std::string& reason) {
+    return editConfigFile(
+        path, [&](std::string_view existing) { return saveConfigText(settings, list, existing); },
+        reason);
+}
+
+bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
+                    const std::string& path) {
+    std::string reason;
+    return saveConfigFile(settings, list, path, reason);
+}
+
+bool readConfigText(const std::string& path, std::string& text) {
+    const FileContents contents = readRegularFile(path, kMaxConfigBytes);
+    if (!contents.ok()) return false;
+    text.assign(reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size());
+    return true;
+}
+
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit,
+                    std::string& reason) {
     std::string target;
     if (!saveTarget(path, target, reason)) return false;
     std::string existing;
@@ -257,13 +278,13 @@ bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
         reason = contents.problem.reason();
         return false;
     }
-    return replaceFile(target, saveConfigText(settings, list, existing), reason);
+    return replaceFile(target, edit(existing), reason);
 }
 
-bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
-                    const std::string& path) {
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit) {
     std::string reason;
-    return saveConfigFile(settings, list, path, reason);
+    return editConfigFile(path, edit, reason);
 }
 
 }  // namespace tavik

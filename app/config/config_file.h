@@ -1,6 +1,7 @@
 #pragma once
 // The configuration file "tavik.ini": section "Settings" with the fourteen settings and section
 // "Codes" with one 0/1 key per code index for the letter-group selection.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,16 @@ bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path, std::string& reason);
 bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path);
+
+// The file's whole text; false when it is missing or cannot be read.
+bool readConfigText(const std::string& path, std::string& text);
+// Rewrites the file with edit(its present text, empty when it is missing), the same safe way as
+// saveConfigFile. A file that exists but cannot be read is left alone (false).
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit);
+// The same, with the reason of a failure in words.
+bool editConfigFile(const std::string& path,
+                    const std::function<std::string(std::string_view existing)>& edit,
+                    std::string& reason);
 
 }  // namespace tavik

@@ -21,6 +21,7 @@ OutputOptionsWindow::OutputOptionsWindow(SettingsRecord& settings, PlaybackState
       settings_(settings),
       flags_(flags),
       dialog_(openOutputOptions(settings, flags)) {
+    assignMnemonics();
     refresh();
     if (QWidget* focus = control(dialog_.focus)) focus->setFocus();
 }
@@ -108,8 +109,16 @@ PickLettersWindow::PickLettersWindow(PickLettersDialog& dialog, SettingsRecord& 
       dialog_(dialog),
       settings_(settings),
       selection_(selection) {
+    using namespace selectcode;
+    // The character boxes are too many for letters of their own: Tab reaches their rows and
+    // Space ticks them; the first has the focus, so a stray Space never closes the dialog. The
+    // group boxes go without too: the "All ..." button that begins each has one.
+    std::set<int> characterBoxes;
+    for (int id = kFirstBox; id <= kLastBox; ++id) characterBoxes.insert(id);
+    assignMnemonics(characterBoxes, false);
     openPickLetters(dialog_, settings_, selection_);
     refresh();
+    if (QWidget* first = control(kFirstBox)) first->setFocus(Qt::OtherFocusReason);
 }
 
 void PickLettersWindow::refresh() {
@@ -162,6 +171,7 @@ ModeWindow::ModeWindow(SettingsRecord& settings, DialogRunner runner, QWidget* p
     : TemplateDialog(modeTemplate(), std::move(runner), parent),
       settings_(settings),
       dialog_(openModeDialog(settings)) {
+    assignMnemonics();
     refresh();
     if (QWidget* chosen = control(dialog_.choice)) chosen->setFocus();
 }
@@ -188,6 +198,7 @@ void ModeWindow::controlClicked(int id) {
 
 AboutWindow::AboutWindow(DialogRunner runner, QWidget* parent)
     : TemplateDialog(aboutTemplate(), std::move(runner), parent) {
+    assignMnemonics();
     if (auto* version = qobject_cast<QLabel*>(control(aboutbox::kVersionLine)))
         version->setText(toQt(aboutVersionLine()));
 }

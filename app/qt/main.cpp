@@ -1,15 +1,23 @@
 // The desktop program: the main window over the SDL sound device.
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "app/config/program_dir.h"
 #include "app/qt/main_window.h"
+#include "app/qt/single_instance.h"
 #include "app/qt/stop_signals.h"
 #include "playback/sdl/sdl_output.h"
 
 namespace {
+
+constexpr const char* kVersion = "tavik 1.1.0";
 
 // Milliseconds since the system started, as a 32-bit tick count.
 std::uint32_t tickCount() {
@@ -18,21 +26,72 @@ std::uint32_t tickCount() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// --help and --version are answered before any window system is needed. -1: go on.
+int answeredArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", kVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "Usage: tavik [Qt options]\n"
+                "Tavik, a trainer for receiving Morse code.\n\n"
+                "  -h, --help     show this help and exit\n"
+                "  --version      show the version and exit\n\n"
+                "Settings are kept in tavik.ini beside the program in a build tree, in\n"
+                "~/.local/share/tavik/ once installed. Starting the program again on the same\n"
+                "settings brings its window to the front. tavik-cli runs it without a window.\n");
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// Qt's own texts and the program's in the user's language, where there is a translation.
+void loadTranslations(QApplication& app, const std::string& programDir) {
+    const QLocale locale;
+    auto* qtTexts = new QTranslator(&app);
+    if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    auto* ours = new QTranslator(&app);
+    const QString here = QString::fromStdString(programDir);
+    for (const QString& folder : {here + QStringLiteral("translations"),
+                                  here + QStringLiteral("../share/tavik/translations"),
+                                  QStringLiteral("/usr/share/tavik/translations")}) {
+        if (ours->load(locale, QStringLiteral("tavik"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(ours);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = answeredArgument(argc, argv); status >= 0) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
+    std::string programDir = tavik::programDirectory();
+    if (!programDir.empty() && programDir.back() != '/') programDir += '/';
+    loadTranslations(app, programDir);
+
+    tavik::SingleInstance instance(QString::fromStdString(programDir) + "tavik.ini");
+    if (instance.otherInstanceAsked()) return 0;
+
     // A logout, a closed terminal or Ctrl-C ends the program as closing its window does, so
     // that a recording is completed.
     tavik::StopSignals stopSignals;
     tavik::SdlOutput output;
-    tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
+    tavik::MainWindow window(output, programDir, tickCount());
     QObject::connect(&stopSignals, &tavik::StopSignals::received, &window,
                      [&window] { window.closeBySignal(); });
+    QObject::connect(&instance, &tavik::SingleInstance::activationRequested, &window,
+                     &tavik::MainWindow::bringToFront);
     window.show();
     const int status = QApplication::exec();
     return stopSignals.first() != 0 ? tavik::signalExitStatus(stopSignals.first()) : status;

@@ -1,6 +1,8 @@
 #include "app/qt/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
@@ -8,19 +10,29 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QStringDecoder>
+#include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
+#include "app/config/config_file.h"
 #include "app/logic/program.h"
 #include "app/qt/dialog_windows.h"
+#include "synth/code_table.h"
+#include "text/text_file.h"
 
 namespace tavik {
 namespace {
@@ -36,6 +48,15 @@ constexpr int kSaveConfiguration = 50004;
 constexpr int kHelp = 50005;
 
 constexpr const char* kHelpPage = "tavik-help.html";
+
+// The QSO box's text size: a readable default, changed a step at a time.
+constexpr int kDefaultBoxFontSize = 14;
+constexpr int kMinBoxFontSize = 6;
+constexpr int kMaxBoxFontSize = 72;
+// The painted text keeps this margin from the window's sides.
+constexpr int kTextMargin = 8;
+// Farnsworth spacing sends the characters themselves at this speed.
+constexpr int kFarnsworthCharWpm = 15;
 
 QString qt(std::string_view s) {
     return toQt(s);
@@ -63,10 +84,20 @@ QString displayString(std::string_view text) {
 
 void WindowShell::repaint() {
     window_.view_->update();
+    window_.announceShownText();
 }
 
 void WindowShell::setNextButtonVisible(bool visible) {
-    window_.view_->nextButton()->setVisible(visible);
+    // Next takes the focus when it appears, so Enter or Space gives the next line; when it goes,
+    // the focus it had moves to START/STOP rather than into the text box.
+    QPushButton* next = window_.view_->nextButton();
+    const bool hadFocus = next->hasFocus();
+    next->setVisible(visible);
+    if (visible) {
+        next->setFocus(Qt::OtherFocusReason);
+    } else if (hadFocus) {
+        window_.view_->startStopButton()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WindowShell::setTextBoxVisible(bool visible) {
@@ -80,6 +111,7 @@ void WindowShell::setTextBoxText(std::string_view text) {
     box->setPlainText(s);
     // Keep the newest words in view.
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    window_.announceShownText();
 }
 
 void WindowShell::messageBox(std::string_view text, MessageIcon icon) {
@@ -93,6 +125,9 @@ void WindowShell::warningBeep() {
 }
 
 std::optional<std::string> WindowShell::chooseTextFile(const FileChooserRequest& request) {
+    // The chooser opens on the file last chosen in this mode, so Enter takes it again.
+    std::string& last = window_.state_.settings.OpMode == 3 ? window_.desktop_.lastQsoFile
+                                                            : window_.desktop_.lastWordFile;
     for (;;) {
         QFileDialog chooser(&window_, QString(), qt(request.folder));
         QStringList filters;
@@ -101,12 +136,21 @@ std::optional<std::string> WindowShell::chooseTextFile(const FileChooserRequest&
         if (!filters.isEmpty()) chooser.selectNameFilter(filters.front());
         chooser.setDefaultSuffix(qt(request.defaultExtension));
         chooser.setAcceptMode(QFileDialog::AcceptOpen);
-        chooser.setFileMode(request.promptToCreate ? QFileDialog::AnyFile
-                                                   : QFileDialog::ExistingFile);
+        // Any typed name comes back: one that does not exist is reported by the loader.
+        chooser.setFileMode(QFileDialog::AnyFile);
+        if (!last.empty() && QFileInfo(qt(last)).isFile()) {
+            const QFileInfo info(qt(last));
+            chooser.setDirectory(info.absolutePath());
+            chooser.selectFile(info.absoluteFilePath());
+        }
         if (window_.runner_(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = chooser.selectedFiles().front();
-        if (QFileInfo::exists(path) || !request.promptToCreate) return fromQt(path);
+        if (QFileInfo::exists(path)) {
+            last = fromQt(path);
+            return last;
+        }
+        if (!request.promptToCreate) return fromQt(path);
 
         QMessageBox ask(QMessageBox::Warning, QStringLiteral("Tavik"),
                         "This file does not exist. Create it?\n" + path,
@@ -132,7 +176,7 @@ void WindowShell::closeWindow() {
 
 PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
-    setAccessibleName(QStringLiteral("Practice text"));
+    setAccessibleName(tr("Practice text"));
     // The dialog base units of the font: its average character width and its height.
     const DialogUnits units = dialogBaseUnits(font());
     const int x = units.x;
@@ -142,14 +186,15 @@ PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
     startStop_->setObjectName(QString::number(kStartStop));
     startStop_->setGeometry(x, y, 12 * x, (7 * y) / 4);
 
-    next_ = new QPushButton(QStringLiteral("Next"), this);
+    next_ = new QPushButton(tr("Next"), this);
     next_->setObjectName(QString::number(kNext));
+    next_->setAccessibleName(tr("Next"));
     next_->setGeometry(14 * x, y, 12 * x, (7 * y) / 4);
     next_->hide();
 
     textBox_ = new QPlainTextEdit(this);
     textBox_->setObjectName(QString::number(kTextBox));
-    textBox_->setAccessibleName(QStringLiteral("Sent text"));
+    textBox_->setAccessibleName(tr("Sent text"));
     textBox_->setReadOnly(true);
     textBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -166,6 +211,45 @@ QSize PracticeView::sizeHint() const {
     return {80 * units.x, 24 * units.y};
 }
 
+void PracticeView::setTextScale(double scale) {
+    textScale_ = scale;
+    update();
+}
+
+namespace {
+
+bool lightTheme(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() >= 128;
+}
+
+// The whole of the current line as it will be shown once it has all been heard.
+QString wholeShownLine(const ProgramState& state) {
+    CurrentText whole;
+    for (std::uint16_t i = 0; i < state.text.sendLength && i < state.text.SendText.size(); ++i)
+        appendShownChar(whole, state.text.SendText[i]);
+    return displayString(whole.display());
+}
+
+}  // namespace
+
+QColor PracticeView::background() const {
+    return lightTheme(palette()) ? QColor(192, 192, 192) : palette().color(QPalette::Window);
+}
+
+QColor PracticeView::foreground() const {
+    return lightTheme(palette()) ? QColor(Qt::black) : palette().color(QPalette::WindowText);
+}
+
+QString PracticeView::shownText() const {
+    if (!paintsDisplayText(state_)) return {};
+    QString shown = displayString(state_.text.display());
+    // By word, a word is shown once it is complete.
+    if (state_.settings.TxtMode == 1 && state_.settings.OpMode == 2 &&
+        wholeShownLine(state_) != shown)
+        shown.truncate(shown.lastIndexOf(QLatin1Char(' ')) + 1);
+    return shown.trimmed();
+}
+
 void PracticeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const DialogUnits units = dialogBaseUnits(font());
@@ -177,20 +261,57 @@ void PracticeView::resizeEvent(QResizeEvent* event) {
 
 void PracticeView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(192, 192, 192));
+    painter.fillRect(rect(), background());
     const QString caption = qt(startStopCaption(state_));
-    if (startStop_->text() != caption) startStop_->setText(caption);
+    if (startStop_->text() != caption) {
+        startStop_->setText(caption);
+        startStop_->setAccessibleName(caption);
+    }
     if (!paintsDisplayText(state_)) return;
 
     QFont big(QStringLiteral("Sans Serif"));
     big.setStyleHint(QFont::SansSerif);
-    big.setPixelSize(std::max(1, state_.textHeight));
+    big.setPixelSize(std::max(1, static_cast<int>(std::lround(state_.textHeight * textScale_))));
     big.setWeight(QFont::Normal);
-    painter.setFont(big);
-    painter.setPen(Qt::black);
-    painter.setBackground(QColor(192, 192, 192));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                     displayString(state_.text.display()));
+
+    // The line is laid out whole and only what has been shown is drawn, so the words shown keep
+    // the places they have in the whole line. By word, a word shows once it is complete.
+    const QString shownSoFar = displayString(state_.text.display());
+    QString whole = wholeShownLine(state_);
+    if (!whole.startsWith(shownSoFar)) whole = shownSoFar;
+    qsizetype revealed = shownSoFar.size();
+    if (state_.settings.OpMode == 2 && state_.settings.TxtMode == 1 && revealed < whole.size())
+        revealed = shownSoFar.lastIndexOf(QLatin1Char(' ')) + 1;
+    QTextLayout layout(whole, big);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal lineWidth = std::max(1, width() - 2 * kTextMargin);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const QPointF origin(kTextMargin, std::max<qreal>(0, (this->height() - height) / 2));
+    QRegion visible;  // what has been shown
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int start = line.textStart();
+        const int end = std::min<int>(start + line.textLength(), static_cast<int>(revealed));
+        if (end <= start) break;
+        // A whole line shows across the area; a part of one up to where the unheard text begins.
+        const qreal right = end == start + line.textLength() ? static_cast<qreal>(width())
+                                                             : origin.x() + line.cursorToX(end);
+        const QRectF part(0, origin.y() + line.y(), right, line.height());
+        visible += part.toAlignedRect();
+    }
+    if (visible.isEmpty()) return;
+    painter.setClipRegion(visible);
+    painter.setPen(foreground());
+    layout.draw(&painter, origin);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -216,12 +337,31 @@ MainWindow::MainWindow(AudioOutput& output, const std::string& programDir, std::
     : QMainWindow(parent), output_(output), runner_(std::move(runner)), shell_(*this) {
     setWindowTitle(QStringLiteral("Tavik"));
     createProgram(state_, output_, programDir, seed);
+    rememberSavedSettings();
+    desktop_ = loadDesktopSettings(configPath());
     view_ = new PracticeView(state_, this);
     setCentralWidget(view_);
     connect(view_->startStopButton(), &QPushButton::clicked, this,
             [this] { runCommand(kStartStop); });
     connect(view_->nextButton(), &QPushButton::clicked, this, [this] { runCommand(kNext); });
     buildMenu();
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setAccessibleName(tr("Status"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    status_->setFocusPolicy(Qt::NoFocus);
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(true);
+    // While a practice runs the time left counts down.
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(1000);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { updateStatus(); });
+
+    changeBoxFontSize(0);
+    if (!desktop_.geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(desktop_.geometry)));
+    updateStatus();
 
     // Called on the device's thread: only post to the GUI thread. qApp outlives the window,
     // and the pointer check there drops a call that arrives after the window has gone.
@@ -241,24 +381,198 @@ MainWindow::~MainWindow() {
     destroyProgram(state_);
 }
 
+std::string MainWindow::configPath() const {
+    return state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
+}
+
+void MainWindow::rememberSavedSettings() {
+    savedSettings_ = saveConfigText(state_.settings, state_.selection, "");
+}
+
+bool MainWindow::settingsChanged() const {
+    return saveConfigText(state_.settings, state_.selection, "") != savedSettings_;
+}
+
 void MainWindow::buildMenu() {
-    auto add = [this](QWidget* menu, const char* text, int id) {
-        auto* action = new QAction(QString::fromUtf8(text), menu);
+    auto add = [this](QWidget* menu, const QString& text, int id) {
+        auto* action = new QAction(text, menu);
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
         menu->addAction(action);
         return action;
     };
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu* settings = menuBar()->addMenu(tr("&Settings"));
     settings->setObjectName(QStringLiteral("Settings"));
-    add(settings, "Output options", kOutputOptions);
-    add(settings, "Pick letters", kPickLetters);
-    add(settings, "Save configuration", kSaveConfiguration);
-    add(menuBar(), "Mode", kMode);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(settings, tr("&Output options"), kOutputOptions);
+    add(settings, tr("&Pick letters"), kPickLetters);
+    add(settings, tr("&Save configuration"), kSaveConfiguration)->setShortcut(QKeySequence::Save);
+    saveOnExitAction_ = new QAction(tr("Save settings on &exit"), settings);
+    saveOnExitAction_->setObjectName(QStringLiteral("saveOnExit"));
+    saveOnExitAction_->setCheckable(true);
+    saveOnExitAction_->setChecked(desktop_.saveOnExit);
+    connect(saveOnExitAction_, &QAction::toggled, this,
+            [this](bool on) { desktop_.saveOnExit = on; });
+    settings->addAction(saveOnExitAction_);
+    settings->addSeparator();
+    QAction* quit = settings->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+
+    add(menuBar(), tr("&Mode"), kMode);
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("View"));
+    QAction* larger = view->addAction(tr("&Larger text"), this, [this] { changeBoxFontSize(+1); });
+    larger->setObjectName(QStringLiteral("largerText"));
+    larger->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* smaller =
+        view->addAction(tr("&Smaller text"), this, [this] { changeBoxFontSize(-1); });
+    smaller->setObjectName(QStringLiteral("smallerText"));
+    smaller->setShortcut(QKeySequence::ZoomOut);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help"));
-    add(help, "Help", kHelp);
-    add(help, "&About Tavik", kAbout);
+    add(help, tr("&Help"), kHelp)->setShortcut(QKeySequence(Qt::Key_F1));
+    add(help, tr("&About Tavik"), kAbout);
+
+    // START/STOP from anywhere in the window.
+    startStopAction_ = new QAction(tr("Start or stop the practice"), this);
+    startStopAction_->setObjectName(QStringLiteral("startStopShortcut"));
+    startStopAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(startStopAction_, &QAction::triggered, this, [this] { runCommand(kStartStop); });
+    addAction(startStopAction_);
+
+    // F10 opens the first menu, as desktops do.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QAction* first = menuBar()->actions().value(0);
+        if (first) {
+            menuBar()->setFocus(Qt::ShortcutFocusReason);
+            menuBar()->setActiveAction(first);
+        }
+    });
+}
+
+void MainWindow::setStartStopShortcutEnabled(bool enabled) {
+    startStopAction_->setEnabled(enabled);
+}
+
+int MainWindow::boxFontSize() const {
+    return desktop_.boxFontSize > 0 ? desktop_.boxFontSize : kDefaultBoxFontSize;
+}
+
+void MainWindow::changeBoxFontSize(int steps) {
+    const int size = std::clamp(boxFontSize() + steps, kMinBoxFontSize, kMaxBoxFontSize);
+    desktop_.boxFontSize = size == kDefaultBoxFontSize ? 0 : size;
+    QFont font = view_->textBox()->font();
+    font.setPointSize(size);
+    view_->textBox()->setFont(font);
+    view_->setTextScale(static_cast<double>(size) / kDefaultBoxFontSize);
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+namespace {
+
+QString modeName(std::uint16_t mode) {
+    switch (mode) {
+        case 0:
+            return QCoreApplication::translate("tavik::ModeWindow", "Random Letter Groups");
+        case 1:
+            return QCoreApplication::translate("tavik::ModeWindow", "Random Grids");
+        case 2:
+            return QCoreApplication::translate("tavik::ModeWindow", "Rand Word/Phrase File");
+        case 3:
+            return QCoreApplication::translate("tavik::ModeWindow", "Random QSO File");
+        default:
+            return QString();
+    }
+}
+
+// The characters of the selection as the screen shows them, "Para" and "AR" by name.
+QString characterName(std::uint8_t codeIndex) {
+    if (codeIndex >= kCodeCount) return QString();
+    const auto c = static_cast<std::uint8_t>(CODE_ALPHABET[codeIndex]);
+    return QString::fromLatin1(codeRow(c).displayText).trimmed();
+}
+
+}  // namespace
+
+QString MainWindow::statusText() const {
+    const SettingsRecord& s = state_.settings;
+    QStringList parts;
+    parts << modeName(s.OpMode);
+    if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
+        parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
+    } else {
+        parts << tr("%1 WPM").arg(s.Wpm);
+    }
+    parts << tr("%1 Hz").arg(s.Freq);
+    if (s.OpMode == 0) {
+        const SelectionList& list = state_.selection;
+        std::vector<std::uint8_t> selected(list.entries.begin(),
+                                           list.entries.begin() + list.selectedCount);
+        const std::span<const std::uint8_t> learning = learningSet(s.LrnNum);
+        std::vector<std::uint8_t> sortedLearning(learning.begin(), learning.end());
+        std::sort(sortedLearning.begin(), sortedLearning.end());
+        std::vector<std::uint8_t> sortedSelected = selected;
+        std::sort(sortedSelected.begin(), sortedSelected.end());
+        QStringList names;
+        if (!selected.empty() && sortedSelected == sortedLearning) {
+            // The learning order's first characters, in the order they are learnt.
+            for (std::uint8_t c : learning) names << characterName(c);
+            parts << tr("Koch %1: %2").arg(s.LrnNum).arg(names.join(QLatin1Char(' ')));
+        } else if (selected.empty()) {
+            parts << tr("no characters picked");
+        } else {
+            for (std::uint8_t c : selected) names << characterName(c);
+            parts << (selected.size() == 1 ? tr("1 character: %1")
+                                           : tr("%1 characters: %2").arg(selected.size()))
+                         .arg(names.join(QLatin1Char(' ')));
+        }
+    }
+    parts << (state_.textsCompleted == 1 ? tr("1 text sent")
+                                         : tr("%1 texts sent").arg(state_.textsCompleted));
+    if (s.TimeLimit > 0) {
+        if (!state_.flags.stopped && state_.device.handleOpen) {
+            const std::uint32_t now = output_.tickCount();
+            const std::uint32_t end = state_.timeLimit.timeLimitEnd;
+            // Ticks wrap: the distance to the end, read as signed, is negative once it passed.
+            const auto left = static_cast<std::int32_t>(end - now);
+            const int seconds = left > 0 ? (left + 999) / 1000 : 0;
+            parts << tr("%1:%2 left").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        } else {
+            parts << tr("time limit %1 min").arg(s.TimeLimit);
+        }
+    }
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+void MainWindow::updateStatus() {
+    const QString text = statusText();
+    if (status_->text() != text) status_->setText(text);
+    const bool running = !state_.flags.stopped && state_.settings.TimeLimit > 0;
+    if (running && !statusTimer_->isActive()) statusTimer_->start();
+    if (!running && statusTimer_->isActive()) statusTimer_->stop();
+}
+
+void MainWindow::announceShownText() {
+    QString text = view_->shownText();
+    if (state_.settings.OpMode == 3) text = view_->textBox()->toPlainText().trimmed();
+    if (text == announced_) return;
+    announced_ = text;
+    view_->setAccessibleDescription(text);
+    if (text.isEmpty() || !QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(view_, text);
+    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent changed(view_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void MainWindow::notificationsPosted() {
@@ -266,8 +580,11 @@ void MainWindow::notificationsPosted() {
         drainDeferred_ = true;
         return;
     }
-    Handler handler(*this);
-    drainNotifications(state_, shell_);
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+    }
+    updateStatus();
 }
 
 void MainWindow::runCommand(int id) {
@@ -289,10 +606,13 @@ void MainWindow::runCommand(int id) {
             drainNotifications(state_, shell_);
             std::string reason;
             if (!saveConfiguration(state_, &reason)) {
-                const std::string path =
-                    state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
-                shell_.messageBox("Cannot save the configuration file " + path + "\n" + reason,
-                                  MessageIcon::Warning);
+                shell_.messageBox(
+                    "Cannot save the configuration file " + configPath() + "\n" + reason,
+                    MessageIcon::Warning);
+            } else {
+                rememberSavedSettings();
+                statusBar()->showMessage(
+                    tr("Configuration saved to %1").arg(displayString(configPath())), 5000);
             }
             break;
         }
@@ -311,6 +631,7 @@ void MainWindow::runCommand(int id) {
         default:
             break;
     }
+    updateStatus();
 }
 
 void MainWindow::openDialog(int id) {
@@ -359,9 +680,53 @@ void MainWindow::openHelp() {
         shell_.messageBox("Cannot open the help page in a browser: " + path, MessageIcon::Warning);
 }
 
+bool MainWindow::settingsKeptOnClose() {
+    if (!settingsChanged()) return true;
+    if (closingBySignal_) {
+        // Nobody is there to answer a question (a logout, a closed terminal): the settings are
+        // saved only when the user asked for that on every exit, and the window closes anyway.
+        if (desktop_.saveOnExit && saveConfiguration(state_)) rememberSavedSettings();
+        return true;
+    }
+    if (!desktop_.saveOnExit) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Tavik"),
+                        tr("The settings have changed since they were last saved.\n"
+                           "Save them before closing?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("closePrompt"));
+        ask.setDefaultButton(QMessageBox::Save);
+        auto* always = new QCheckBox(tr("Save settings on &exit"), &ask);
+        always->setObjectName(QStringLiteral("saveOnExit"));
+        ask.setCheckBox(always);
+        const int answer = runner_(ask);
+        if (answer != QMessageBox::Save && answer != QMessageBox::Discard) return false;
+        if (always->isChecked()) saveOnExitAction_->setChecked(true);
+        if (answer == QMessageBox::Discard) return true;
+    }
+    if (!saveConfiguration(state_)) {
+        // The window stays, so nothing the user meant to keep is lost.
+        shell_.messageBox("Cannot save the configuration file " + configPath(),
+                          MessageIcon::Warning);
+        return false;
+    }
+    rememberSavedSettings();
+    return true;
+}
+
+void MainWindow::saveDesktopState() {
+    desktop_.geometry = saveGeometry().toBase64().toStdString();
+    // The window's place is a comfort: a file that cannot take it is no reason to keep it open.
+    saveDesktopSettings(desktop_, configPath());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeNow_) {
+        saveDesktopState();
         event->accept();
+        return;
+    }
+    if (!settingsKeptOnClose()) {
+        event->ignore();
         return;
     }
     bool closes = false;
@@ -372,6 +737,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     if (closes) {
         closeNow_ = true;
+        saveDesktopState();
         event->accept();
     } else {
         // The device plays out what is queued and then closes; closeWindow() follows.
@@ -380,6 +746,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::closeBySignal() {
+    closingBySignal_ = true;
     // Cancelling a dialog ends its nested event loop; the close then runs from the main loop,
     // outside the dialog's handler.
     for (int nested = 0; nested < 8; ++nested) {
@@ -392,8 +759,12 @@ void MainWindow::closeBySignal() {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter does what the focused button shows; elsewhere it gives the next line while Next
+        // waits, and is START/STOP otherwise.
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* target = focused ? focused : view_->startStopButton();
+        QPushButton* target = focused                            ? focused
+                              : view_->nextButton()->isVisible() ? view_->nextButton()
+                                                                 : view_->startStopButton();
         if (target->isVisible()) target->click();
         return;
     }

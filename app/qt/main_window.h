@@ -11,14 +11,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app/config/desktop_settings.h"
 #include "app/dialogs/pick_letters.h"
 #include "app/qt/dialog_runner.h"
 #include "app/shell.h"
 #include "playback/audio_output.h"
 #include "playback/program_state.h"
 
+class QAction;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace tavik {
 
@@ -42,7 +46,10 @@ class WindowShell : public Shell {
     MainWindow& window_;
 };
 
-// The client area: grey, with DisplayText centred on one line while it is to be painted.
+// The client area: the specified light grey in a light theme (the palette's window colour in a
+// dark one), with DisplayText centred as a block of lines wrapped at word boundaries while it is
+// to be painted. The whole line is laid out once and only the part shown so far is drawn, so a
+// word never moves when the next one appears.
 class PracticeView : public QWidget {
     Q_OBJECT
   public:
@@ -53,12 +60,21 @@ class PracticeView : public QWidget {
     QPlainTextEdit* textBox() const { return textBox_; }
     QSize sizeHint() const override;
 
+    // The painted text's size is scaled by this (1 by default), as the box's font is.
+    void setTextScale(double scale);
+    // The background and text colours of the practice area for the palette.
+    QColor background() const;
+    QColor foreground() const;
+    // The text the area shows now (empty while nothing is painted), for screen readers.
+    QString shownText() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     const ProgramState& state_;
+    double textScale_ = 1.0;
     QPushButton* startStop_;
     QPushButton* next_;
     QPlainTextEdit* textBox_;
@@ -84,6 +100,22 @@ class MainWindow : public QMainWindow {
     // and the recording is completed first. Asking again changes nothing.
     void closeBySignal();
 
+    // The status line: mode, speed, tone, the characters practised, texts sent, time left.
+    QLabel* statusLabel() const { return status_; }
+    QString statusText() const;
+    // The START/STOP shortcut (F5) works from anywhere in the window; a field where the user
+    // types (a copy of what was heard) turns it off while it has the focus.
+    QAction* startStopShortcut() const { return startStopAction_; }
+    void setStartStopShortcutEnabled(bool enabled);
+    const DesktopSettings& desktopSettings() const { return desktop_; }
+    // Whether the practice settings differ from those last loaded or saved.
+    bool settingsChanged() const;
+    // Point size of the QSO box text.
+    int boxFontSize() const;
+    void changeBoxFontSize(int steps);
+    // Brings the window to the front (a second start of the program asks for this).
+    void bringToFront();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,16 +129,31 @@ class MainWindow : public QMainWindow {
     void notificationsPosted();
     void openDialog(int id);
     void openHelp();
+    std::string configPath() const;
+    void rememberSavedSettings();
+    void updateStatus();
+    void announceShownText();
+    // Asks whether to save changed settings on closing; false when the user cancels.
+    bool settingsKeptOnClose();
+    void saveDesktopState();
 
     AudioOutput& output_;
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
     PracticeView* view_;
+    QLabel* status_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    QAction* startStopAction_ = nullptr;
+    QAction* saveOnExitAction_ = nullptr;
+    DesktopSettings desktop_;
+    std::string savedSettings_;  // the practice settings as last loaded or saved
+    QString announced_;          // the shown text last told to screen readers
     PickLettersDialog pickLetters_;
     int handlersRunning_ = 0;
     bool drainDeferred_ = false;
     bool closeNow_ = false;
+    bool closingBySignal_ = false;  // the close was asked by a signal: no question is asked
 };
 
 // Text from the program's byte strings for display: UTF-8 when it is valid, else Latin-1.

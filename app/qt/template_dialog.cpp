@@ -1,6 +1,7 @@
 #include "app/qt/template_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -12,7 +13,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
@@ -41,20 +46,32 @@ DialogUnits dialogBaseUnits(const QFont& font) {
 
 namespace {
 
-QString withoutMnemonic(std::string_view text) {
-    QString s = toQt(text);
+QString withoutMnemonic(QString s) {
     s.remove(QLatin1Char('&'));
     return s;
 }
 
-// The label an edit is known by: the first label that follows it in the template.
-QString editName(const DialogTemplate& layout, std::size_t index) {
+// The captions as the user reads them, in the user's language.
+QString translated(std::string_view text) {
+    const QByteArray source(text.data(), static_cast<qsizetype>(text.size()));
+    return QCoreApplication::translate("tavik::TemplateDialog", source.constData());
+}
+
+// The index of the label an edit is known by: the first label that follows it in the
+// template; npos when there is none.
+std::size_t editLabel(const DialogTemplate& layout, std::size_t index) {
     for (std::size_t i = index + 1; i < layout.controls.size(); ++i) {
         const ControlTemplate& c = layout.controls[i];
-        if (c.kind == ControlKind::Label) return toQt(c.text);
+        if (c.kind == ControlKind::Label) return i;
         if (c.kind == ControlKind::Edit) break;
     }
-    return toQt(layout.caption);
+    return std::string_view::npos;
+}
+
+QString editName(const DialogTemplate& layout, std::size_t index) {
+    const std::size_t label = editLabel(layout, index);
+    return label == std::string_view::npos ? translated(layout.caption)
+                                           : translated(layout.controls[label].text);
 }
 
 }  // namespace
@@ -66,16 +83,48 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, DialogRunner runner
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
         setAccessibleName(toQt(layout.name));
     } else {
-        setWindowTitle(toQt(layout.caption));
+        setWindowTitle(translated(layout.caption));
     }
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("controls"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll_);
     build(layout);
+    scroll_->setWidget(content_);
+    fitToScreen();
+    // A control that takes the focus (by Tab or its Alt+letter) is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now);
+    });
+}
+
+void TemplateDialog::fitToScreen() {
+    const QSize full = content_->size();
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : full;
+    if (full.width() <= room.width() && full.height() <= room.height()) {
+        setFixedSize(full);
+        return;
+    }
+    // Too large for the screen: as large as fits, the rest reached by scrolling.
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(std::min(full.width() + bar, room.width()),
+           std::min(full.height() + bar, room.height()));
+    setMaximumSize(full.width() + bar, full.height() + bar);
 }
 
 void TemplateDialog::build(const DialogTemplate& layout) {
     const DialogUnits du = dialogBaseUnits(font());
-    setFixedSize(du.rect(0, 0, layout.width, layout.height).size());
+    QWidget* const parent = content_;
+    parent->setFixedSize(du.rect(0, 0, layout.width, layout.height).size());
 
     std::vector<QWidget*> tabOrder;
+    std::map<std::size_t, QLineEdit*> pendingLabels;  // label index -> the edit it names
     std::vector<QGroupBox*> groupBoxes;
     QButtonGroup* radioGroup = nullptr;
     QLineEdit* lastEdit = nullptr;
@@ -90,14 +139,14 @@ void TemplateDialog::build(const DialogTemplate& layout) {
 
         switch (c.kind) {
             case ControlKind::GroupBox: {
-                auto* box = new QGroupBox(toQt(c.text), this);
+                auto* box = new QGroupBox(translated(c.text), parent);
                 groupBoxes.push_back(box);
                 widget = box;
                 break;
             }
             case ControlKind::PushButton:
             case ControlKind::DefaultPushButton: {
-                auto* button = new QPushButton(toQt(c.text), this);
+                auto* button = new QPushButton(translated(c.text), parent);
                 button->setAutoDefault(false);
                 button->setDefault(c.kind == ControlKind::DefaultPushButton);
                 connect(button, &QPushButton::clicked, this, [this, id] { controlClicked(id); });
@@ -106,24 +155,27 @@ void TemplateDialog::build(const DialogTemplate& layout) {
                 break;
             }
             case ControlKind::CheckBox: {
-                auto* box = new QCheckBox(toQt(c.text), this);
+                auto* box = new QCheckBox(translated(c.text), parent);
                 connect(box, &QCheckBox::clicked, this, [this, id] { controlClicked(id); });
                 widget = box;
                 tabOrder.push_back(box);
                 break;
             }
             case ControlKind::RadioButton: {
-                auto* radio = new QRadioButton(toQt(c.text), this);
-                if (radioGroup == nullptr) radioGroup = new QButtonGroup(this);
+                auto* radio = new QRadioButton(translated(c.text), parent);
+                if (radioGroup == nullptr) radioGroup = new QButtonGroup(parent);
                 radioGroup->addButton(radio);
+                radioGroups_[radio] = radioGroup;
                 connect(radio, &QRadioButton::clicked, this, [this, id] { controlClicked(id); });
                 widget = radio;
                 tabOrder.push_back(radio);
                 break;
             }
             case ControlKind::Edit: {
-                auto* edit = new QLineEdit(this);
+                auto* edit = new QLineEdit(parent);
                 edit->setAccessibleName(editName(layout, i));
+                if (const std::size_t label = editLabel(layout, i); label != std::string_view::npos)
+                    pendingLabels[label] = edit;
                 edit->installEventFilter(this);
                 connect(edit, &QLineEdit::textEdited, this,
                         [this, id](const QString& text) { editTextEdited(id, text); });
@@ -136,7 +188,7 @@ void TemplateDialog::build(const DialogTemplate& layout) {
             case ControlKind::UpDown: {
                 // Two arrow buttons at the right end of the edit before it, which gives up their
                 // width; they never take the focus from the edit.
-                auto* arrows = new QWidget(this);
+                auto* arrows = new QWidget(parent);
                 arrows->setAccessibleName(lastEdit ? lastEdit->accessibleName() + " arrows"
                                                    : QString());
                 QRect at = place;
@@ -167,17 +219,21 @@ void TemplateDialog::build(const DialogTemplate& layout) {
             }
             case ControlKind::Label:
             case ControlKind::CentredLabel: {
-                auto* label = new QLabel(toQt(c.text), this);
+                auto* label = new QLabel(translated(c.text), parent);
                 label->setWordWrap(c.height >= 16);
                 label->setAlignment(c.kind == ControlKind::CentredLabel
                                         ? Qt::AlignHCenter | Qt::AlignTop
                                         : Qt::AlignLeft | Qt::AlignTop);
+                if (auto it = pendingLabels.find(i); it != pendingLabels.end()) {
+                    label->setBuddy(it->second);
+                    editLabels_[it->second] = label;
+                }
                 widget = label;
                 break;
             }
         }
         if (c.kind != ControlKind::Edit && c.kind != ControlKind::UpDown)
-            widget->setAccessibleName(withoutMnemonic(c.text));
+            widget->setAccessibleName(withoutMnemonic(translated(c.text)));
         QRect fitted = place;
         if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
             (c.kind == ControlKind::Label && c.height < 16)) {
@@ -197,6 +253,7 @@ void TemplateDialog::build(const DialogTemplate& layout) {
     for (QGroupBox* box : groupBoxes) box->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    tabOrder_ = tabOrder;
 }
 
 QWidget* TemplateDialog::control(int id) const {
@@ -240,6 +297,85 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TemplateDialog::assignMnemonics(const std::set<int>& without, bool groupBoxes) {
+    std::set<QChar> used;
+    // The widgets that can carry a mnemonic, in tab order, group boxes after their contents.
+    // OK and Cancel choose first, so they keep their usual letters.
+    std::vector<QWidget*> carriers;
+    for (int id : {kIdOk, kIdCancel})
+        if (QWidget* w = control(id); w && without.count(id) == 0) carriers.push_back(w);
+    for (QWidget* w : tabOrder_) {
+        if (w == control(kIdOk) || w == control(kIdCancel)) continue;
+        if (without.count(w->objectName().toInt()) != 0) continue;
+        if (qobject_cast<QLineEdit*>(w)) {
+            if (auto it = editLabels_.find(w); it != editLabels_.end())
+                carriers.push_back(it->second);
+        } else {
+            carriers.push_back(w);
+        }
+    }
+    if (groupBoxes)
+        for (QGroupBox* box : content_->findChildren<QGroupBox*>()) carriers.push_back(box);
+
+    auto textOf = [](QWidget* w) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+        return QString();
+    };
+    auto setText = [](QWidget* w, const QString& text) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    };
+    for (QWidget* w : carriers) {
+        const QString text = textOf(w);
+        if (text.contains(QLatin1Char('&'))) {
+            const int at = text.indexOf(QLatin1Char('&'));
+            if (at + 1 < text.size()) used.insert(text[at + 1].toLower());
+            continue;
+        }
+        // A free letter that begins a word, else any free letter or digit.
+        int chosen = -1;
+        for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
+            for (int i = 0; i < text.size() && chosen < 0; ++i) {
+                const QChar ch = text[i];
+                const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+                if (ch.isLetterOrNumber() && (pass == 1 || wordStart) &&
+                    used.count(ch.toLower()) == 0)
+                    chosen = i;
+            }
+        }
+        if (chosen < 0) continue;
+        used.insert(text[chosen].toLower());
+        setText(w, text.left(chosen) + QLatin1Char('&') + text.mid(chosen));
+    }
+}
+
+bool TemplateDialog::focusNextPrevChild(bool next) {
+    QWidget* current = focusWidget();
+    if (current == nullptr) return QDialog::focusNextPrevChild(next);
+    const auto groupOf = [this](QWidget* w) -> QButtonGroup* {
+        auto it = radioGroups_.find(w);
+        return it == radioGroups_.end() ? nullptr : it->second;
+    };
+    QButtonGroup* const from = groupOf(current);
+    QWidget* w = current;
+    for (std::size_t guard = 0; guard <= tabOrder_.size() + 64; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == nullptr || w == current) break;
+        if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            (w->focusPolicy() & Qt::TabFocus) == 0)
+            continue;
+        QButtonGroup* const group = groupOf(w);
+        if (group != nullptr && group == from) continue;  // leave the group as a whole
+        if (group != nullptr && group->checkedButton() != nullptr) w = group->checkedButton();
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {

@@ -6,13 +6,17 @@
 #include <QFont>
 #include <QRect>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "app/dialogs/dialog_template.h"
 #include "app/qt/dialog_runner.h"
 
 class QAbstractButton;
+class QButtonGroup;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tavik {
 
@@ -35,6 +39,8 @@ class TemplateDialog : public QDialog {
     QWidget* control(int id) const;
     QAbstractButton* button(int id) const;
     QLineEdit* edit(int id) const;
+    // The controls scroll inside the dialog when it is larger than the screen.
+    QScrollArea* scrollArea() const { return scroll_; }
 
   protected:
     // Called for the number edits of the template: the edit lost the focus, or an arrow step
@@ -52,13 +58,26 @@ class TemplateDialog : public QDialog {
     // Puts text into an edit unless it already holds it (so the cursor stays where it is).
     void setEditText(int id, const QString& text);
 
+    // Gives each button, check box, radio button, group box and each label of an edit an
+    // Alt+letter of its own (a letter of its caption, the first of a word where one is free),
+    // passing over the controls in `without` (and the group boxes unless `groupBoxes`).
+    void assignMnemonics(const std::set<int>& without = {}, bool groupBoxes = true);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab leaves a group of radio buttons as a whole and enters one on its checked button.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void build(const DialogTemplate& layout);
+    void fitToScreen();
 
     DialogRunner runner_;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
+    std::map<QWidget*, QButtonGroup*> radioGroups_;
+    std::map<QWidget*, QWidget*> editLabels_;  // the label an edit is known by, by edit
     std::map<int, QWidget*> controls_;
     std::map<QObject*, int> editIds_;  // edits with up-down arrows, by widget
 };

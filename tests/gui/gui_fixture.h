@@ -45,14 +45,17 @@ class GuiTest : public ::testing::Test {
         settle();
     }
 
-    // Message boxes are recorded and answered with their first button (OK, or Yes); every other
-    // dialog goes to `answer`, or is cancelled when there is none. `whileOpen` runs first, in
-    // place of the user's time with the dialog.
+    // Message boxes are recorded and answered with their first button (OK, or Yes), questions
+    // that offer Discard by `boxAnswer` or else with Discard; every other dialog goes to
+    // `answer`, or is cancelled when there is none. `whileOpen` runs first, in place of the
+    // user's time with the dialog.
     int run(QDialog& dialog) {
         dialogs.push_back(dialog.objectName().toStdString());
         if (whileOpen) whileOpen();
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             messages.push_back(box->text().toStdString());
+            if (box->standardButtons().testFlag(QMessageBox::Discard))
+                return boxAnswer ? boxAnswer(*box) : int(QMessageBox::Discard);
             return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
                                                                      : QMessageBox::Ok;
         }
@@ -101,7 +104,8 @@ class GuiTest : public ::testing::Test {
     SimulatedOutput device;
     std::unique_ptr<MainWindow> window;
     std::function<int(QDialog&)> answer;
-    std::function<void()> whileOpen;    // runs inside every dialog before it is answered
+    std::function<void()> whileOpen;  // runs inside every dialog before it is answered
+    std::function<int(QMessageBox&)> boxAnswer;
     std::vector<std::string> dialogs;   // object names of the dialogs run, in order
     std::vector<std::string> messages;  // message box texts, in order
 };

@@ -102,21 +102,70 @@ TEST_F(GuiTest, CancelledFileChooserLeavesTheWindowStopped) {
     EXPECT_FALSE(std::filesystem::exists(dir / "wavfiles"));
 }
 
-TEST_F(GuiTest, MissingChosenFileIsCreatedWhenTheUserAgrees) {
+TEST_F(GuiTest, TypedNameThatDoesNotExistIsReportedAndNothingStarts) {
     const auto file = dir / "words" / "wd_new.txt";
     std::filesystem::create_directories(file.parent_path());
     answer = [&](QDialog& d) {
         auto* chooser = qobject_cast<QFileDialog*>(&d);
         if (!chooser) return int(QDialog::Rejected);
+        EXPECT_EQ(chooser->fileMode(), QFileDialog::AnyFile) << "a typed name comes back";
         chooser->selectFile(QString::fromStdString(file.string()));
         return int(QDialog::Accepted);
     };
     create();
     window->state().settings.OpMode = 2;
     click(startStop());
-    EXPECT_TRUE(std::filesystem::exists(file));
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is created";
+    ASSERT_EQ(messages.size(), 1u) << "no question whether to create it";
+    EXPECT_EQ(messages[0], "File not opened!\n" + file.string());
+    EXPECT_EQ(startStop()->text(), "START");
+    EXPECT_FALSE(device.isOpen());
+}
+
+TEST_F(GuiTest, ChooserOpensOnTheLastFileOfItsMode) {
+    const auto words = dir / "words" / "wd_mine.txt";
+    const auto qsos = dir / "qsos" / "qs_mine.txt";
+    writeFile(words, "ONE TWO\n");
+    writeFile(qsos, "CQ DE K1ABC\n");
+    std::vector<QString> offered;  // what each chooser had selected when it opened
+    std::filesystem::path pick;
+    answer = [&](QDialog& d) {
+        auto* chooser = qobject_cast<QFileDialog*>(&d);
+        if (!chooser) return int(QDialog::Rejected);
+        offered.push_back(chooser->selectedFiles().value(0));
+        if (!pick.empty()) chooser->selectFile(QString::fromStdString(pick.string()));
+        return int(QDialog::Accepted);
+    };
+    create();
+    window->state().settings.Voice = 0;
+    auto startAndStop = [&](int mode, const std::filesystem::path& chosen) {
+        window->state().settings.OpMode = static_cast<std::uint16_t>(mode);
+        pick = chosen;
+        click(startStop());
+        if (startStop()->text() == "STOP") click(startStop());
+        while (step()) {
+        }
+    };
+    startAndStop(2, words);
+    startAndStop(3, qsos);
+    startAndStop(2, {});  // accepted as it opened: the chooser's own selection is the file
+    startAndStop(3, {});
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_NE(offered[0], QString::fromStdString(words.string()));
+    EXPECT_EQ(offered[2], QString::fromStdString(words.string()));
+    EXPECT_EQ(offered[3], QString::fromStdString(qsos.string()));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // Remembered beside the settings for the next run of the program.
+    window->close();
+    settle();
+    window.reset();
+    offered.clear();
+    create();
+    window->state().settings.Voice = 0;
+    startAndStop(3, {});
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], QString::fromStdString(qsos.string()));
 }
 
 struct DialogCommandRow {
@@ -307,7 +356,9 @@ TEST_F(GuiTest, SignalWhilePlayingEndsAsClosingDoesAndARepeatChangesNothing) {
 TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {
     create();
     const QRect start = startStop()->geometry();
-    for (QSize size : {QSize(500, 400), QSize(300, 40)}) {
+    // The menu bar and the status line take their own height above and below the client area.
+    const int chrome = window->height() - window->view()->height();
+    for (QSize size : {QSize(500, 400), QSize(300, 40 + chrome)}) {
         window->resize(size);
         settle();
         const QSize client = window->view()->size();

@@ -263,7 +263,7 @@ TEST_F(TextFileTest, ChooserStartsInTheModesFolderWithItsFilters) {
         EXPECT_EQ(request.filters[1].description, "All files (*.*)");
         EXPECT_EQ(request.filters[1].pattern, "*.*");
         EXPECT_EQ(request.defaultExtension, "txt");
-        EXPECT_TRUE(request.promptToCreate);
+        EXPECT_FALSE(request.promptToCreate) << "a missing name is reported, not created";
         EXPECT_EQ(indexedLines(file_), (std::vector<std::string>{"one", "two"}));
     }
 }
