@@ -28,10 +28,8 @@ bool catches(pid_t pid, int signal) {
     return false;
 }
 
-class DesktopSignal : public ::testing::TestWithParam<int> {};
-
-TEST_P(DesktopSignal, ClosesByItselfWithTheSignalsStatus) {
-    const int signal = GetParam();
+// Starts the program, waits until it handles its signals, and ends it with `signal`.
+void expectClosesByItselfOn(int signal) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     env.emplace_back("QT_QPA_PLATFORM=offscreen");
@@ -69,8 +67,14 @@ TEST_P(DesktopSignal, ClosesByItselfWithTheSignalsStatus) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignal,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM));
+// One after the other: each instance of the build tree's program shares its settings file, and
+// a second instance on the same file hands over to the first and exits.
+TEST(DesktopSignal, EachSessionSignalClosesItByItselfWithTheSignalsStatus) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        expectClosesByItselfOn(signal);
+    }
+}
 
 }  // namespace
 }  // namespace tavik::testing

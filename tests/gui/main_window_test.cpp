@@ -117,7 +117,7 @@ TEST_F(GuiTest, TypedNameThatDoesNotExistIsReportedAndNothingStarts) {
     click(startStop());
     EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is created";
     ASSERT_EQ(messages.size(), 1u) << "no question whether to create it";
-    EXPECT_EQ(messages[0], "File not opened!\n" + file.string());
+    EXPECT_EQ(messages[0], "File not opened!\n" + file.string() + "\nNo such file or directory");
     EXPECT_EQ(startStop()->text(), "START");
     EXPECT_FALSE(device.isOpen());
 }

@@ -109,6 +109,7 @@ TEST(CommandLineExport, EveryFormatDecodesToTheRunsSamples) {
         SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.rate));
         TempDir dir;
         SimulatedOutput device;
+        device.keepPlayed(true);
         std::vector<std::string> args = {
             "-s", "3", "-n", "3", "-f", "800", "-o", dir.file(row.name), "--title", "Groups 3"};
         args.insert(args.end(), row.args.begin(), row.args.end());

@@ -81,7 +81,10 @@ TEST_P(ToneSweep, RunningPhaseGivesTheLibrarysSamples) {
 INSTANTIATE_TEST_SUITE_P(Tones, ToneSweep,
                          ::testing::Values(500, 600, 800, 1000, 200, 201, 257, 333, 400, 441, 499,
                                            501, 599, 601, 700, 750, 799, 801, 997, 999, 1001, 1200,
-                                           1234, 1500, 1600, 1777, 1999, 2000));
+                                           1234, 1500, 1600, 1777, 1999, 2000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Hz";
+                         });
 
 TEST(RandomPhaseSweep, AnyPhaseOfTheWrappedRangeGivesTheLibrarysSamples) {
     if (!sineKernelAvailable(SineKernel::Baseline)) GTEST_SKIP() << "the library alone renders";
