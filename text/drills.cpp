@@ -41,12 +41,6 @@ std::string percent(double share) {
     return buf;
 }
 
-// The characters of the set drawn by their weak-character shares.
-char drawWeak(const LearnerModel& model, const std::vector<char>& set, StreamDrawer& drawer,
-              DrillRandom& random) {
-    return drawer.draw(set, weakShares(model, set), random);
-}
-
 }  // namespace
 
 std::optional<double> CharacterEvidence::medianResponse() const {
@@ -236,7 +230,9 @@ WeakCharacterDrill::WeakCharacterDrill(std::vector<char> set, LearnerModel model
 std::string WeakCharacterDrill::nextText() {
     std::string text;
     if (set_.empty()) return text;
-    for (int i = 0; i < groupLength_; ++i) text += drawWeak(model_, set_, drawer_, random_);
+    // The model changes only when a text is scored, so one group shares one set of shares.
+    const std::vector<double> shares = weakShares(model_, set_);
+    for (int i = 0; i < groupLength_; ++i) text += drawer_.draw(set_, shares, random_);
     return text;
 }
 
