@@ -480,21 +480,31 @@ std::vector<ConfusionCount> History::confusions() {
 }
 
 std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
-    std::vector<Occurrence> rows;
-    Statement s(db_,
-                "SELECT sent, outcome, copied, response_ms FROM (SELECT id, sent, outcome, copied,"
-                " response_ms, row_number() OVER (PARTITION BY sent ORDER BY id DESC) AS back"
-                " FROM sent_characters) WHERE back <= ? ORDER BY id");
-    if (!s.ok()) return rows;
-    s.bind(1, perCharacter);
-    while (s.step() == SQLITE_ROW) {
-        Occurrence o;
-        o.sent = static_cast<char>(s.integer(0));
-        o.outcome = static_cast<Outcome>(std::clamp<std::int64_t>(s.integer(1), 0, 2));
-        if (!s.isNull(2)) o.copied = static_cast<char>(s.integer(2));
-        if (!s.isNull(3)) o.response = double(s.integer(3)) / 1000.0;
-        rows.push_back(o);
+    // One walk down the index by character for each character sent, newest first, then all of
+    // them put back in the order they were sent.
+    std::vector<std::pair<std::int64_t, Occurrence>> found;
+    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent");
+    Statement recent(db_,
+                     "SELECT id, outcome, copied, response_ms FROM sent_characters WHERE sent = ?"
+                     " ORDER BY id DESC LIMIT ?");
+    if (!characters.ok() || !recent.ok()) return {};
+    while (characters.step() == SQLITE_ROW) {
+        recent.bind(1, characters.integer(0)).bind(2, perCharacter);
+        while (recent.step() == SQLITE_ROW) {
+            Occurrence o;
+            o.sent = static_cast<char>(characters.integer(0));
+            o.outcome = static_cast<Outcome>(std::clamp<std::int64_t>(recent.integer(1), 0, 2));
+            if (!recent.isNull(2)) o.copied = static_cast<char>(recent.integer(2));
+            if (!recent.isNull(3)) o.response = double(recent.integer(3)) / 1000.0;
+            found.emplace_back(recent.integer(0), o);
+        }
+        recent.reset();
     }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Occurrence> rows;
+    rows.reserve(found.size());
+    for (const auto& f : found) rows.push_back(f.second);
     return rows;
 }
 
