@@ -51,6 +51,9 @@ const char* const kMigrations[] = {
     "INSERT INTO character_totals SELECT sent, count(*), sum(outcome = 0)"
     " FROM sent_characters GROUP BY sent;"
     "CREATE INDEX substitutions ON sent_characters(sent, copied) WHERE outcome = 1;",
+    // 3: the spaced-practice box of each character; a character without a row is in the first.
+    "CREATE TABLE character_boxes(sent INTEGER PRIMARY KEY, box INTEGER NOT NULL,"
+    " promoted_day TEXT NOT NULL DEFAULT '');",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == History::kSchemaVersion);
 
@@ -474,6 +477,76 @@ std::vector<ConfusionCount> History::confusions() {
                         static_cast<int>(s.integer(2))});
     }
     return rows;
+}
+
+std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
+    // One walk down the index by character for each character sent, newest first, then all of
+    // them put back in the order they were sent.
+    std::vector<std::pair<std::int64_t, Occurrence>> found;
+    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent");
+    Statement recent(db_,
+                     "SELECT id, outcome, copied, response_ms FROM sent_characters WHERE sent = ?"
+                     " ORDER BY id DESC LIMIT ?");
+    if (!characters.ok() || !recent.ok()) return {};
+    while (characters.step() == SQLITE_ROW) {
+        recent.bind(1, characters.integer(0)).bind(2, perCharacter);
+        while (recent.step() == SQLITE_ROW) {
+            Occurrence o;
+            o.sent = static_cast<char>(characters.integer(0));
+            o.outcome = static_cast<Outcome>(std::clamp<std::int64_t>(recent.integer(1), 0, 2));
+            if (!recent.isNull(2)) o.copied = static_cast<char>(recent.integer(2));
+            if (!recent.isNull(3)) o.response = double(recent.integer(3)) / 1000.0;
+            found.emplace_back(recent.integer(0), o);
+        }
+        recent.reset();
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Occurrence> rows;
+    rows.reserve(found.size());
+    for (const auto& f : found) rows.push_back(f.second);
+    return rows;
+}
+
+std::vector<CharacterBox> History::boxes() {
+    std::vector<CharacterBox> rows;
+    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes");
+    if (!s.ok()) return rows;
+    while (s.step() == SQLITE_ROW) {
+        rows.push_back({static_cast<char>(s.integer(0)),
+                        static_cast<int>(std::clamp<std::int64_t>(s.integer(1), 1, kBoxCount)),
+                        s.text(2)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const CharacterBox& a, const CharacterBox& b) {
+        return codeIndexOf(static_cast<unsigned char>(a.character)) <
+               codeIndexOf(static_cast<unsigned char>(b.character));
+    });
+    return rows;
+}
+
+bool History::updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day) {
+    std::map<char, CharacterBox> current;
+    for (const CharacterBox& b : boxes()) current[b.character] = b;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    {
+        Statement put(db_, "INSERT OR REPLACE INTO character_boxes VALUES(?, ?, ?)");
+        if (!put.ok()) return fail("written");
+        for (const CharacterSummary& c : run) {
+            CharacterBox was = current.count(c.character) ? current[c.character]
+                                                          : CharacterBox{c.character, 1, ""};
+            const CharacterBox next = nextBox(was, c, day);
+            put.bind(1, static_cast<unsigned char>(c.character))
+                .bind(2, next.box)
+                .bind(3, next.promotedDay);
+            if (!put.run()) return fail("written");
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    return true;
 }
 
 bool History::exportCsv(std::ostream& out) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/copy_check.h"
+#include "text/drills.h"
 
 struct sqlite3;
 
@@ -66,6 +67,14 @@ struct CharacterStat {
     double recentAccuracy() const { return recent == 0 ? 0.0 : double(recentCorrect) / recent; }
 };
 
+// One sent character as the drills replay it.
+struct Occurrence {
+    char sent = 0;
+    Outcome outcome = Outcome::Correct;
+    char copied = 0;                 // 0 when nothing was copied for it
+    std::optional<double> response;  // seconds
+};
+
 struct ConfusionCount {
     char sent;
     char copied;
@@ -81,7 +90,7 @@ class History {
         std::filesystem::path movedAside;  // where a damaged file went
     };
     static Opened open(const std::filesystem::path& path);
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     ~History();
     History(const History&) = delete;
@@ -99,6 +108,12 @@ class History {
     std::vector<RunRow> runs();
     std::vector<DayRow> days();
     std::vector<ConfusionCount> confusions();  // most frequent first
+    // The last `perCharacter` occurrences of every character, oldest first.
+    std::vector<Occurrence> recentOccurrences(int perCharacter);
+    // The spaced-practice box of every character that has one (the others are in the first).
+    std::vector<CharacterBox> boxes();
+    // Moves each character of a run's table to its next box, as of `day` ("YYYY-MM-DD", UTC).
+    bool updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day);
     // Every sent character of every run, one line each, with a header line.
     bool exportCsv(std::ostream& out);
 

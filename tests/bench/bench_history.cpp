@@ -1,7 +1,7 @@
 // A year of daily practice in the history: 365 runs of 1000 characters in five-letter groups,
 // one text per group, written through the history as a checked run writes it. Reports the
 // file's size and times opening the file with its first query (the per-character table), and
-// the other queries of the progress window.
+// the other queries of the progress window and what the drills and the course gate read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/history/history.h"
+#include "app/training/training.h"
 
 namespace tavik {
 namespace {
@@ -100,6 +101,26 @@ void BM_CsvExport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a drill reads when it starts: every character's newest results replayed and the boxes.
+void BM_LearnerModel(benchmark::State& state) {
+    History::Opened opened = History::open(yearFile());
+    for (auto _ : state) {
+        LearnerModel model = learnerModelFrom(*opened.history);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_LearnerModel)->Unit(benchmark::kMillisecond);
+
+// What the course gate reads after a run in learning mode.
+void BM_CourseGate(benchmark::State& state) {
+    History::Opened opened = History::open(yearFile());
+    for (auto _ : state) {
+        CourseDecision decision = courseGateFrom(*opened.history, 20);
+        benchmark::DoNotOptimize(decision);
+    }
+}
+BENCHMARK(BM_CourseGate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavik

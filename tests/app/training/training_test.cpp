@@ -1,0 +1,220 @@
+#include "app/training/training.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/simulated_learner.h"
+#include "text/selection.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrainingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               (std::string("tavik-training-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "history.sqlite";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<History> openOk() {
+        History::Opened opened = History::open(path_);
+        EXPECT_EQ(opened.status, HistoryStatus::Ok) << opened.message;
+        return std::move(opened.history);
+    }
+    void exec(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    // One run of the texts, each copied by the learner; returns the run's result.
+    CopyResult addRun(History& h, testing::SimulatedLearner& learner,
+                      const std::vector<std::string>& texts, const std::string& started) {
+        const auto run = h.beginRun({started, 0, 13, 1, ""});
+        EXPECT_TRUE(run);
+        std::vector<TextResult> results;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            results.push_back(learner.copy(texts[i]));
+            EXPECT_TRUE(h.addText(*run, static_cast<int>(i), results.back())) << h.lastError();
+        }
+        return summarise(results);
+    }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+std::map<char, testing::LearnerProfile> perfect(const std::string& set) {
+    std::map<char, testing::LearnerProfile> p;
+    for (char c : set) p[c].error = 0.0;
+    return p;
+}
+
+TEST_F(TrainingTest, OlderFilesGainTheBoxes) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const std::vector<Case> cases = {
+        {"version 1",
+         "CREATE TABLE runs(id INTEGER PRIMARY KEY, started_utc TEXT NOT NULL,"
+         " mode INTEGER NOT NULL, wpm INTEGER NOT NULL, farnsworth INTEGER NOT NULL,"
+         " settings TEXT NOT NULL);"
+         "CREATE TABLE sent_characters(id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
+         " text_index INTEGER NOT NULL, sent INTEGER NOT NULL, outcome INTEGER NOT NULL,"
+         " copied INTEGER, response_ms INTEGER);"
+         "CREATE INDEX sent_characters_by_character ON sent_characters(sent);"
+         "INSERT INTO runs VALUES(1, '2024-12-31T23:00:00Z', 0, 13, 1, 'Wpm=13');"
+         "INSERT INTO sent_characters(run_id, text_index, sent, outcome, copied, response_ms)"
+         " VALUES(1, 0, 75, 1, 82, 900), (1, 0, 75, 0, 75, 300);"
+         "PRAGMA user_version = 1;"},
+        {"version 2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_);
+        if (c.sql) {
+            exec(c.sql);
+        } else {
+            // A version 2 file is today's without the boxes.
+            openOk().reset();
+            exec("DROP TABLE character_boxes; PRAGMA user_version = 2;");
+        }
+        auto h = openOk();
+        ASSERT_TRUE(h);
+        EXPECT_TRUE(h->boxes().empty());
+        const LearnerModel before = learnerModelFrom(*h);
+        EXPECT_EQ(before.evidence('K').occurrences, c.sql ? 2 : 0);
+        CharacterSummary k;
+        k.character = 'K';
+        k.sent = k.correct = 12;
+        ASSERT_TRUE(h->updateBoxes({k}, "2025-01-01")) << h->lastError();
+        h.reset();
+        h = openOk();
+        ASSERT_EQ(h->boxes().size(), 1u);
+        EXPECT_EQ(h->boxes()[0].box, 2);
+        EXPECT_EQ(learnerModelFrom(*h).evidence('K').box, 2);
+    }
+}
+
+TEST_F(TrainingTest, TheModelReplaysEachCharactersNewestResultsInOrder) {
+    auto h = openOk();
+    testing::LearnerProfile k;
+    k.error = 0.3;
+    k.response = 0.7;
+    k.mistakenFor = 'R';
+    k.mistakenShare = 1.0;
+    auto profiles = perfect("KMR");
+    profiles['K'] = k;
+    testing::SimulatedLearner learner(profiles, 3);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 80; ++i) texts.push_back(i % 2 ? "KMKR" : "MRKK");
+    const CopyResult run = addRun(*h, learner, texts, "2025-02-01T10:00:00Z");
+
+    // The same results fed straight in, the oldest beyond the window left out.
+    LearnerModel direct;
+    std::map<char, int> total;
+    for (const TextResult& t : run.texts) {
+        for (const SentMark& m : t.characters) ++total[m.sent];
+    }
+    std::map<char, int> skipped;
+    for (const TextResult& t : run.texts) {
+        for (const SentMark& m : t.characters) {
+            if (skipped[m.sent]++ < total[m.sent] - kModelOccurrences) continue;
+            direct.record(m.sent, m.outcome, m.copied, m.response);
+        }
+    }
+    const LearnerModel fromHistory = learnerModelFrom(*h);
+    ASSERT_GT(total['K'], kModelOccurrences) << "the window is exercised";
+    for (char c : std::string("KMR")) {
+        SCOPED_TRACE(c);
+        const CharacterEvidence& a = fromHistory.evidence(c);
+        const CharacterEvidence& b = direct.evidence(c);
+        EXPECT_EQ(a.occurrences, std::min(total[c], kModelOccurrences));
+        EXPECT_EQ(a.occurrences, b.occurrences);
+        EXPECT_NEAR(a.errors, b.errors, 1e-9);
+        EXPECT_NEAR(a.rights, b.rights, 1e-9);
+        ASSERT_EQ(a.responses.size(), b.responses.size());
+        for (std::size_t i = 0; i < a.responses.size(); ++i) {
+            EXPECT_NEAR(a.responses[i], b.responses[i], 0.0005);  // kept in milliseconds
+        }
+    }
+    EXPECT_GT(fromHistory.evidence('K').copiedAs.at('R'), 0.0);
+    EXPECT_GT(fromHistory.evidence('K').errorEstimate(), fromHistory.evidence('M').errorEstimate());
+}
+
+TEST_F(TrainingTest, BoxesRiseOnePerDayOfGoodRunsAndFallOnAPoorOne) {
+    auto h = openOk();
+    testing::SimulatedLearner good(perfect("KM"), 1);
+    const std::vector<std::string> texts(6, "KMKM");  // 12 of each
+    auto boxOf = [&](char c) {
+        for (const CharacterBox& b : h->boxes()) {
+            if (b.character == c) return b.box;
+        }
+        return 1;
+    };
+    for (const char* started : {"2025-03-01T08:00:00Z", "2025-03-01T20:00:00Z"}) {
+        ASSERT_TRUE(recordBoxes(*h, addRun(*h, good, texts, started), started));
+    }
+    EXPECT_EQ(boxOf('K'), 2) << "twice on one day is one step";
+    for (const char* started : {"2025-03-02T08:00:00Z", "2025-03-03T08:00:00Z",
+                                "2025-03-04T08:00:00Z", "2025-03-05T08:00:00Z"}) {
+        ASSERT_TRUE(recordBoxes(*h, addRun(*h, good, texts, started), started));
+    }
+    EXPECT_EQ(boxOf('K'), 5);
+    EXPECT_EQ(boxOf('M'), 5);
+    EXPECT_EQ(boxOf('R'), 1) << "never practised";
+
+    auto profiles = perfect("KM");
+    profiles['M'].error = 0.5;
+    testing::SimulatedLearner poorM(profiles, 2);
+    const std::string day = "2025-03-06T08:00:00Z";
+    ASSERT_TRUE(recordBoxes(*h, addRun(*h, poorM, texts, day), day));
+    EXPECT_EQ(boxOf('K'), 5);
+    EXPECT_EQ(boxOf('M'), 1);
+    // A higher box draws less often.
+    const LearnerModel model = learnerModelFrom(*h);
+    EXPECT_EQ(model.evidence('K').box, 5);
+    EXPECT_LT(weakWeight(model.evidence('K')),
+              weakWeight(CharacterEvidence{
+                  model.evidence('K').errors, model.evidence('K').rights, 0, {}, {}, 1}));
+}
+
+TEST_F(TrainingTest, TheCourseGateReadsTheLearningSetFromTheHistory) {
+    auto h = openOk();
+    // Learning set K M; M is the newest.
+    auto profiles = perfect("KM");
+    profiles['M'].error = 0.3;
+    testing::SimulatedLearner weakM(profiles, 5);
+    std::vector<std::string> texts(30, "KMKM");  // 60 of each
+    addRun(*h, weakM, texts, "2025-04-01T08:00:00Z");
+    const CourseDecision shut = courseGateFrom(*h, 2);
+    EXPECT_FALSE(shut.moveOn);
+    EXPECT_FALSE(shut.checks[0].met) << "120 characters are not enough";
+    EXPECT_FALSE(shut.checks[1].met) << shut.checks[1].words;
+
+    testing::SimulatedLearner good(perfect("KM"), 6);
+    addRun(*h, good, std::vector<std::string>(60, "KMKM"), "2025-04-02T08:00:00Z");
+    const CourseDecision open = courseGateFrom(*h, 2);
+    EXPECT_TRUE(open.moveOn) << open.checks[0].words << open.checks[1].words;
+    // Characters outside the set do not count: with the set of three the newest, R, is unseen.
+    EXPECT_FALSE(courseGateFrom(*h, 3).moveOn);
+}
+
+}  // namespace
+}  // namespace tavik
