@@ -7,19 +7,24 @@
 namespace tavik {
 namespace {
 
-std::string helpFooter(const std::string& defaultProgramDir) {
-    return "\nFiles, all in the program folder (--program-dir; by default the folder of "
-           "tavik-cli, or\n~/.local/share/tavik/ when it is installed; here " +
-           defaultProgramDir +
-           "):\n"
-           "  tavik.ini          settings and picked characters, as the desktop program saves "
-           "them\n"
-           "  voice.iwv          the spoken names of the characters (voice cues)\n"
-           "  words/wd_*.txt     word and phrase files for mode 2\n"
-           "  qsos/qs_*.txt      QSO files for mode 3\n"
-           "                     (both plain text, one entry per line, at most 50000 bytes,\n"
-           "                     the first 512 lines used; + ( \\ & stand for AR KN SK AS)\n"
-           "  wavfiles/          recordings made with --record (tavik001.wav, ...)\n"
+std::string helpFooter(const ProgramFiles& files) {
+    return "\nFiles (--program-dir DIR keeps them all in DIR, as a build tree does):\n"
+           "  " +
+           files.configFile +
+           "\n      settings and picked characters, as the desktop program saves them\n"
+           "  " +
+           files.voiceFile +
+           "\n      the spoken names of the characters (voice cues)\n"
+           "  " +
+           files.programDir +
+           "words/wd_*.txt, qsos/qs_*.txt\n"
+           "      word and phrase files for mode 2, QSO files for mode 3 (plain text, one entry\n"
+           "      per line, at most 50000 bytes, the first 512 lines used; + ( \\ & stand for\n"
+           "      AR KN SK AS)\n"
+           "  " +
+           files.programDir +
+           "wavfiles/\n"
+           "      recordings made with --record (tavik001.wav, ...)\n"
            "\n"
            "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode, "
            "TxtMode,\nWpm, Freq, WdLen, Farns, Voice, LonMin, LonMax, LatMin, LatMax, EmphLast, "
@@ -64,22 +69,21 @@ void keepIfGiven(const CLI::Option* option, Source value, std::optional<Target>&
 
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
                                    std::ostream& err,
-                                   const std::function<std::string()>& defaultProgramDir) {
+                                   const std::function<ProgramFiles()>& defaultFiles) {
     CliOptions o;
     CLI::App app{
         "Morse code reception practice without a window: the program logic of Tavik,\n"
         "rendered as fast as possible or played on the sound device.",
         "tavik-cli"};
     app.set_version_flag("--version", kCliVersion);
-    // Only --help needs the default folder; finding it may create the per-user folder.
-    app.footer([&] { return helpFooter(defaultProgramDir()); });
+    // Only --help needs the default files; naming them creates nothing.
+    app.footer([&] { return helpFooter(defaultFiles()); });
     app.get_formatter()->column_width(30);
 
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory));
-    app.add_option("--config", o.configPath,
-                   "Configuration file (default tavik.ini in the program folder)")
+    app.add_option("--config", o.configPath, "Configuration file (default: see Files below)")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile));
 
@@ -129,8 +133,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     app.add_option("--file", o.textFile, "Text file for modes 2 and 3")
         ->type_name("PATH")
         ->check(quiet(CLI::ExistingFile));
-    app.add_option("--voice-file", o.voiceFile,
-                   "Voice cue file (default voice.iwv in the program folder)")
+    app.add_option("--voice-file", o.voiceFile, "Voice cue file (default: see Files below)")
         ->type_name("PATH")
         ->check(quiet(CLI::ExistingFile));
     std::uint32_t seed = 0;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
     tavik::SdlOutput output;
-    tavik::MainWindow window(output, tavik::programDirectory(), tickCount());
+    tavik::MainWindow window(output, tavik::programFiles(), tickCount());
     window.show();
     return QApplication::exec();
 }

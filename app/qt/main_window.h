@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/config/program_dir.h"
 #include "app/dialogs/pick_letters.h"
 #include "app/qt/dialog_runner.h"
 #include "app/shell.h"
@@ -69,6 +70,9 @@ class MainWindow : public QMainWindow {
   public:
     // `output` must outlive the window. Dialogs, message boxes and file choosers run through
     // `runner`.
+    MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint32_t seed,
+               DialogRunner runner = execDialog, QWidget* parent = nullptr);
+    // Every file in `programDir`, as in a build tree.
     MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
                DialogRunner runner = execDialog, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -98,6 +102,7 @@ class MainWindow : public QMainWindow {
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
+    std::string helpPage_;  // tavik-help.html
     PracticeView* view_;
     PickLettersDialog pickLetters_;
     int handlersRunning_ = 0;
