@@ -163,23 +163,30 @@ void linkShippedFiles(const std::string& from, const std::string& to) {
     }
 }
 
-void moveConfigFile(const std::string& oldPath, const std::string& newPath) {
+bool moveConfigFile(const std::string& oldPath, const std::string& newPath) {
     std::error_code ec;
-    if (oldPath == newPath || !fs::is_regular_file(fs::symlink_status(oldPath, ec))) return;
-    if (fs::exists(fs::symlink_status(newPath, ec))) return;
+    if (oldPath == newPath || !fs::is_regular_file(fs::symlink_status(oldPath, ec))) return false;
+    if (fs::exists(fs::symlink_status(newPath, ec))) return false;
     // link() never replaces a file; where the two names are on different file systems the
     // file is copied under a hidden name first and that copy linked into place.
     if (::link(oldPath.c_str(), newPath.c_str()) == 0) {
         fs::remove(oldPath, ec);
-        return;
+        return true;
     }
-    if (errno != EXDEV && errno != EPERM && errno != EMLINK) return;
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK) return false;
     const std::string temp = temporaryBeside(newPath);
-    if (temp.empty()) return;
-    const bool copied = fs::copy_file(oldPath, temp, fs::copy_options::overwrite_existing, ec) &&
-                        sameContents(oldPath, temp);
-    if (copied && ::link(temp.c_str(), newPath.c_str()) == 0) fs::remove(oldPath, ec);
+    if (temp.empty()) return false;
+    bool moved = fs::copy_file(oldPath, temp, fs::copy_options::overwrite_existing, ec) &&
+                 sameContents(oldPath, temp);
+    if (moved && ::link(temp.c_str(), newPath.c_str()) != 0) {
+        // A file system without hard links: rename, which could replace a file that
+        // appeared since the check above, so look once more just before.
+        moved = errno != EEXIST && !fs::exists(fs::symlink_status(newPath, ec)) &&
+                (fs::rename(temp, newPath, ec), !ec);
+    }
     fs::remove(temp, ec);
+    if (moved) fs::remove(oldPath, ec);
+    return moved;
 }
 
 ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
@@ -212,9 +219,12 @@ ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
         return files;
     }
     const std::string oldConfig = files.programDir + kConfigFile;
-    if (makeWritableFolder(configDir.string())) {
-        moveConfigFile(oldConfig, files.configFile);
-    } else {
+    // Where the file could not be moved, the old one stays in use rather than seeming lost.
+    std::error_code ec;
+    if (!makeWritableFolder(configDir.string()) ||
+        (!moveConfigFile(oldConfig, files.configFile) &&
+         !fs::exists(fs::symlink_status(files.configFile, ec)) &&
+         fs::exists(fs::symlink_status(oldConfig, ec)))) {
         files.configFile = oldConfig;
     }
     linkShippedFiles(files.shippedDir, files.programDir);

@@ -51,10 +51,11 @@ std::string userConfigDirectory(const std::string& xdgConfigHome, const std::str
 // into `from` whose file is no longer shipped is removed. Nothing else is touched.
 void linkShippedFiles(const std::string& from, const std::string& to);
 
-// Moves the configuration file from `oldPath` to `newPath` when only the old one exists. The
-// file is never lost: it is linked or copied into place before the old name goes, and a file
-// already at `newPath` is never replaced (the old one then stays where it is).
-void moveConfigFile(const std::string& oldPath, const std::string& newPath);
+// Moves the configuration file from `oldPath` to `newPath` when only the old one exists, and
+// tells whether it did. The file is never lost: it is linked or copied into place before the
+// old name goes, and a file already at `newPath` is never replaced (the old one then stays
+// where it is).
+bool moveConfigFile(const std::string& oldPath, const std::string& newPath);
 
 // Where the files are for these inputs, without creating anything:
 // - a writable executable folder that is not an installed layout (no <exeDir>/../share/tavik/)
@@ -68,8 +69,9 @@ ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs);
 
 // locateProgramFiles(), then makes the per-user folders ready: creates them, moves a
 // configuration file from the data folder where older versions kept it, and links the shipped
-// word and QSO files. A per-user folder that cannot be made is replaced by the shipped folder,
-// as when it cannot be named.
+// word and QSO files. A data folder that cannot be made is replaced by the shipped folder, as
+// when it cannot be named; where the configuration folder cannot be made or the file cannot be
+// moved, the settings stay in the data folder.
 ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs);
 
 // This process's executable, environment and user.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -253,14 +254,36 @@ TEST_F(ProgramFolderTest, SettingsMoveOnceFromTheDataFolderOfOlderVersions) {
 TEST_F(ProgramFolderTest, AConfigurationFileIsNotMovedOverAnotherOrFromALink) {
     writeFile(root_ / "target.ini", "TARGET");
     fs::create_symlink(root_ / "target.ini", root_ / "link.ini");
-    moveConfigFile((root_ / "link.ini").string(), (root_ / "moved.ini").string());
+    EXPECT_FALSE(moveConfigFile((root_ / "link.ini").string(), (root_ / "moved.ini").string()));
     EXPECT_FALSE(fs::exists(root_ / "moved.ini"));
     EXPECT_TRUE(fs::is_symlink(root_ / "link.ini"));
 
     writeFile(root_ / "a.ini", "A");
-    moveConfigFile((root_ / "a.ini").string(), (root_ / "target.ini").string());
+    EXPECT_FALSE(moveConfigFile((root_ / "a.ini").string(), (root_ / "target.ini").string()));
     EXPECT_EQ(readFile(root_ / "target.ini"), "TARGET");
     EXPECT_EQ(readFile(root_ / "a.ini"), "A");
+}
+
+TEST_F(ProgramFolderTest, AConfigurationFileMovesAcrossFileSystemsWhole) {
+    // /dev/shm is a file system of its own on most Linux machines; a hard link cannot cross.
+    std::string pattern = "/dev/shm/tavik-move-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
+    const fs::path other = pattern;
+    struct stat a {
+    }, b{};
+    if (::stat(other.c_str(), &a) != 0 || ::stat(root_.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+        fs::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    }
+    const std::string saved(70000, 'x');  // more than one buffer of a copy
+    writeFile(other / "tavik.ini", saved);
+    EXPECT_TRUE(moveConfigFile((other / "tavik.ini").string(), (root_ / "tavik.ini").string()));
+    EXPECT_EQ(readFile(root_ / "tavik.ini"), saved);
+    EXPECT_FALSE(fs::exists(other / "tavik.ini"));
+    for (const auto& entry : fs::directory_iterator(root_)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+    fs::remove_all(other);
 }
 
 TEST_F(ProgramFolderTest, WithoutAUserFolderTheShippedFilesAreStillFound) {
