@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kShippedFolders[] = {"words", "qsos"};
-constexpr const char* kShippedFiles[] = {"voice.iwv", "tavik-help.html"};
+constexpr const char* kShippedFiles[] = {"voice.iwv", "tavik-help.html", "tavik-help.de.html"};
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
