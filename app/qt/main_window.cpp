@@ -352,6 +352,7 @@ MainWindow::MainWindow(AudioOutput& output, const std::string& programDir, std::
     status_->setAccessibleName(tr("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->setFocusPolicy(Qt::NoFocus);
+    statusBar()->setAccessibleName(tr("Status line"));
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(true);
     // While a practice runs the time left counts down.

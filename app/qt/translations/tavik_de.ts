@@ -14,6 +14,10 @@
         <translation>Die Datei %1 kann nicht angelegt werden</translation>
     </message>
     <message>
+        <source>Status line</source>
+        <translation>Statuszeile</translation>
+    </message>
+    <message>
         <source>Status</source>
         <translation>Status</translation>
     </message>
