@@ -75,8 +75,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 // The files a program ships, each with text that names where it came from.
 const std::vector<std::string> kShipped = {"words/wd_common.txt", "words/wd_calls.txt",
-                                           "qsos/qs_basic.txt", "voice.iwv", "tavik-help.html",
-                                           "tavik-help.de.html"};
+                                           "qsos/qs_basic.txt",   "voice.iwv",
+                                           "tavik-help.html",     "tavik-help.de.html"};
 
 void writeShipped(const fs::path& dir, const std::string& origin) {
     for (const std::string& file : kShipped) writeFile(dir / file, origin + " " + file);
