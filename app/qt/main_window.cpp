@@ -49,6 +49,8 @@ constexpr int kMode = 50003;
 constexpr int kSaveConfiguration = 50004;
 constexpr int kHelp = 50005;
 
+constexpr const char* kHelpPage = "tavik-help.html";
+
 // The QSO box's text size: a readable default, changed a step at a time.
 constexpr int kDefaultBoxFontSize = 14;
 constexpr int kMinBoxFontSize = 6;
