@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
-#include "app/shell.h"
+#include "app/config/settings_record.h"
+#include "app/logic/shell.h"
 #include "synth/renderer.h"
 
 namespace tavik {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 

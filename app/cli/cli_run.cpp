@@ -15,7 +15,7 @@
 #include "app/config/config_file.h"
 #include "app/config/program_dir.h"
 #include "app/logic/program.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
 #include "text/selection.h"

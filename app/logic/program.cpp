@@ -1,8 +1,8 @@
 #include "app/logic/program.h"
 
 #include "app/config/config_file.h"
-#include "playback/audio_device.h"
-#include "playback/sequencer.h"
+#include "app/logic/audio_device.h"
+#include "app/logic/sequencer.h"
 
 namespace tavik {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/dialogs/pick_letters.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 #include "app/qt/dialog_runner.h"
-#include "app/shell.h"
 #include "playback/audio_output.h"
-#include "playback/program_state.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell.h"
+#include "app/logic/shell.h"
 
 namespace tavik::fuzz {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "support/fake_shell.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"

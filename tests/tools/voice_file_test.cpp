@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "playback/voice_bank.h"
 #include "support/fake_shell.h"
 #include "synth/code_table.h"

@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "playback/audio_output.h"
+#include "playback/device_buffer.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
 #include "synth/renderer.h"
@@ -16,12 +17,6 @@
 #include "text/text_file.h"
 
 namespace tavik {
-
-// One output buffer: its header and its samples. A buffer is identified by &header.
-struct DeviceBuffer {
-    WaveHeader header;
-    SampleBuffer samples;
-};
 
 // The wave-output device with its two buffers. The buffers exist from a successful
 // openDevice until the device-closed notification has been handled.

@@ -2,8 +2,8 @@
 // line is shown before, word by word during, or after its sending; a character counts as heard
 // when the buffer carrying it comes back, so the display follows the sound. Mode 2 follows every
 // line with the two-second pause; mode 3 waits, with nothing queued, for the Next button.
-#include "playback/audio_device.h"
-#include "playback/sequencer.h"
+#include "app/logic/audio_device.h"
+#include "app/logic/sequencer.h"
 #include "synth/timing.h"
 #include "text/text_file.h"
 

@@ -2,8 +2,8 @@
 // The two sequencers that keep the device fed: the group sequencer for letter groups and grid
 // squares (modes 0 and 1), the text sequencer for lines of a text file (modes 2 and 3). Both are
 // driven by the device's notifications and fill and queue at most two buffers per event.
-#include "app/shell.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 

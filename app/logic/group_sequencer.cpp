@@ -1,8 +1,8 @@
 // Letter groups and grid squares: each text is sent one character per buffer, shown once its
 // trailing space has been heard, then named clip by clip by the voice cues or followed by the
 // two-second pause, and the next text starts in the two idle buffers.
-#include "playback/audio_device.h"
-#include "playback/sequencer.h"
+#include "app/logic/audio_device.h"
+#include "app/logic/sequencer.h"
 #include "synth/timing.h"
 #include "text/generators.h"
 

@@ -1,4 +1,4 @@
-#include "playback/audio_device.h"
+#include "app/logic/audio_device.h"
 
 #include <new>
 

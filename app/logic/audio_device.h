@@ -3,8 +3,8 @@
 // and close, and the practice time limit. Every call is made on the logic thread.
 #include <cstdint>
 
-#include "app/shell.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 
