@@ -23,29 +23,35 @@ void endRunAtTextBoundary(ProgramState& p) {
 
 }  // namespace
 
-int openDevice(AudioDevice& device, Shell& shell) {
+DeviceOpen openDevice(AudioDevice& device) {
     try {
         device.bufferA = std::make_unique<DeviceBuffer>();
         device.bufferB = std::make_unique<DeviceBuffer>();
     } catch (const std::bad_alloc&) {
         device.bufferA.reset();
         device.bufferB.reset();
-        shell.warningBeep();
-        shell.messageBox("Error allocating memory!", MessageIcon::Warning);
-        return 1;
+        return DeviceOpen::NoMemory;
     }
     if (device.output == nullptr || !device.output->open()) {
         device.bufferA.reset();
         device.bufferB.reset();
         device.handleOpen = false;
-        shell.warningBeep();
-        shell.messageBox("Error opening waveform audio device!", MessageIcon::Warning);
-        return 1;
+        return DeviceOpen::NoDevice;
     }
     device.handleOpen = true;
     prepare(*device.bufferA);
     prepare(*device.bufferB);
-    return 0;
+    return DeviceOpen::Opened;
+}
+
+bool openDeviceOrWarn(AudioDevice& device, Shell& shell) {
+    const DeviceOpen opened = openDevice(device);
+    if (opened == DeviceOpen::Opened) return true;
+    shell.warningBeep();
+    shell.messageBox(opened == DeviceOpen::NoMemory ? "Error allocating memory!"
+                                                    : "Error opening waveform audio device!",
+                     MessageIcon::Warning);
+    return false;
 }
 
 void queueBuffer(AudioDevice& device, WaveHeader& header) {

@@ -34,9 +34,10 @@ void sendItem(ProgramState& p, WaveHeader* header, ItemKind kind, std::uint8_t c
 
 void newText(ProgramState& p) {
     if (p.settings.OpMode == 0) {
-        makeGroup(p.text, p.settings, p.selection, p.random);
+        makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
     } else {
-        makeGridSquare(p.text, p.settings, p.random);
+        const SettingsRecord& s = p.settings;
+        makeGridSquare(p.text, {s.LonMin, s.LonMax, s.LatMin, s.LatMax}, p.random);
     }
 }
 
@@ -122,7 +123,7 @@ int groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHead
     switch (event) {
         case SequencerEvent::Begin: {
             int failed = 0;
-            if (!p.device.handleOpen) failed = openDevice(p.device, shell);
+            if (!p.device.handleOpen && !openDeviceOrWarn(p.device, shell)) failed = 1;
             startTimeLimit(p);
             p.flags.showText = false;
             p.group = GroupSequencerState{};

@@ -2,6 +2,7 @@
 
 #include "app/config/config_file.h"
 #include "app/logic/audio_device.h"
+#include "app/logic/loaders.h"
 #include "app/logic/sequencer.h"
 
 namespace tavik {
@@ -68,7 +69,7 @@ void start(ProgramState& p, Shell& shell) {
         if (groupSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
     } else if (mode == 2 || mode == 3) {
         freeVoiceBank(p.voice);
-        if (loadTextFile(p.textFile, shell, mode, p.programDir) != 1) return;
+        if (!loadTextFile(p.textFile, shell, mode, p.programDir)) return;
         if (mode == 3) shell.setTextBoxVisible(true);
         p.textHeight = 40;
         if (textSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);

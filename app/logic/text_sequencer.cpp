@@ -131,7 +131,7 @@ int textSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeade
     switch (event) {
         case SequencerEvent::Begin: {
             int failed = 0;
-            if (!p.device.handleOpen) failed = openDevice(p.device, shell);
+            if (!p.device.handleOpen && !openDeviceOrWarn(p.device, shell)) failed = 1;
             p.flags.showText = false;
             p.textSequencer = TextSequencerState{};
             p.flags.waitingForNext = false;
