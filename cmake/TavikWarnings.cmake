@@ -5,7 +5,6 @@ option(TAVIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 add_library(tavik_options INTERFACE)
 target_compile_features(tavik_options INTERFACE cxx_std_20)
 target_compile_options(tavik_options INTERFACE -Wall -Wextra -Wpedantic)
-target_include_directories(tavik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TAVIK_SANITIZE)
     target_compile_options(tavik_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
