@@ -24,23 +24,23 @@ void WaveQueue::drop() {
 }
 
 const std::uint8_t* WaveQueue::headData() const {
-    return queue_.front()->lpData + std::min(headPlayed_, queue_.front()->dwBufferLength);
+    return queue_.front()->data + std::min(headPlayed_, queue_.front()->length);
 }
 
 std::uint32_t WaveQueue::headLeft() const {
     const WaveHeader& head = *queue_.front();
-    return head.dwBufferLength - std::min(headPlayed_, head.dwBufferLength);
+    return head.length - std::min(headPlayed_, head.length);
 }
 
 std::uint64_t WaveQueue::samplesLeft() const {
     std::uint64_t left = 0;
-    for (const WaveHeader* header : queue_) left += header->dwBufferLength;
+    for (const WaveHeader* header : queue_) left += header->length;
     return left - std::min<std::uint64_t>(headPlayed_, left);
 }
 
 bool WaveQueue::advanceHead(std::uint32_t step) {
     headPlayed_ += step;
-    if (headPlayed_ < queue_.front()->dwBufferLength) return false;
+    if (headPlayed_ < queue_.front()->length) return false;
     WaveHeader* head = queue_.front();
     queue_.pop_front();
     headPlayed_ = 0;

@@ -7,9 +7,8 @@ namespace {
 
 void prepare(DeviceBuffer& buffer) {
     buffer.header = WaveHeader{};
-    buffer.header.lpData = buffer.samples.samples.data();
-    buffer.header.dwBufferLength = kSampleBufferSize;
-    buffer.header.dwLoops = 1;
+    buffer.header.data = buffer.samples.samples.data();
+    buffer.header.length = kSampleBufferSize;
     buffer.samples.fill = 0;
 }
 

@@ -21,7 +21,7 @@ std::string withReason(std::string text, int error) {
 
 FileChooserRequest textFileChooserRequest(std::uint16_t opMode, const std::string& programDir) {
     FileChooserRequest request;
-    if (opMode == 3) {
+    if (static_cast<PracticeMode>(opMode) == PracticeMode::QsoFile) {
         request.folder = programDir + "qsos";
         request.filters = {{"QSO-list files (qs_*.TXT)", "qs_*.txt"}, {"All files (*.*)", "*.*"}};
     } else {
