@@ -527,15 +527,14 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play) {
         o.textInOrder = "-";
     }
-    std::string programDir = o.programDir.empty() ? programDirectory() : o.programDir;
-    if (!programDir.empty() && programDir.back() != '/') programDir += '/';
+    const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
 
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
     ProgramState& p = *program;
-    p.configPath = o.configPath;
-    p.voicePath = o.voiceFile;
-    createProgram(p, device, programDir, o.seed ? *o.seed : systemTickCount());
+    p.configPath = o.configPath.empty() ? files.configFile : o.configPath;
+    p.voicePath = o.voiceFile.empty() ? files.voiceFile : o.voiceFile;
+    createProgram(p, device, files.programDir, o.seed ? *o.seed : systemTickCount());
     RunOutputs outputs;
     if (!applyCommandLineSettings(o, p, io.err) || !checkRun(o, p, outputs, io.err)) return 2;
     if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
@@ -634,8 +633,9 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
 
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
                    const DeviceChooser& chooseDevice) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(argc, argv, streams.out, streams.err, [] { return programDirectory(); });
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv, streams.out, streams.err, [] {
+        return locateProgramFiles(programDirInputs());
+    });
     if (!parsed.options) return parsed.exitStatus;
     return runWithOptions(*parsed.options, streams, chooseDevice);
 }
