@@ -7,8 +7,8 @@
 #include <iosfwd>
 
 #include "app/cli/cli_options.h"
+#include "app/logic/program_state.h"
 #include "playback/audio_output.h"
-#include "playback/program_state.h"
 
 namespace tavik {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "text/selection.h"
 
 namespace tavik {
