@@ -152,7 +152,7 @@ TEST_F(LogicTest, StartPressedWhileTheCloseWaitsBeginsNoRunAndTheWindowCloses) {
     create();
     p.settings.Voice = 0;
     startStop(p, shell);
-    while (p.group.pauseBuffer == nullptr && step()) {
+    while (p.group.pump.held == nullptr && step()) {
     }
     const std::size_t heardBefore = device->played().size();
     EXPECT_FALSE(requestClose(p, shell));
