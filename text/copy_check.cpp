@@ -54,18 +54,22 @@ struct Band {
     std::vector<int> hi;
 };
 
-Band makeBand(int n, int m, long long width) {
+// A band around the line from the matrix's corner to (knee, m), and from there straight down to
+// (n, m): with knee = n the diagonal of the length ratio; with knee < n the path of a copy that
+// stops at sent character `knee`.
+Band makeBand(int n, int m, long long width, int knee) {
     Band band;
     band.lo.resize(static_cast<std::size_t>(n) + 1);
     band.hi.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
         long long lo = 0;
         long long hi = m;
-        if (n > 0) {
-            // Rows follow the diagonal of the length ratio; row i reaches from where row i
-            // starts on that line to where row i + 1 starts, so consecutive rows always overlap.
-            lo = static_cast<long long>(i) * m / n - width;
-            hi = (static_cast<long long>(i + 1) * m + n - 1) / n + width;
+        if (knee > 0) {
+            // Row i reaches from where row i starts on the line to where row i + 1 starts, so
+            // consecutive rows always overlap.
+            lo = std::min<long long>(m, static_cast<long long>(i) * m / knee) - width;
+            hi = std::min<long long>(m, (static_cast<long long>(i + 1) * m + knee - 1) / knee) +
+                 width;
         }
         band.lo[static_cast<std::size_t>(i)] = static_cast<int>(std::max(0LL, lo));
         band.hi[static_cast<std::size_t>(i)] = static_cast<int>(std::min<long long>(m, hi));
@@ -205,6 +209,34 @@ bool alignInBand(std::string_view sent, std::string_view copy, CopyEnd end, cons
     }
     std::reverse(out.begin(), out.end());
     return !touched;
+}
+
+// Where in the sent text a copy that stops early ends: the end of the best match of the copy's
+// last characters anywhere in the sent text (edit distance, the match free to start and end
+// anywhere). Of equal matches the first is taken.
+int copyEndInSent(std::string_view sent, std::string_view copy) {
+    constexpr std::size_t kTail = 32;
+    const std::string_view tail = copy.substr(copy.size() - std::min(copy.size(), kTail));
+    const std::size_t t = tail.size();
+    // column[k]: the cost of matching tail[0, k) so that it ends at the present sent position.
+    std::vector<int> column(t + 1);
+    for (std::size_t k = 0; k <= t; ++k) column[k] = static_cast<int>(k);
+    int best = column[t];
+    int end = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        int diagonal = column[0];  // a match may start anywhere: the cost before it is 0
+        for (std::size_t k = 1; k <= t; ++k) {
+            const int above = column[k];
+            column[k] = std::min(
+                {above + 1, column[k - 1] + 1, diagonal + (sent[i] == tail[k - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+        if (column[t] < best) {
+            best = column[t];
+            end = static_cast<int>(i) + 1;
+        }
+    }
+    return end;
 }
 
 struct SentToken {
@@ -349,11 +381,27 @@ std::vector<AlignmentStep> alignCopy(std::string_view sent, std::string_view cop
     const int m = static_cast<int>(copy.size());
     std::vector<AlignmentStep> steps;
     int growths = 0;
-    for (long long width = kFirstBand;; width *= 2) {
-        const Band band = makeBand(n, m, width);
-        const bool full = width >= m;
-        if (alignInBand(sent, copy, end, band, steps) || full) break;
+    long long width = kFirstBand;
+    bool done = alignInBand(sent, copy, end, makeBand(n, m, width, n), steps) || width >= m;
+    if (!done && m < n) {
+        // The best path left the diagonal of the length ratio. A copy that stops early runs
+        // along its own rate to where it stops, then straight down: try a band of the first
+        // width around that path before widening the band around the diagonal.
         ++growths;
+        const int knee = std::max(copyEndInSent(sent, copy), 1);
+        std::vector<AlignmentStep> stopped;
+        // A knee near the end gives nearly the same band again.
+        if (knee < n - 2 * width &&
+            alignInBand(sent, copy, end, makeBand(n, m, width, knee), stopped) &&
+            alignmentCost(sent, copy, end, stopped) <= alignmentCost(sent, copy, end, steps)) {
+            steps = std::move(stopped);
+            done = true;
+        }
+    }
+    while (!done) {
+        width *= 2;
+        ++growths;
+        done = alignInBand(sent, copy, end, makeBand(n, m, width, n), steps) || width >= m;
     }
     if (bandGrowths != nullptr) *bandGrowths = growths;
     return steps;

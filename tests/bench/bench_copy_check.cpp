@@ -1,5 +1,5 @@
 // Checking the copy of a 5000-character run (five-letter groups) at several error rates, and
-// of a copy that stops halfway (the band then has to widen).
+// of a copy that stops halfway (the band then follows where the copy stops).
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -342,10 +342,18 @@ std::pair<std::string, std::string> noisyRun(std::mt19937& random, int groups, i
 }
 
 TEST(CopyAlignment, TheBandFindsWhatTheWholeMatrixFinds) {
+    struct Case {
+        int errors;
+        int groups;
+        bool half;  // the copy stops halfway
+    };
     std::mt19937 random(5);
-    for (int errors : {0, 10, 30, 60}) {
-        SCOPED_TRACE(errors);
-        const auto [sent, copy] = noisyRun(random, 60, errors);
+    for (const Case c :
+         {Case{0, 60, false}, Case{10, 60, false}, Case{30, 60, false}, Case{60, 60, false},
+          Case{0, 150, true}, Case{10, 150, true}, Case{30, 150, true}}) {
+        SCOPED_TRACE(testing::Message() << c.errors << "% errors" << (c.half ? ", half" : ""));
+        auto [sent, copy] = noisyRun(random, c.groups, c.errors);
+        if (c.half) copy.resize(copy.size() / 2);
         for (CopyEnd end : {CopyEnd::Finished, CopyEnd::StillTyping}) {
             const auto steps = alignCopy(sent, copy, end);
             ASSERT_TRUE(coversBoth(sent, copy, steps));

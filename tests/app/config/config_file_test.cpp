@@ -289,6 +289,31 @@ TEST_F(ConfigFileTest, SaveKeepsEveryOtherLineOfAHandWrittenFile) {
     EXPECT_NE(text.find("Code_SLSH=0\n"), std::string::npos);
 }
 
+// Saving what a save wrote, with the settings it loads as, gives back the same bytes: writing a
+// value in place never adds blanks, keys or sections that a further save would change again.
+TEST(ConfigText, ASecondSaveOfTheSavedTextChangesNothing) {
+    for (const char* text : {
+             "",
+             "[Settings]\nWpm= ; a comment right after the '='\nFreq=\t;\n",
+             "[Settings]\r\nWpm=\"20\"\r\nLonMin='Q'\r\n[Codes]\r\nCode_A=1",
+             "[Settings]\nWpm=20 ;a;b ; c\nLonMin= x ; not a letter\n[Settings]\nWpm=9\n",
+             "[Codes\nCode_B=1\n[ codes ]\ncode_b = 1 ; kept\nCODE_B=0\n",
+             "Wpm=12\n[]\n=5\n[Settings] trailing\n  Wpm  =  25  \n\n; end\n",
+             "[Other]\nx=1\n[Settings]=[Codes]\n",
+         }) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        SettingsRecord settings;
+        SelectionList list;
+        loadConfigText(settings, list, text);
+        const std::string saved = saveConfigText(settings, list, text);
+        SettingsRecord again;
+        SelectionList againList;
+        loadConfigText(again, againList, saved);
+        EXPECT_EQ(again, settings);
+        EXPECT_EQ(saveConfigText(again, againList, saved), saved);
+    }
+}
+
 TEST_F(ConfigFileTest, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(
         saveConfigFile(SettingsRecord{}, SelectionList{}, (dir_ / "no" / "tavik.ini").string()));
