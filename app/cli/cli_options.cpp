@@ -1,11 +1,98 @@
 #include "app/cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <limits>
 #include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "app/config/settings_keys.h"
 
 namespace tavik {
 namespace {
+
+// Words filled into lines of at most 80 columns.
+std::string wrapped(const std::vector<std::string>& words, const std::string& indent) {
+    std::string text;
+    std::string line = indent;
+    for (const std::string& word : words) {
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
+            text += line + "\n";
+            line = indent;
+        }
+        if (line.size() > indent.size()) line += ' ';
+        line += word;
+    }
+    return text + line + "\n";
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        if (end > i) words.emplace_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    return words;
+}
+
+std::string fileRule(const SettingKey& key) {
+    switch (key.fileRead) {
+        case FileRead::AsWritten:
+            return "";
+        case FileRead::Clamped:
+            return ", pulled into it";
+        case FileRead::BuiltIn:
+            return key.kind == SettingKind::Letter ? " (first letter)" : "";
+    }
+    return "";
+}
+
+// What --set takes, key by key from the settings key table.
+std::string setHelp() {
+    std::vector<std::string> words = wordsOf(
+        "--set KEY=VALUE takes a key of tavik.ini (any case) and reads VALUE as the file's is "
+        "read: numbers keep the low bits that fit, and a value that this changes, or one "
+        "outside what is offered, is used and reported. The keys, with what is offered:");
+    std::string text = wrapped(words, "");
+    std::string_view section;
+    std::vector<std::string> keys;
+    const auto flush = [&] {
+        if (!keys.empty()) text += wrapped(keys, "  ");
+        keys.clear();
+    };
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section != section) {
+            flush();
+            section = key.section;
+            text += "  [" + std::string(section) + "]\n";
+        }
+        std::vector<std::string> entry =
+            wordsOf(std::string(key.name) + " " + offeredText(key) + fileRule(key) + ";");
+        keys.insert(keys.end(), entry.begin(), entry.end());
+    }
+    flush();
+    text +=
+        "The short forms such as --wpm are applied after it and take only what is "
+        "offered.\n";
+    return text;
+}
+
+// What the option takes, as its settings key offers it.
+std::string offeredBy(SettingField field) {
+    return offeredText(settingKeyOf(field));
+}
+
+CLI::Validator offeredCheck(SettingField field) {
+    const SettingKey& key = settingKeyOf(field);
+    if (key.kind == SettingKind::Choice) {
+        return CLI::IsMember(std::vector<int>(key.choices.begin(), key.choices.end()));
+    }
+    if (key.kind == SettingKind::Flag) return CLI::IsMember({0, 1});
+    return CLI::Range(key.min, key.max);
+}
 
 std::string helpFooter(const std::string& defaultProgramDir) {
     return "\nFiles, all in the program folder (--program-dir; by default the folder of "
@@ -20,12 +107,8 @@ std::string helpFooter(const std::string& defaultProgramDir) {
            "                     (both plain text, one entry per line, at most 50000 bytes,\n"
            "                     the first 512 lines used; + ( \\ & stand for AR KN SK AS)\n"
            "  wavfiles/          recordings made with --record (tavik001.wav, ...)\n"
-           "\n"
-           "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode, "
-           "TxtMode,\nWpm, Freq, WdLen, Farns, Voice, LonMin, LonMax, LatMin, LatMax, EmphLast, "
-           "LrnNum,\nTimeLimit; any case) and reads the value as the file's is read. The short "
-           "forms\nsuch as --wpm are applied after it and take only the values the dialogs "
-           "offer.\n"
+           "\n" +
+           setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN SK "
            "AS\nas words of their own: --chars \"KMRSUA AR SK\".\n"
            "\n"
@@ -82,6 +165,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
                    "Configuration file (default tavik.ini in the program folder)")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile));
+    app.add_flag("--no-config", o.noConfig,
+                 "Start from the built-in settings and characters, without tavik.ini")
+        ->excludes("--config");
+    app.add_flag("--print-settings", o.printSettings,
+                 "Print the settings in effect and where each came from; nothing is run");
 
     app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable (see below)")
         ->type_name("KEY=VALUE")
@@ -92,38 +180,46 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     const CLI::Option* modeOpt =
         addNumber(app, "--mode", mode,
                   "0 letter groups, 1 grid squares, 2 word/phrase file, 3 QSO file")
-            ->check(CLI::Range(0, 3));
+            ->check(offeredCheck(&SettingsRecord::OpMode));
     const CLI::Option* wpmOpt =
-        addNumber(app, "--wpm", wpm, "Words per minute, 5 to 40")->check(CLI::Range(5, 40));
-    const CLI::Option* freqOpt = addNumber(app, "--freq", freq, "Tone in Hz: 500, 600, 800, 1000")
-                                     ->check(CLI::IsMember({500, 600, 800, 1000}));
-    const CLI::Option* groupOpt = addNumber(app, "--group", group, "Letter group size: 1, 2, 4, 5")
-                                      ->check(CLI::IsMember({1, 2, 4, 5}));
+        addNumber(app, "--wpm", wpm, "Words per minute, " + offeredBy(&SettingsRecord::Wpm))
+            ->check(offeredCheck(&SettingsRecord::Wpm));
+    const CLI::Option* freqOpt =
+        addNumber(app, "--freq", freq, "Tone in Hz: " + offeredBy(&SettingsRecord::Freq))
+            ->check(offeredCheck(&SettingsRecord::Freq));
+    const CLI::Option* groupOpt =
+        addNumber(app, "--group", group, "Letter group size: " + offeredBy(&SettingsRecord::WdLen))
+            ->check(offeredCheck(&SettingsRecord::WdLen));
     const CLI::Option* farnsOpt =
-        addNumber(app, "--farnsworth", farnsworth, "Farnsworth spacing below 15 WPM: 0 or 1")
-            ->check(CLI::IsMember({0, 1}));
-    const CLI::Option* cuesOpt =
-        addNumber(app, "--cues", cues, "Voice cues after each group or grid square: 0 or 1")
-            ->check(CLI::IsMember({0, 1}));
+        addNumber(app, "--farnsworth", farnsworth,
+                  "Farnsworth spacing below 15 WPM: " + offeredBy(&SettingsRecord::Farns))
+            ->check(offeredCheck(&SettingsRecord::Farns));
+    const CLI::Option* cuesOpt = addNumber(app, "--cues", cues,
+                                           "Voice cues after each group or grid square: " +
+                                               offeredBy(&SettingsRecord::Voice))
+                                     ->check(offeredCheck(&SettingsRecord::Voice));
     const CLI::Option* textModeOpt =
         addNumber(app, "--text-mode", textMode,
                   "Modes 2 and 3: show a line 0 before, 1 word by word, 2 after sending it")
-            ->check(CLI::IsMember({0, 1, 2}));
+            ->check(offeredCheck(&SettingsRecord::TxtMode));
     const CLI::Option* timeLimitOpt =
-        addNumber(app, "--time-limit", timeLimit, "Practice time limit in minutes, 0 to 20")
-            ->check(CLI::Range(0, 20));
+        addNumber(app, "--time-limit", timeLimit,
+                  "Practice time limit in minutes, " + offeredBy(&SettingsRecord::TimeLimit))
+            ->check(offeredCheck(&SettingsRecord::TimeLimit));
 
     CLI::Option* charsOpt =
         app.add_option("--chars", o.chars, "The characters of the letter groups (see below)")
             ->type_name("LIST");
-    CLI::Option* learnOpt =
-        addNumber(app, "--learn", learn, "The first N characters of the learning order, 2 to 43")
-            ->check(CLI::Range(2, 43))
-            ->excludes(charsOpt);
+    CLI::Option* learnOpt = addNumber(app, "--learn", learn,
+                                      "The first N characters of the learning order, " +
+                                          offeredBy(&SettingsRecord::LrnNum))
+                                ->check(offeredCheck(&SettingsRecord::LrnNum))
+                                ->excludes(charsOpt);
     const CLI::Option* emphasizeOpt =
         addNumber(app, "--emphasize", emphasize,
-                  "With --learn: extra weight on the newest character, 0 or 1")
-            ->check(CLI::IsMember({0, 1}))
+                  "With --learn: extra weight on the newest character, " +
+                      offeredBy(&SettingsRecord::EmphLast))
+            ->check(offeredCheck(&SettingsRecord::EmphLast))
             ->needs(learnOpt);
 
     app.add_option("--file", o.textFile, "Text file for modes 2 and 3")

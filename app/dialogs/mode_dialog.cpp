@@ -1,5 +1,7 @@
 #include "app/dialogs/mode_dialog.h"
 
+#include "app/config/settings_keys.h"
+
 namespace tavik {
 namespace {
 
@@ -36,7 +38,7 @@ const DialogTemplate& aboutTemplate() {
 }
 
 ModeDialog openModeDialog(SettingsRecord& settings) {
-    if (settings.OpMode > 3) settings.OpMode = 0;
+    if (!offered(settingKeyOf(&SettingsRecord::OpMode), settings.OpMode)) settings.OpMode = 0;
     return {kLetterGroups + settings.OpMode};
 }
 
