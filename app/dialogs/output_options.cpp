@@ -101,7 +101,7 @@ bool inGroup(const RadioGroup& group, int id) {
 }
 
 bool gridLetter(char c) {
-    return c >= 'A' && c <= 'R';
+    return offered(settingKeyOf(&SettingsRecord::LonMin), c);  // every grid letter alike
 }
 
 // The character at i as the edit's text buffer holds it: NUL past the end.
