@@ -74,9 +74,14 @@ std::string setHelp() {
         keys.insert(keys.end(), entry.begin(), entry.end());
     }
     flush();
-    text +=
-        "The short forms such as --wpm are applied after it and take only what is "
-        "offered.\n";
+    text += wrapped(wordsOf("The short forms such as --wpm are applied after it and take only "
+                            "what is offered."),
+                    "");
+    text += wrapped(wordsOf("--print-settings shows the settings as tavik.ini holds them, each "
+                            "with its source (built-in, the file, --set or the option), and runs "
+                            "nothing; --no-config starts from the built-in settings and "
+                            "characters."),
+                    "");
     return text;
 }
 
@@ -165,11 +170,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
                    "Configuration file (default tavik.ini in the program folder)")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile));
-    app.add_flag("--no-config", o.noConfig,
-                 "Start from the built-in settings and characters, without tavik.ini")
+    app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
         ->excludes("--config");
     app.add_flag("--print-settings", o.printSettings,
-                 "Print the settings in effect and where each came from; nothing is run");
+                 "Show the settings in effect and their sources");
 
     app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable (see below)")
         ->type_name("KEY=VALUE")

@@ -612,6 +612,33 @@ TEST(CommandLine, PrintSettingsTellsEachValueAndWhereItCameFrom) {
     }
 }
 
+// What --print-settings shows is a configuration file that loads as the same settings.
+TEST(CommandLine, PrintedSettingsLoadAsTheSettingsPrinted) {
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"--set", "LonMin=B", "--set", "Farns=0", "--wpm", "31", "--chars", "KM5/ AR"},
+        {"--learn", "7", "--emphasize", "1", "--set", "TimeLimit=300", "--freq", "1000"},
+    };
+    for (const std::vector<std::string>& args : rows) {
+        TempDir dir;
+        SimulatedOutput device;
+        const CliResult first =
+            runCli(inDir(dir, concat({"--program-dir", "{D}", "--print-settings"}, args)), device);
+        ASSERT_EQ(first.status, 0) << first.err;
+        writeText(dir.file("tavik.ini"), first.out);
+        const CliResult again =
+            runCli(inDir(dir, {"--program-dir", "{D}", "--print-settings"}), device);
+        ASSERT_EQ(again.status, 0) << again.err;
+        const std::vector<std::string> a = lines(first.out);
+        const std::vector<std::string> b = lines(again.out);
+        ASSERT_EQ(a.size(), b.size()) << again.out;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            // The same key and value; only the source may differ.
+            EXPECT_EQ(a[i].substr(0, a[i].find(' ')), b[i].substr(0, b[i].find(' ')));
+        }
+    }
+}
+
 TEST(CommandLine, NoConfigRecordsWhatAFolderWithoutTheFileRecords) {
     TempDir configured;
     writeText(configured.file("tavik.ini"),

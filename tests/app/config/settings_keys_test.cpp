@@ -168,7 +168,7 @@ TEST(SettingsKeys, ProgramSectionKeyIsWrittenOnceItDiffersOrTheFileHoldsIt) {
     }
 }
 
-// The keys of the specified section are written every time, built-in or not.
+// The keys of [Settings] are written every time, built-in or not.
 TEST(SettingsKeys, SettingsSectionKeysAreAlwaysWritten) {
     for (const SettingKey& key : settingKeys()) {
         if (key.section != kSettingsSection) continue;
