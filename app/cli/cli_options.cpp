@@ -104,20 +104,27 @@ CLI::Validator offeredCheck(SettingField field) {
     return CLI::Range(key.min, key.max);
 }
 
-std::string helpFooter(const std::string& defaultProgramDir) {
-    return "\nFiles, all in the program folder (--program-dir; by default the folder of\n"
-           "tavik-cli, or ~/.local/share/tavik/ when it is installed; here\n  " +
-           defaultProgramDir +
-           "):\n"
-           "  tavik.ini       settings and picked characters, as the desktop program saves\n"
-           "                  them\n"
-           "  voice.iwv       the spoken names of the characters (voice cues)\n"
-           "  words/wd_*.txt  word and phrase files for mode 2\n"
-           "  qsos/qs_*.txt   QSO files for mode 3 (both plain text, one entry per line, at\n"
-           "                  most 50000 bytes, the first 512 lines used; + ( \\ & stand for\n"
-           "                  AR KN SK AS). --file NAME not found as given is looked for in\n"
-           "                  the program folder and in the mode's folder.\n"
-           "  wavfiles/       recordings made with --record (tavik001.wav, ...)\n"
+std::string helpFooter(const ProgramFiles& files) {
+    return "\nFiles (--program-dir DIR keeps them all in DIR, as a build tree does):\n"
+           "  " +
+           files.configFile +
+           "\n      settings and picked characters, as the desktop program saves them\n"
+           "  " +
+           files.voiceFile +
+           "\n      the spoken names of the characters (voice cues)\n"
+           "  " +
+           files.programDir +
+           "words/wd_*.txt, qsos/qs_*.txt\n"
+           "      word and phrase files for mode 2, QSO files for mode 3 (plain text, one\n"
+           "      entry per line, at most 50000 bytes, the first 512 lines used; + ( \\ &\n"
+           "      stand for AR KN SK AS). --file NAME not found as given is looked for in\n"
+           "      " +
+           files.programDir +
+           " and in the mode's folder there.\n"
+           "  " +
+           files.programDir +
+           "wavfiles/\n"
+           "      recordings made with --record (tavik001.wav, ...)\n"
            "\n" +
            setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
@@ -175,15 +182,15 @@ void keepIfGiven(const CLI::Option* option, Source value, std::optional<Target>&
 
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
                                    std::ostream& err,
-                                   const std::function<std::string()>& defaultProgramDir) {
+                                   const std::function<ProgramFiles()>& defaultFiles) {
     CliOptions o;
     CLI::App app{
         "Morse code reception practice without a window: the program logic of Tavik,\n"
         "rendered as fast as possible or played on the sound device.",
         "tavik-cli"};
     app.set_version_flag("-V,--version", std::string("tavik-cli ") + kVersion);
-    // Only --help needs the default folder; finding it may create the per-user folder.
-    app.footer([&] { return helpFooter(defaultProgramDir()); });
+    // Only --help needs the default files; naming them creates nothing.
+    app.footer([&] { return helpFooter(defaultFiles()); });
     app.get_formatter()->column_width(26);
     app.get_formatter()->label("OPTIONS", "OPTION");
     // Unknown words are told here, in the order given, rather than as the parser lists them.
@@ -310,7 +317,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))
         ->group(files);
-    app.add_option("--config", o.configPath, "Settings file (default tavik.ini there)")
+    app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile))
         ->group(files);
@@ -323,7 +330,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->type_name("KEY=VALUE")
         ->take_all()
         ->group(files);
-    app.add_option("--voice-file", o.voiceFile, "Voice cues (default voice.iwv there)")
+    app.add_option("--voice-file", o.voiceFile, "Voice cues (default: see Files below)")
         ->type_name("PATH")
         ->check(quiet(CLI::ExistingFile))
         ->group(files);

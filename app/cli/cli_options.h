@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/config/program_dir.h"
+
 namespace tavik {
 
 struct CliOptions {
-    std::string programDir;      // empty: the executable's folder
-    std::string configPath;      // empty: "tavik.ini" in the program folder, which may be missing
+    std::string programDir;      // empty: the folders programFiles() names
+    std::string configPath;      // empty: the default tavik.ini, which may be missing
     bool noConfig = false;       // start from the built-in settings and selection
     bool printSettings = false;  // print the settings in effect and their sources, run nothing
 
@@ -34,7 +36,7 @@ struct CliOptions {
 
     std::string textFile;               // modes 2 and 3; looked up in the mode's folder too
     std::string textInOrder;            // sent from start to end; "-": standard input
-    std::string voiceFile;              // empty: "voice.iwv" in the program folder
+    std::string voiceFile;              // empty: the default voice.iwv
     std::optional<std::uint32_t> seed;  // empty: the system's millisecond tick count
     std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
     std::string outPath;                // record the run to this file; "-": standard output
@@ -58,10 +60,10 @@ struct ParsedCommandLine {
     int exitStatus = 0;                 // otherwise: 0 after --help or --version, 2 on an error
 };
 
-// Reads argv. --help and --version print to `out`; errors are told on `err`. `defaultProgramDir`
-// is named in the help text.
+// Reads argv. --help and --version print to `out`; errors are told on `err`. `defaultFiles`
+// (asked only for --help) are named in the help text.
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
                                    std::ostream& err,
-                                   const std::function<std::string()>& defaultProgramDir);
+                                   const std::function<ProgramFiles()>& defaultFiles);
 
 }  // namespace tavik

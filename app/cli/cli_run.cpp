@@ -369,12 +369,11 @@ bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& tex
 }
 
 // Every setting from its built-in value or from the configuration file, as it was loaded.
-SettingSources configSources(const CliOptions& o, const std::string& programDir) {
+SettingSources configSources(const CliOptions& o, const std::string& path) {
     SettingSources sources;
     sources.ofKey.assign(settingKeys().size(), "built-in");
     sources.ofSelection = "built-in";
     if (o.noConfig) return sources;
-    const std::string path = o.configPath.empty() ? programDir + "tavik.ini" : o.configPath;
     const std::optional<std::string> text = readConfigText(path);
     if (!text) return sources;
     const ProfileText profile = parseProfileText(*text);
@@ -547,20 +546,19 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         !o.printSettings) {
         o.textInOrder = "-";
     }
-    std::string programDir = o.programDir.empty() ? programDirectory() : o.programDir;
-    if (!programDir.empty() && programDir.back() != '/') programDir += '/';
+    const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
 
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
     ProgramState& p = *program;
-    p.configPath = o.configPath;
-    p.voicePath = o.voiceFile;
-    createProgram(p, device, programDir, o.seed ? *o.seed : systemTickCount());
+    p.configPath = o.configPath.empty() ? files.configFile : o.configPath;
+    p.voicePath = o.voiceFile.empty() ? files.voiceFile : o.voiceFile;
+    createProgram(p, device, files.programDir, o.seed ? *o.seed : systemTickCount());
     if (o.noConfig) {
         p.settings = SettingsRecord{};
         p.selection = SelectionList{};
     }
-    SettingSources sources = configSources(o, programDir);
+    SettingSources sources = configSources(o, p.configPath);
     if (!applyCommandLineSettings(o, p, io.err, &sources)) return 2;
     if (o.printSettings) {
         printSettings(p, sources, io.out);
@@ -664,8 +662,9 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
 
 int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
                    const DeviceChooser& chooseDevice) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(argc, argv, streams.out, streams.err, [] { return programDirectory(); });
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv, streams.out, streams.err, [] {
+        return locateProgramFiles(programDirInputs());
+    });
     if (!parsed.options) return parsed.exitStatus;
     return runWithOptions(*parsed.options, streams, chooseDevice);
 }

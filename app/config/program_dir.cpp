@@ -4,9 +4,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -16,34 +19,61 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kShippedFolders[] = {"words", "qsos"};
-constexpr const char* kShippedFiles[] = {"voice.iwv", "tavik-help.html"};
+constexpr const char* kConfigFile = "tavik.ini";
+constexpr const char* kVoiceFile = "voice.iwv";
+constexpr const char* kHelpPage = "tavik-help.html";
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
 }
 
-// Copies one file to `to` unless `to` exists. The copy is made under a hidden temporary name
-// and linked into place, and a link never replaces a file, so a file the user has, or one that
-// another starting program has just put there, is kept, and nobody sees half a file.
-void copyIfMissing(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(to, ec))) return;
-    if (!fs::is_regular_file(from, ec)) return;
+// "<xdg>/tavik/" for an absolute $XDG_... value, else "<home>/<fallback>/tavik/"; a relative
+// value is ignored, as the XDG rules ask.
+std::string userDirectory(const std::string& xdg, const std::string& home, const char* fallback) {
+    if (!xdg.empty() && xdg.front() == '/') return withSlash(xdg) + "tavik/";
+    if (!home.empty() && home.front() == '/') return withSlash(home) + fallback + "/tavik/";
+    return "";
+}
 
+bool sameContents(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const auto size = fs::file_size(a, ec);
+    if (ec || size != fs::file_size(b, ec) || ec) return false;
+    std::ifstream ina(a, std::ios::binary);
+    std::ifstream inb(b, std::ios::binary);
+    if (!ina || !inb) return false;
+    return std::equal(std::istreambuf_iterator<char>(ina), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(inb), std::istreambuf_iterator<char>());
+}
+
+// A hidden unused name beside `to`, made and left as an empty file; empty on failure.
+std::string temporaryBeside(const fs::path& to) {
     std::string temp = to.parent_path() / ".";
     temp += to.filename().string();
     temp += ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
+    if (fd < 0) return "";
     ::close(fd);
-    if (fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) {
-        if (::link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST) {
-            // A file system without hard links: rename, which could replace a file that
-            // appeared since the check above, so look once more just before.
-            if (!fs::exists(fs::symlink_status(to, ec))) fs::rename(temp, to, ec);
-        }
+    return temp;
+}
+
+// Gives `to` a link to `shipped`: a missing name gets one (symlink() never replaces a file, so
+// a name another starting program has just made is kept), and a plain copy with the shipped
+// contents is swapped for one in a single rename.
+void offerShippedFile(const fs::path& shipped, const fs::path& to) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(to, ec);
+    if (!fs::exists(status)) {
+        fs::create_symlink(shipped, to, ec);
+        return;
     }
+    if (!fs::is_regular_file(status) || !sameContents(shipped, to)) return;
+    const std::string temp = temporaryBeside(to);
+    if (temp.empty()) return;
+    fs::remove(temp, ec);
+    fs::create_symlink(shipped, temp, ec);
+    if (!ec) fs::rename(temp, to, ec);
     fs::remove(temp, ec);
 }
 
@@ -67,7 +97,20 @@ std::string homeDirectory() {
     return home;
 }
 
+// Creates `dir` and tells whether this user may now write in it.
+bool makeWritableFolder(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+}
+
 }  // namespace
+
+ProgramFiles filesBeside(const std::string& dir) {
+    const std::string folder = withSlash(dir);
+    return {folder, folder + kConfigFile, folder + kVoiceFile, folder + kHelpPage, folder};
+}
 
 std::string executableDirectory() {
     // readlink does not say how long the name is; grow the buffer until the name fits.
@@ -91,14 +134,15 @@ std::string installedShareDirectory(const std::string& exeDir) {
 }
 
 std::string userDataDirectory(const std::string& xdgDataHome, const std::string& home) {
-    if (!xdgDataHome.empty() && xdgDataHome.front() == '/')
-        return withSlash(xdgDataHome) + "tavik/";
-    if (!home.empty() && home.front() == '/') return withSlash(home) + ".local/share/tavik/";
-    return "";
+    return userDirectory(xdgDataHome, home, ".local/share");
 }
 
-void copyShippedFiles(const std::string& from, const std::string& to) {
-    const fs::path source(from);
+std::string userConfigDirectory(const std::string& xdgConfigHome, const std::string& home) {
+    return userDirectory(xdgConfigHome, home, ".config");
+}
+
+void linkShippedFiles(const std::string& from, const std::string& to) {
+    const fs::path source = fs::path(from).lexically_normal();
     const fs::path target(to);
     std::error_code ec;
     for (const char* folder : kShippedFolders) {
@@ -106,37 +150,100 @@ void copyShippedFiles(const std::string& from, const std::string& to) {
         fs::create_directories(target / folder, ec);
         for (const fs::directory_entry& entry : fs::directory_iterator(source / folder, ec)) {
             const fs::path name = entry.path().filename();
-            if (name.string().front() == '.') continue;
-            copyIfMissing(entry.path(), target / folder / name);
+            if (name.string().front() == '.' || !entry.is_regular_file(ec)) continue;
+            offerShippedFile(source / folder / name, target / folder / name);
+        }
+        // Links to files an upgrade no longer ships would only show as broken names.
+        for (const fs::directory_entry& entry : fs::directory_iterator(target / folder, ec)) {
+            if (!entry.is_symlink(ec)) continue;
+            const fs::path points = fs::read_symlink(entry.path(), ec);
+            if (ec || points.parent_path() != source / folder) continue;
+            if (!fs::exists(fs::symlink_status(points, ec))) fs::remove(entry.path(), ec);
         }
     }
-    for (const char* file : kShippedFiles) copyIfMissing(source / file, target / file);
 }
 
-std::string programDirectoryFor(const ProgramDirInputs& inputs) {
-    std::string exeDir = withSlash(inputs.exeDir);
+bool moveConfigFile(const std::string& oldPath, const std::string& newPath) {
+    std::error_code ec;
+    if (oldPath == newPath || !fs::is_regular_file(fs::symlink_status(oldPath, ec))) return false;
+    if (fs::exists(fs::symlink_status(newPath, ec))) return false;
+    // link() never replaces a file; where the two names are on different file systems the
+    // file is copied under a hidden name first and that copy linked into place.
+    if (::link(oldPath.c_str(), newPath.c_str()) == 0) {
+        fs::remove(oldPath, ec);
+        return true;
+    }
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK) return false;
+    const std::string temp = temporaryBeside(newPath);
+    if (temp.empty()) return false;
+    bool moved = fs::copy_file(oldPath, temp, fs::copy_options::overwrite_existing, ec) &&
+                 sameContents(oldPath, temp);
+    if (moved && ::link(temp.c_str(), newPath.c_str()) != 0) {
+        // A file system without hard links: rename, which could replace a file that
+        // appeared since the check above, so look once more just before.
+        moved = errno != EEXIST && !fs::exists(fs::symlink_status(newPath, ec)) &&
+                (fs::rename(temp, newPath, ec), !ec);
+    }
+    fs::remove(temp, ec);
+    if (moved) fs::remove(oldPath, ec);
+    return moved;
+}
+
+ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
+    const std::string exeDir = withSlash(inputs.exeDir);
     const std::string share = installedShareDirectory(exeDir);
     std::error_code ec;
     const bool installed = fs::is_directory(share, ec);
-    if (!installed && inputs.exeDirWritable) return exeDir;
+    const std::string shipped = installed ? share : exeDir;
 
-    std::string shipped = installed ? share : exeDir;
-    std::string user = userDataDirectory(inputs.xdgDataHome, inputs.home);
-    if (user.empty()) return shipped;
-    fs::create_directories(user, ec);
-    if (!fs::is_directory(user, ec) || ::access(user.c_str(), W_OK) != 0) return shipped;
-    copyShippedFiles(shipped, user);
-    return user;
+    ProgramFiles files;
+    files.shippedDir = shipped;
+    files.voiceFile = shipped + kVoiceFile;
+    files.helpPage = shipped + kHelpPage;
+    if (!installed && inputs.exeDirWritable) return filesBeside(exeDir);
+    const std::string data = userDataDirectory(inputs.xdgDataHome, inputs.home);
+    const std::string config = userConfigDirectory(inputs.xdgConfigHome, inputs.home);
+    files.programDir = data.empty() ? shipped : data;
+    files.configFile = (config.empty() || data.empty() ? files.programDir : config) + kConfigFile;
+    return files;
 }
 
-std::string programDirectory() {
+ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
+    ProgramFiles files = locateProgramFiles(inputs);
+    if (files.programDir == files.shippedDir) return files;
+
+    const fs::path configDir = fs::path(files.configFile).parent_path();
+    if (!makeWritableFolder(files.programDir)) {
+        files.programDir = files.shippedDir;
+        files.configFile = files.shippedDir + kConfigFile;
+        return files;
+    }
+    const std::string oldConfig = files.programDir + kConfigFile;
+    // Where the file could not be moved, the old one stays in use rather than seeming lost.
+    std::error_code ec;
+    if (!makeWritableFolder(configDir.string()) ||
+        (!moveConfigFile(oldConfig, files.configFile) &&
+         !fs::exists(fs::symlink_status(files.configFile, ec)) &&
+         fs::exists(fs::symlink_status(oldConfig, ec)))) {
+        files.configFile = oldConfig;
+    }
+    linkShippedFiles(files.shippedDir, files.programDir);
+    return files;
+}
+
+ProgramDirInputs programDirInputs() {
     ProgramDirInputs inputs;
     inputs.exeDir = executableDirectory();
     // access() answers as the kernel would for this user (root may write anywhere).
     inputs.exeDirWritable = ::access(inputs.exeDir.c_str(), W_OK) == 0;
     inputs.xdgDataHome = environmentValue("XDG_DATA_HOME");
+    inputs.xdgConfigHome = environmentValue("XDG_CONFIG_HOME");
     inputs.home = homeDirectory();
-    return programDirectoryFor(inputs);
+    return inputs;
+}
+
+ProgramFiles programFiles() {
+    return prepareProgramFiles(programDirInputs());
 }
 
 }  // namespace tavik

@@ -13,11 +13,10 @@
 #include "app/qt/main_window.h"
 #include "app/qt/single_instance.h"
 #include "app/qt/stop_signals.h"
+#include "app/version.h"
 #include "playback/sdl/sdl_output.h"
 
 namespace {
-
-constexpr const char* kVersion = "tavik 1.1.0";
 
 // Milliseconds since the system started, as a 32-bit tick count.
 std::uint32_t tickCount() {
@@ -30,7 +29,7 @@ std::uint32_t tickCount() {
 int answeredArgument(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", kVersion);
+            std::printf("tavik %s\n", tavik::kVersion);
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -40,8 +39,9 @@ int answeredArgument(int argc, char** argv) {
                 "  -h, --help     show this help and exit\n"
                 "  --version      show the version and exit\n\n"
                 "Settings are kept in tavik.ini beside the program in a build tree, in\n"
-                "~/.local/share/tavik/ once installed. Starting the program again on the same\n"
-                "settings brings its window to the front. tavik-cli runs it without a window.\n");
+                "~/.config/tavik/ once installed; recordings and your own word and QSO files\n"
+                "in ~/.local/share/tavik/. Starting the program again on the same settings\n"
+                "brings its window to the front. tavik-cli runs it without a window.\n");
             return 0;
         }
     }
@@ -49,17 +49,18 @@ int answeredArgument(int argc, char** argv) {
 }
 
 // Qt's own texts and the program's in the user's language, where there is a translation.
-void loadTranslations(QApplication& app, const std::string& programDir) {
+// `shippedDir` holds the program's translations/ folder: beside it in a build tree,
+// share/tavik/ once installed.
+void loadTranslations(QApplication& app, const std::string& shippedDir) {
     const QLocale locale;
     auto* qtTexts = new QTranslator(&app);
     if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
     auto* ours = new QTranslator(&app);
-    const QString here = QString::fromStdString(programDir);
-    for (const QString& folder : {here + QStringLiteral("translations"),
-                                  here + QStringLiteral("../share/tavik/translations"),
-                                  QStringLiteral("/usr/share/tavik/translations")}) {
+    const QString here = QString::fromStdString(shippedDir);
+    for (const QString& folder :
+         {here + QStringLiteral("translations"), QStringLiteral("/usr/share/tavik/translations")}) {
         if (ours->load(locale, QStringLiteral("tavik"), QStringLiteral("_"), folder)) {
             QCoreApplication::installTranslator(ours);
             break;
@@ -76,18 +77,17 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
-    std::string programDir = tavik::programDirectory();
-    if (!programDir.empty() && programDir.back() != '/') programDir += '/';
-    loadTranslations(app, programDir);
+    const tavik::ProgramFiles files = tavik::programFiles();
+    loadTranslations(app, files.shippedDir);
 
-    tavik::SingleInstance instance(QString::fromStdString(programDir) + "tavik.ini");
+    tavik::SingleInstance instance(QString::fromStdString(files.configFile));
     if (instance.otherInstanceAsked()) return 0;
 
     // A logout, a closed terminal or Ctrl-C ends the program as closing its window does, so
     // that a recording is completed.
     tavik::StopSignals stopSignals;
     tavik::SdlOutput output;
-    tavik::MainWindow window(output, programDir, tickCount());
+    tavik::MainWindow window(output, files, tickCount());
     QObject::connect(&stopSignals, &tavik::StopSignals::received, &window,
                      [&window] { window.closeBySignal(); });
     QObject::connect(&instance, &tavik::SingleInstance::activationRequested, &window,

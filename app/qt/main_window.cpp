@@ -47,8 +47,6 @@ constexpr int kMode = 50003;
 constexpr int kSaveConfiguration = 50004;
 constexpr int kHelp = 50005;
 
-constexpr const char* kHelpPage = "tavik-help.html";
-
 // The QSO box's text size: a readable default, changed a step at a time.
 constexpr int kDefaultBoxFontSize = 14;
 constexpr int kMinBoxFontSize = 6;
@@ -334,9 +332,19 @@ class MainWindow::Handler {
 
 MainWindow::MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
                        DialogRunner runner, QWidget* parent)
-    : QMainWindow(parent), output_(output), runner_(std::move(runner)), shell_(*this) {
+    : MainWindow(output, filesBeside(programDir), seed, std::move(runner), parent) {}
+
+MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint32_t seed,
+                       DialogRunner runner, QWidget* parent)
+    : QMainWindow(parent),
+      output_(output),
+      runner_(std::move(runner)),
+      shell_(*this),
+      helpPage_(files.helpPage) {
     setWindowTitle(QStringLiteral("Tavik"));
-    createProgram(state_, output_, programDir, seed);
+    state_.configPath = files.configFile;
+    state_.voicePath = files.voiceFile;
+    createProgram(state_, output_, files.programDir, seed);
     rememberSavedSettings();
     desktop_ = loadDesktopSettings(configPath());
     view_ = new PracticeView(state_, this);
@@ -671,7 +679,7 @@ void MainWindow::openDialog(int id) {
 }
 
 void MainWindow::openHelp() {
-    const std::string path = state_.programDir + kHelpPage;
+    const std::string& path = helpPage_;
     if (!QFileInfo::exists(qt(path))) {
         shell_.messageBox("Cannot find the help page " + path, MessageIcon::Warning);
         return;

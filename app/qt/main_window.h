@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/config/desktop_settings.h"
+#include "app/config/program_dir.h"
 #include "app/dialogs/pick_letters.h"
 #include "app/qt/dialog_runner.h"
 #include "app/shell.h"
@@ -85,6 +86,9 @@ class MainWindow : public QMainWindow {
   public:
     // `output` must outlive the window. Dialogs, message boxes and file choosers run through
     // `runner`.
+    MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint32_t seed,
+               DialogRunner runner = execDialog, QWidget* parent = nullptr);
+    // Every file in `programDir`, as in a build tree.
     MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
                DialogRunner runner = execDialog, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -141,6 +145,7 @@ class MainWindow : public QMainWindow {
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
+    std::string helpPage_;  // tavik-help.html
     PracticeView* view_;
     QLabel* status_ = nullptr;
     QTimer* statusTimer_ = nullptr;

@@ -38,9 +38,10 @@ class GuiTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
-    void create() {
-        window = std::make_unique<MainWindow>(device, dir.string() + "/", 1,
-                                              [this](QDialog& d) { return run(d); });
+    void create() { create(filesBeside(dir.string())); }
+    void create(const ProgramFiles& files) {
+        window =
+            std::make_unique<MainWindow>(device, files, 1, [this](QDialog& d) { return run(d); });
         window->show();
         settle();
     }

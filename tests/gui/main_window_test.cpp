@@ -298,6 +298,26 @@ TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
     EXPECT_EQ(messages[0], "Cannot find the help page " + (dir / "tavik-help.html").string());
 }
 
+TEST_F(GuiTest, InstalledLayoutReadsAndSavesEachFileWhereItIsNamed) {
+    const std::filesystem::path config = dir / "config" / "tavik.ini";
+    writeFile(config, "[Settings]\nWpm=25\n");
+    const ProgramFiles files{
+        (dir / "data").string() + "/", config.string(), (dir / "share" / "voice.iwv").string(),
+        (dir / "share" / "tavik-help.html").string(), (dir / "share").string()};
+    create(files);
+    EXPECT_EQ(window->state().settings.Wpm, 25);
+
+    window->state().settings.Wpm = 30;
+    window->findChild<QAction*>("50004")->trigger();
+    const std::vector<std::uint8_t> saved = readBytes(config);
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find("Wpm=30"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "tavik.ini"));
+
+    window->findChild<QAction*>("50005")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot find the help page " + files.helpPage);
+}
+
 TEST_F(GuiTest, ClosingWhilePlayingPlaysOutAndCompletesTheRecording) {
     create();
     device.keepPlayed(true);

@@ -397,7 +397,7 @@ TEST(CommandLineExport, ShortOptionsAndTheEffectiveSpeed) {
         SCOPED_TRACE(trace);
         std::ostringstream out, err;
         const ParsedCommandLine parsed = parseCommandLine(
-            static_cast<int>(argv.size()), argv.data(), out, err, [] { return std::string("/"); });
+            static_cast<int>(argv.size()), argv.data(), out, err, [] { return filesBeside("/"); });
         if (row.status != 0) {
             EXPECT_FALSE(parsed.options.has_value());
             EXPECT_EQ(parsed.exitStatus, row.status);
@@ -412,14 +412,18 @@ TEST(CommandLineExport, ShortOptionsAndTheEffectiveSpeed) {
     }
     std::ostringstream out, err;
     const char* unknown[] = {"tavik-cli", "-w", "20", "--bogus", "out.wav"};
-    parseCommandLine(5, unknown, out, err, [] { return std::string("/"); });
+    parseCommandLine(5, unknown, out, err, [] { return filesBeside("/"); });
     EXPECT_EQ(lines(err.str()).at(0), "tavik-cli: no such option: --bogus");
 }
 
 TEST(CommandLineExport, HelpFitsEightyColumns) {
     const char* argv[] = {"tavik-cli", "--help"};
     std::ostringstream out, err;
-    parseCommandLine(2, argv, out, err, [] { return std::string("/the/program/dir/"); });
+    // The files of an installed program, in a learner's home folder.
+    const ProgramFiles files{"/home/learner/.local/share/tavik/",
+                             "/home/learner/.config/tavik/tavik.ini", "/usr/share/tavik/voice.iwv",
+                             "/usr/share/tavik/tavik-help.html", "/usr/share/tavik/"};
+    parseCommandLine(2, argv, out, err, [&] { return files; });
     for (const std::string& line : lines(out.str())) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(out.str().find("Exit status"), std::string::npos);
 }

@@ -268,7 +268,7 @@ TEST(CommandLine, SettingsAndSelectionFollowTheOptions) {
         std::ostringstream err;
         const ParsedCommandLine parsed =
             parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err,
-                             [] { return std::string("/dir/"); });
+                             [] { return filesBeside("/dir/"); });
         ASSERT_TRUE(parsed.options.has_value()) << err.str();
         ProgramState p;
         ASSERT_TRUE(applyCommandLineSettings(*parsed.options, p, err)) << err.str();
@@ -679,15 +679,18 @@ TEST(CommandLine, HelpAndVersion) {
         const char* arg;
         std::string expected;
     };
+    // Each default file is named where it is, each in a folder of its own.
+    const ProgramFiles files{"/data/tavik/", "/config/tavik/tavik.ini", "/share/tavik/voice.iwv",
+                             "/share/tavik/tavik-help.html", "/share/tavik/"};
     for (const Row& row :
-         {Row{"--version", "tavik-cli " + std::string(kVersion) + "\n"}, Row{"--help", "voice.iwv"},
-          Row{"--help", "/the/program/dir/"}, Row{"--help", "wavfiles"}}) {
+         {Row{"--version", "tavik-cli " + std::string(kVersion) + "\n"},
+          Row{"--help", "/share/tavik/voice.iwv"}, Row{"--help", "/config/tavik/tavik.ini"},
+          Row{"--help", "/data/tavik/wavfiles/"}, Row{"--help", "/data/tavik/words/wd_*.txt"}}) {
         SCOPED_TRACE(row.arg);
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;
         std::ostringstream err;
-        const ParsedCommandLine parsed =
-            parseCommandLine(2, argv, out, err, [] { return std::string("/the/program/dir/"); });
+        const ParsedCommandLine parsed = parseCommandLine(2, argv, out, err, [&] { return files; });
         EXPECT_FALSE(parsed.options.has_value());
         EXPECT_EQ(parsed.exitStatus, 0);
         EXPECT_NE(out.str().find(row.expected), std::string::npos) << out.str();
