@@ -27,8 +27,13 @@ constexpr int boxWidth(std::string_view caption) {
     return 23;
 }
 
-constexpr std::array<ControlTemplate, 79> makeControls() {
-    std::array<ControlTemplate, 79> c{};
+// Five group boxes, ten range buttons, a box per character, the learning controls (two check
+// boxes, the count edit, its arrows and its label), OK and Cancel: exactly, so that no empty
+// control is left over at the end.
+constexpr std::size_t kControlCount = 5 + 10 + kCheckBoxCount + 5 + 2;
+
+constexpr std::array<ControlTemplate, kControlCount> makeControls() {
+    std::array<ControlTemplate, kControlCount> c{};
     int n = 0;
     c[n++] = {kNoId, K::GroupBox, "Alpha", 10, 68, 356, 80};
     c[n++] = {kNoId, K::GroupBox, "Numeric", 11, 158, 355, 45};
@@ -67,10 +72,13 @@ constexpr std::array<ControlTemplate, 79> makeControls() {
               18};
     c[n++] = {kIdOk, K::DefaultPushButton, "OK", 256, 338, 50, 14};
     c[n++] = {kIdCancel, K::PushButton, "Cancel", 316, 338, 50, 14};
+    // Evaluated at compile time: a count that does not match stops the build.
+    if (static_cast<std::size_t>(n) != c.size())
+        throw "the control count does not match the controls";
     return c;
 }
 
-constexpr std::array<ControlTemplate, 79> kControls = makeControls();
+constexpr std::array<ControlTemplate, kControlCount> kControls = makeControls();
 constexpr DialogTemplate kTemplate{"SelectCode", "Select Codes List", 0, 0, 378, 365, kControls};
 
 // The box range of each range button, as code indices [first, last].

@@ -96,6 +96,9 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
 }
 
 void startStop(ProgramState& p, Shell& shell) {
+    // Once the window is closing, a START that was already on its way (a click queued behind
+    // the close) must not begin a run the close would then wait for.
+    if (p.flags.closePending) return;
     if (p.flags.stopped) {
         start(p, shell);
     } else {

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/qt/core_texts.h"
+
 namespace tavik {
 namespace {
 
@@ -46,7 +48,7 @@ void OutputOptionsWindow::controlClicked(int id) {
             accept();
             return;
         }
-        warn(toQt(kGridBoundsWarning));
+        warn(translatedMessage(kGridBoundsWarning));
     } else if (id == kIdCancel) {
         reject();
         return;

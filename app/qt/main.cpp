@@ -1,15 +1,14 @@
 // The desktop program: the main window over the SDL sound device.
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "app/config/program_dir.h"
+#include "app/qt/languages.h"
 #include "app/qt/main_window.h"
 #include "app/qt/single_instance.h"
 #include "app/qt/stop_signals.h"
@@ -48,26 +47,6 @@ int answeredArgument(int argc, char** argv) {
     return -1;
 }
 
-// Qt's own texts and the program's in the user's language, where there is a translation.
-// `shippedDir` holds the program's translations/ folder: beside it in a build tree,
-// share/tavik/ once installed.
-void loadTranslations(QApplication& app, const std::string& shippedDir) {
-    const QLocale locale;
-    auto* qtTexts = new QTranslator(&app);
-    if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    auto* ours = new QTranslator(&app);
-    const QString here = QString::fromStdString(shippedDir);
-    for (const QString& folder :
-         {here + QStringLiteral("translations"), QStringLiteral("/usr/share/tavik/translations")}) {
-        if (ours->load(locale, QStringLiteral("tavik"), QStringLiteral("_"), folder)) {
-            QCoreApplication::installTranslator(ours);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +57,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
     const tavik::ProgramFiles files = tavik::programFiles();
-    loadTranslations(app, files.shippedDir);
+    tavik::loadTranslations(app, files.shippedDir, QLocale());
 
     tavik::SingleInstance instance(QString::fromStdString(files.configFile));
     if (instance.otherInstanceAsked()) return 0;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -30,6 +31,7 @@
 
 #include "app/config/config_file.h"
 #include "app/logic/program.h"
+#include "app/qt/core_texts.h"
 #include "app/qt/dialog_windows.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
@@ -47,6 +49,8 @@ constexpr int kMode = 50003;
 constexpr int kSaveConfiguration = 50004;
 constexpr int kHelp = 50005;
 
+constexpr const char* kHelpPage = "tavik-help.html";
+
 // The QSO box's text size: a readable default, changed a step at a time.
 constexpr int kDefaultBoxFontSize = 14;
 constexpr int kMinBoxFontSize = 6;
@@ -62,7 +66,7 @@ QString qt(std::string_view s) {
 
 // The filter as the chooser shows it; the description normally already names its pattern.
 QString nameFilter(const FileFilter& f) {
-    QString description = qt(f.description);
+    QString description = translatedMessage(f.description);
     if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
         return description;
     return description + " (" + qt(f.pattern) + ")";
@@ -113,9 +117,7 @@ void WindowShell::setTextBoxText(std::string_view text) {
 }
 
 void WindowShell::messageBox(std::string_view text, MessageIcon icon) {
-    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    QStringLiteral("Tavik"), qt(text), QMessageBox::Ok, &window_);
-    window_.runner_(box);
+    window_.showMessage(translatedMessage(text), icon);
 }
 
 void WindowShell::warningBeep() {
@@ -151,12 +153,13 @@ std::optional<std::string> WindowShell::chooseTextFile(const FileChooserRequest&
         if (!request.promptToCreate) return fromQt(path);
 
         QMessageBox ask(QMessageBox::Warning, QStringLiteral("Tavik"),
-                        "This file does not exist. Create it?\n" + path,
+                        MainWindow::tr("This file does not exist. Create it?\n%1").arg(path),
                         QMessageBox::Yes | QMessageBox::No, &window_);
         if (window_.runner_(ask) == QMessageBox::Yes) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                messageBox(fromQt("Cannot create the file " + path), MessageIcon::Warning);
+                window_.showMessage(MainWindow::tr("Cannot create the file %1").arg(path),
+                                    MessageIcon::Warning);
                 return std::nullopt;
             }
             return fromQt(path);
@@ -260,7 +263,7 @@ void PracticeView::resizeEvent(QResizeEvent* event) {
 void PracticeView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), background());
-    const QString caption = qt(startStopCaption(state_));
+    const QString caption = translatedCaption(startStopCaption(state_));
     if (startStop_->text() != caption) {
         startStop_->setText(caption);
         startStop_->setAccessibleName(caption);
@@ -359,6 +362,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     status_->setAccessibleName(tr("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->setFocusPolicy(Qt::NoFocus);
+    statusBar()->setAccessibleName(tr("Status line"));
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(true);
     // While a practice runs the time left counts down.
@@ -491,13 +495,13 @@ namespace {
 QString modeName(std::uint16_t mode) {
     switch (mode) {
         case 0:
-            return QCoreApplication::translate("tavik::ModeWindow", "Random Letter Groups");
+            return translatedCaption("Random Letter Groups");
         case 1:
-            return QCoreApplication::translate("tavik::ModeWindow", "Random Grids");
+            return translatedCaption("Random Grids");
         case 2:
-            return QCoreApplication::translate("tavik::ModeWindow", "Rand Word/Phrase File");
+            return translatedCaption("Rand Word/Phrase File");
         case 3:
-            return QCoreApplication::translate("tavik::ModeWindow", "Random QSO File");
+            return translatedCaption("Random QSO File");
         default:
             return QString();
     }
@@ -614,9 +618,9 @@ void MainWindow::runCommand(int id) {
             drainNotifications(state_, shell_);
             std::string reason;
             if (!saveConfiguration(state_, &reason)) {
-                shell_.messageBox(
-                    "Cannot save the configuration file " + configPath() + "\n" + reason,
-                    MessageIcon::Warning);
+                showMessage(tr("Cannot save the configuration file %1\n%2")
+                                .arg(displayString(configPath()), displayString(reason)),
+                            MessageIcon::Warning);
             } else {
                 rememberSavedSettings();
                 statusBar()->showMessage(
@@ -678,14 +682,33 @@ void MainWindow::openDialog(int id) {
     }
 }
 
+QString helpPagePath(const std::string& programDir, const QLocale& locale) {
+    const QString dir = displayString(programDir);
+    const QString code = QLocale::languageToCode(locale.language());
+    if (!code.isEmpty() && locale.language() != QLocale::English) {
+        const QString own = dir + QStringLiteral("tavik-help.%1.html").arg(code);
+        if (QFileInfo::exists(own)) return own;
+    }
+    return dir + QLatin1String(kHelpPage);
+}
+
 void MainWindow::openHelp() {
-    const std::string& path = helpPage_;
-    if (!QFileInfo::exists(qt(path))) {
-        shell_.messageBox("Cannot find the help page " + path, MessageIcon::Warning);
+    // The page in the user's language, when one is shipped beside the English one.
+    const QString path =
+        helpPagePath(helpPage_.substr(0, helpPage_.find_last_of('/') + 1), QLocale());
+    if (!QFileInfo::exists(path)) {
+        showMessage(tr("Cannot find the help page %1").arg(path), MessageIcon::Warning);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(qt(path))))
-        shell_.messageBox("Cannot open the help page in a browser: " + path, MessageIcon::Warning);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showMessage(tr("Cannot open the help page in a browser: %1").arg(path),
+                    MessageIcon::Warning);
+}
+
+void MainWindow::showMessage(const QString& text, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    QStringLiteral("Tavik"), text, QMessageBox::Ok, this);
+    runner_(box);
 }
 
 bool MainWindow::settingsKeptOnClose() {
@@ -713,8 +736,8 @@ bool MainWindow::settingsKeptOnClose() {
     }
     if (!saveConfiguration(state_)) {
         // The window stays, so nothing the user meant to keep is lost.
-        shell_.messageBox("Cannot save the configuration file " + configPath(),
-                          MessageIcon::Warning);
+        showMessage(tr("Cannot save the configuration file %1").arg(displayString(configPath())),
+                    MessageIcon::Warning);
         return false;
     }
     rememberSavedSettings();

@@ -21,6 +21,7 @@
 
 class QAction;
 class QLabel;
+class QLocale;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -133,6 +134,8 @@ class MainWindow : public QMainWindow {
     void notificationsPosted();
     void openDialog(int id);
     void openHelp();
+    // A message box over the window, its text already in the user's language.
+    void showMessage(const QString& text, MessageIcon icon);
     std::string configPath() const;
     void rememberSavedSettings();
     void updateStatus();
@@ -160,6 +163,10 @@ class MainWindow : public QMainWindow {
     bool closeNow_ = false;
     bool closingBySignal_ = false;  // the close was asked by a signal: no question is asked
 };
+
+// The help page in the language of `locale` (tavik-help.de.html) when the program folder has
+// one, else the English tavik-help.html.
+QString helpPagePath(const std::string& programDir, const QLocale& locale);
 
 // Text from the program's byte strings for display: UTF-8 when it is valid, else Latin-1.
 QString displayString(std::string_view text);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/qt/core_texts.h"
+
 namespace tavik {
 
 int execDialog(QDialog& dialog) {
@@ -34,8 +36,6 @@ QString toQt(std::string_view text) {
 std::string fromQt(const QString& text) {
     return text.toUtf8().toStdString();
 }
-
-namespace {}  // namespace
 
 DialogUnits dialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -53,8 +53,7 @@ QString withoutMnemonic(QString s) {
 
 // The captions as the user reads them, in the user's language.
 QString translated(std::string_view text) {
-    const QByteArray source(text.data(), static_cast<qsizetype>(text.size()));
-    return QCoreApplication::translate("tavik::TemplateDialog", source.constData());
+    return translatedCaption(text);
 }
 
 // The index of the label an edit is known by: the first label that follows it in the
@@ -189,7 +188,7 @@ void TemplateDialog::build(const DialogTemplate& layout) {
                 // Two arrow buttons at the right end of the edit before it, which gives up their
                 // width; they never take the focus from the edit.
                 auto* arrows = new QWidget(parent);
-                arrows->setAccessibleName(lastEdit ? lastEdit->accessibleName() + " arrows"
+                arrows->setAccessibleName(lastEdit ? tr("%1 arrows").arg(lastEdit->accessibleName())
                                                    : QString());
                 QRect at = place;
                 if (lastEdit) {
@@ -204,7 +203,7 @@ void TemplateDialog::build(const DialogTemplate& layout) {
                     b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
                     b->setAutoRepeat(true);
                     b->setFocusPolicy(Qt::NoFocus);
-                    b->setAccessibleName(delta > 0 ? "Up" : "Down");
+                    b->setAccessibleName(delta > 0 ? tr("Up") : tr("Down"));
                     b->setObjectName(QString::number(id) + (delta > 0 ? "up" : "down"));
                     b->setGeometry(0, delta > 0 ? 0 : half, at.width(),
                                    delta > 0 ? half : at.height() - half);

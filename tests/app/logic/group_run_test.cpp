@@ -149,6 +149,21 @@ TEST_F(LogicTest, ClosingTheWindowDuringThePauseLetsItPlayOutThenCloses) {
     EXPECT_TRUE(requestClose(p, shell));  // with the device closed the window closes at once
 }
 
+TEST_F(LogicTest, StartPressedWhileTheCloseWaitsBeginsNoRunAndTheWindowCloses) {
+    create();
+    p.settings.Voice = 0;
+    startStop(p, shell);
+    while (p.group.pauseBuffer == nullptr && step()) {
+    }
+    const std::size_t heardBefore = device->played().size();
+    EXPECT_FALSE(requestClose(p, shell));
+    startStop(p, shell);  // a click that was already queued
+    runToEnd();
+    EXPECT_EQ(shell.closes, 1);
+    EXPECT_TRUE(p.flags.stopped);
+    EXPECT_EQ(device->played().size(), heardBefore + 16000u);  // only the pause played out
+}
+
 TEST_F(LogicTest, StopBeforeTheDeviceReportsOpenQueuesNothingAndReleasesTheDevice) {
     create();
     p.settings.Voice = 0;

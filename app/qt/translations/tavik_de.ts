@@ -1,0 +1,558 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>tavik::MainWindow</name>
+    <message>
+        <source>This file does not exist. Create it?
+%1</source>
+        <translation>Diese Datei gibt es nicht. Soll sie angelegt werden?
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the file %1</source>
+        <translation>Die Datei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Status line</source>
+        <translation>Statuszeile</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Output options</source>
+        <translation>&amp;Ausgabeoptionen</translation>
+    </message>
+    <message>
+        <source>&amp;Pick letters</source>
+        <translation>&amp;Zeichen wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Save configuration</source>
+        <translation>Konfiguration &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Save settings on &amp;exit</source>
+        <translation>Beim B&amp;eenden speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Larger text</source>
+        <translation>Text &amp;größer</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller text</source>
+        <translation>Text &amp;kleiner</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About Tavik</source>
+        <translation>Ü&amp;ber Tavik</translation>
+    </message>
+    <message>
+        <source>Start or stop the practice</source>
+        <translation>Übung starten oder beenden</translation>
+    </message>
+    <message>
+        <source>%1 WPM characters, %2 WPM overall</source>
+        <translation>Zeichen %1 WpM, gesamt %2 WpM</translation>
+    </message>
+    <message>
+        <source>%1 WPM</source>
+        <translation>%1 WpM</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Koch %1: %2</source>
+        <translation>Koch %1: %2</translation>
+    </message>
+    <message>
+        <source>no characters picked</source>
+        <translation>keine Zeichen gewählt</translation>
+    </message>
+    <message>
+        <source>1 character: %1</source>
+        <translation>1 Zeichen: %1</translation>
+    </message>
+    <message>
+        <source>%1 characters: %2</source>
+        <translation>%1 Zeichen: %2</translation>
+    </message>
+    <message>
+        <source>1 text sent</source>
+        <translation>1 Text gesendet</translation>
+    </message>
+    <message>
+        <source>%1 texts sent</source>
+        <translation>%1 Texte gesendet</translation>
+    </message>
+    <message>
+        <source>%1:%2 left</source>
+        <translation>noch %1:%2</translation>
+    </message>
+    <message>
+        <source>time limit %1 min</source>
+        <translation>Zeitlimit %1 min</translation>
+    </message>
+    <message>
+        <source>Cannot save the configuration file %1
+%2</source>
+        <translation>Die Konfigurationsdatei %1 kann nicht gespeichert werden
+%2</translation>
+    </message>
+    <message>
+        <source>Configuration saved to %1</source>
+        <translation>Konfiguration in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Cannot find the help page %1</source>
+        <translation>Die Hilfeseite %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot open the help page in a browser: %1</source>
+        <translation>Die Hilfeseite kann in keinem Browser geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The settings have changed since they were last saved.
+Save them before closing?</source>
+        <translation>Die Einstellungen wurden seit dem letzten Speichern geändert.
+Vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Cannot save the configuration file %1</source>
+        <translation>Die Konfigurationsdatei %1 kann nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::Messages</name>
+    <message>
+        <source>This mode not implemented yet.
+Setting mode: Random Letter Groups
+</source>
+        <translation>Diese Betriebsart gibt es noch nicht.
+Neue Betriebsart: Zufällige Buchstabengruppen
+</translation>
+    </message>
+    <message>
+        <source>No characters are picked for letter groups.
+Choose some with Settings, Pick letters.
+</source>
+        <translation>Für Buchstabengruppen sind keine Zeichen gewählt.
+Wählen Sie welche unter Einstellungen, Zeichen wählen.
+</translation>
+    </message>
+    <message>
+        <source>The sound device stopped working.
+Practice has been stopped.
+</source>
+        <translation>Das Audiogerät arbeitet nicht mehr.
+Die Übung wurde beendet.
+</translation>
+    </message>
+    <message>
+        <source>Error allocating memory!</source>
+        <translation>Fehler beim Anfordern von Speicher!</translation>
+    </message>
+    <message>
+        <source>Error opening waveform audio device!</source>
+        <translation>Fehler beim Öffnen des Audiogeräts!</translation>
+    </message>
+    <message>
+        <source>File not opened!
+</source>
+        <translation>Datei nicht geöffnet!
+</translation>
+    </message>
+    <message>
+        <source>Text file is too big.
+</source>
+        <translation>Die Textdatei ist zu groß.
+</translation>
+    </message>
+    <message>
+        <source>Problem reading Text File!
+</source>
+        <translation>Fehler beim Lesen der Textdatei!
+</translation>
+    </message>
+    <message>
+        <source>Word-list files (wd_*.TXT)</source>
+        <translation>Wort-/Satzdateien (wd_*.TXT)</translation>
+    </message>
+    <message>
+        <source>QSO-list files (qs_*.TXT)</source>
+        <translation>QSO-Dateien (qs_*.TXT)</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Could not open Voice File!
+</source>
+        <translation>Die Sprachdatei konnte nicht geöffnet werden!
+</translation>
+    </message>
+    <message>
+        <source>Problem with Voice File!
+</source>
+        <translation>Die Sprachdatei ist fehlerhaft!
+</translation>
+    </message>
+    <message>
+        <source>Problem reading Voice File!
+</source>
+        <translation>Fehler beim Lesen der Sprachdatei!
+</translation>
+    </message>
+    <message>
+        <source>Could not open Wave Output File!
+</source>
+        <translation>Die WAV-Ausgabedatei konnte nicht geöffnet werden!
+</translation>
+    </message>
+    <message>
+        <source>It is %1, not a regular file: it is left alone.</source>
+        <translation>Dort befindet sich %1, keine gewöhnliche Datei: sie bleibt unangetastet.</translation>
+    </message>
+    <message>
+        <source>a link that leads nowhere</source>
+        <translation>eine Verknüpfung ins Leere</translation>
+    </message>
+    <message>
+        <source>a link to %1</source>
+        <translation>eine Verknüpfung (Ziel: %1)</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>eine benannte Pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>etwas anderes</translation>
+    </message>
+    <message>
+        <source>No free Wave Output File name: tavik001.wav to tavik999.wav all exist!
+This run is not recorded. Move or delete some recordings in
+</source>
+        <translation>Kein freier Name für eine WAV-Ausgabedatei: tavik001.wav bis tavik999.wav gibt es alle!
+Dieser Durchgang wird nicht aufgenommen. Verschieben oder löschen Sie einige Aufnahmen in
+</translation>
+    </message>
+    <message>
+        <source>The recording stopped early: the disk is full or the file could not be written.
+</source>
+        <translation>Die Aufnahme endete vorzeitig: Der Datenträger ist voll, oder die Datei konnte nicht geschrieben werden.
+</translation>
+    </message>
+    <message>
+        <source>The recording stopped early: a Wave Output File holds at most 4 GiB.
+</source>
+        <translation>Die Aufnahme endete vorzeitig: Eine WAV-Ausgabedatei fasst höchstens 4 GiB.
+</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>The file ended early</source>
+        <translation>Die Datei endet vorzeitig</translation>
+    </message>
+    <message>
+        <source>Grid Boundaries must be two letters
+  in the range AA to RR
+
+Upper Grid letters must not be less than
+the corresponding Lower Grid letters.
+</source>
+        <translation>Gitterfeld-Grenzen sind je zwei Buchstaben
+  im Bereich AA bis RR.
+
+Die oberen Buchstaben dürfen nicht kleiner sein
+als die entsprechenden unteren.
+</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::PracticeView</name>
+    <message>
+        <source>Practice text</source>
+        <translation>Übungstext</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Sent text</source>
+        <translation>Gesendeter Text</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::TemplateDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>START</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>STOPP</translation>
+    </message>
+    <message>
+        <source>Mode Select</source>
+        <translation>Betriebsart wählen</translation>
+    </message>
+    <message>
+        <source>Random Letter Groups</source>
+        <translation>Zufällige Buchstabengruppen</translation>
+    </message>
+    <message>
+        <source>Random Grids</source>
+        <translation>Zufällige Gitterfelder</translation>
+    </message>
+    <message>
+        <source>Rand Word/Phrase File</source>
+        <translation>Zufällig aus Wort-/Satzdatei</translation>
+    </message>
+    <message>
+        <source>Random QSO File</source>
+        <translation>Zufällig aus QSO-Datei</translation>
+    </message>
+    <message>
+        <source>Tavik</source>
+        <translation>Tavik</translation>
+    </message>
+    <message>
+        <source>Morse code receiving practice</source>
+        <translation>Übung im Hören von Morsezeichen</translation>
+    </message>
+    <message>
+        <source>Code Output Configuration</source>
+        <translation>Einstellungen der Ausgabe</translation>
+    </message>
+    <message>
+        <source>Speed, WPM</source>
+        <translation>Tempo, WpM</translation>
+    </message>
+    <message>
+        <source>Send Speed in Words per Minute</source>
+        <translation>Sendetempo in Wörtern pro Minute</translation>
+    </message>
+    <message>
+        <source>Tone Frequency, Hz</source>
+        <translation>Tonhöhe, Hz</translation>
+    </message>
+    <message>
+        <source>500</source>
+        <translation>500</translation>
+    </message>
+    <message>
+        <source>600</source>
+        <translation>600</translation>
+    </message>
+    <message>
+        <source>800</source>
+        <translation>800</translation>
+    </message>
+    <message>
+        <source>1000</source>
+        <translation>1000</translation>
+    </message>
+    <message>
+        <source>Group Size</source>
+        <translation>Gruppengröße</translation>
+    </message>
+    <message>
+        <source>1 Char</source>
+        <translation>1 Zeichen</translation>
+    </message>
+    <message>
+        <source>2 Chars</source>
+        <translation>2 Zeichen</translation>
+    </message>
+    <message>
+        <source>4 Chars</source>
+        <translation>4 Zeichen</translation>
+    </message>
+    <message>
+        <source>5 Chars</source>
+        <translation>5 Zeichen</translation>
+    </message>
+    <message>
+        <source>Long Text Display</source>
+        <translation>Anzeige langer Texte</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>By Word</source>
+        <translation>Wortweise</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <source>Farnsworth</source>
+        <translation>Farnsworth</translation>
+    </message>
+    <message>
+        <source>Voice Cues</source>
+        <translation>Ansage</translation>
+    </message>
+    <message>
+        <source>Grid Boundaries</source>
+        <translation>Gitterfeld-Grenzen</translation>
+    </message>
+    <message>
+        <source>Lower Major</source>
+        <translation>Untere</translation>
+    </message>
+    <message>
+        <source>Upper Major</source>
+        <translation>Obere</translation>
+    </message>
+    <message>
+        <source>Time limit (minutes)</source>
+        <translation>Zeitlimit (Minuten)</translation>
+    </message>
+    <message>
+        <source>Generate Wave Output Files</source>
+        <translation>WAV-Dateien aufnehmen</translation>
+    </message>
+    <message>
+        <source>Select Codes List</source>
+        <translation>Zeichen wählen</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>Buchstaben</translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation>Ziffern</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>Satzzeichen</translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <translation>Betriebszeichen</translation>
+    </message>
+    <message>
+        <source>Learning Mode</source>
+        <translation>Lernmodus</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>All Alpha</source>
+        <translation>Alle A–Z</translation>
+    </message>
+    <message>
+        <source>No Alpha</source>
+        <translation>Keine A–Z</translation>
+    </message>
+    <message>
+        <source>All Numeric</source>
+        <translation>Alle 0–9</translation>
+    </message>
+    <message>
+        <source>No Numeric</source>
+        <translation>Keine 0–9</translation>
+    </message>
+    <message>
+        <source>All Symbols</source>
+        <translation>Alle Satzz.</translation>
+    </message>
+    <message>
+        <source>No Symbols</source>
+        <translation>Keine Satzz.</translation>
+    </message>
+    <message>
+        <source>All Proc</source>
+        <translation>Alle Betr.</translation>
+    </message>
+    <message>
+        <source>No Proc</source>
+        <translation>Keine Betr.</translation>
+    </message>
+    <message>
+        <source>Set from learning list</source>
+        <translation>Aus der Lernliste</translation>
+    </message>
+    <message>
+        <source>Emphasize newest char</source>
+        <translation>Neuestes Zeichen betonen</translation>
+    </message>
+    <message>
+        <source>Select count of characters from recommended learning list (range: 2 - 43)</source>
+        <translation>Anzahl der Zeichen aus der empfohlenen Lernliste (Bereich: 2 - 43)</translation>
+    </message>
+    <message>
+        <source>%1 arrows</source>
+        <translation>%1 Pfeile</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Auf</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Ab</translation>
+    </message>
+</context>
+</TS>
