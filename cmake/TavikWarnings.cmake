@@ -13,7 +13,6 @@ target_compile_options(tavik_options INTERFACE -Wall -Wextra -Wpedantic)
 if(TAVIK_WERROR)
     target_compile_options(tavik_options INTERFACE -Werror)
 endif()
-target_include_directories(tavik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TAVIK_SANITIZE)
     target_compile_options(tavik_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

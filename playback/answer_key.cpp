@@ -11,10 +11,9 @@
 namespace tavik {
 namespace {
 
-std::string shownText(const CurrentText& text) {
+std::string shownText(std::span<const std::uint8_t> sending) {
     std::string shown;
-    for (std::size_t i = 0; i < text.sendLength; ++i) {
-        const std::uint8_t ch = text.SendText[i];
+    for (const std::uint8_t ch : sending) {
         switch (ch) {
             case '#':
             case '&':
@@ -114,10 +113,10 @@ std::optional<KeyFormat> keyFormatOfPath(std::string_view path) {
 }
 
 void AnswerKey::append(const std::uint8_t* samples, std::uint32_t count, const SentBuffer& what) {
-    if (what.kind == SentKind::Character && what.current != nullptr && text_ != what.text) {
+    if (what.kind == SentKind::Character && !what.sending.empty() && text_ != what.text) {
         text_ = what.text;
         sounded_ = false;
-        entries_.push_back({shownText(*what.current), position_, position_});
+        entries_.push_back({shownText(what.sending), position_, position_});
     }
     if (what.kind == SentKind::Character && text_ == what.text && !entries_.empty()) {
         KeyEntry& e = entries_.back();

@@ -35,15 +35,12 @@
 namespace tavik {
 
 struct WaveHeader {
-    std::uint8_t* lpData = nullptr;
-    std::uint32_t dwBufferLength = 0;  // bytes to play from lpData
-    std::uint32_t dwBytesRecorded = 0;
-    std::uintptr_t dwUser = 0;  // the sequencer's tag
-    std::uint32_t dwFlags = 0;  // the device's own
-    std::uint32_t dwLoops = 1;
+    std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;  // bytes to play from data
+    std::uintptr_t tag = 0;    // the sequencer's own, untouched by the device
 };
 
-enum class DeviceEvent : std::uint16_t { Open = 955, Close = 956, Done = 957, Failed = 958 };
+enum class DeviceEvent : std::uint8_t { Open, Close, Done, Failed };
 
 struct DeviceNotification {
     DeviceEvent event = DeviceEvent::Open;

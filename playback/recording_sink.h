@@ -3,8 +3,7 @@
 // another format, an answer key noting when each text sounds. Each buffer comes with what it
 // carries, so that a receiver can tell the texts apart.
 #include <cstdint>
-
-#include "text/current_text.h"
+#include <span>
 
 namespace tavik {
 
@@ -14,7 +13,7 @@ struct SentBuffer {
     SentKind kind = SentKind::Character;
     std::uint8_t ch = 0;     // the character, or the character a clip names; 0 for a pause
     std::uint32_t text = 0;  // which text of the run: the texts completed before it
-    const CurrentText* current = nullptr;  // the text being sent
+    std::span<const std::uint8_t> sending;  // the characters of the text being sent
 };
 
 class RecordingSink {

@@ -5,6 +5,7 @@
 namespace tavik {
 
 bool SimulatedOutput::open() {
+    logicThread_.bind();
     ++calls_.open;
     if (open_) return false;
     if (failingOpens_ > 0) {
@@ -17,25 +18,21 @@ bool SimulatedOutput::open() {
 }
 
 void SimulatedOutput::write(WaveHeader& header) {
+    logicThread_.check();
     ++calls_.write;
-    if (!open_ || std::find(queue_.begin(), queue_.end(), &header) != queue_.end()) {
-        ++calls_.ignoredWrite;
-        return;
-    }
-    queue_.push_back(&header);
+    if (!open_ || !queue_.add(header)) ++calls_.ignoredWrite;
 }
 
 void SimulatedOutput::reset() {
+    logicThread_.check();
     ++calls_.reset;
     if (!open_) return;
     // The head buffer keeps only what had already been heard; the rest never plays.
-    std::deque<WaveHeader*> returned;
-    returned.swap(queue_);
-    headPlayed_ = 0;
-    for (WaveHeader* header : returned) post({DeviceEvent::Done, header});
+    posted(queue_.returnAll());
 }
 
 bool SimulatedOutput::close() {
+    logicThread_.check();
     ++calls_.close;
     if (!open_ || !queue_.empty()) return false;
     open_ = false;
@@ -50,19 +47,15 @@ std::uint32_t SimulatedOutput::tickCount() const {
 }
 
 bool SimulatedOutput::takeNotification(DeviceNotification& out) {
-    if (notifications_.empty()) return false;
-    out = notifications_.front();
-    notifications_.pop_front();
-    return true;
+    return queue_.take(out);
 }
 
 bool SimulatedOutput::waitForNotification() {
-    if (!notifications_.empty()) return true;
+    if (queue_.hasNotifications()) return true;
     if (!playing() || queue_.empty()) return false;
-    const WaveHeader& head = *queue_.front();
-    advanceSamples(head.dwBufferLength - std::min(headPlayed_, head.dwBufferLength));
+    advanceSamples(queue_.headLeft());
     // A zero-length head buffer plays in no time; advanceSamples(0) leaves it queued.
-    if (notifications_.empty() && playing()) finishHead();
+    if (!queue_.hasNotifications() && playing()) posted(queue_.advanceHead(0) ? 1 : 0);
     return true;
 }
 
@@ -73,18 +66,16 @@ std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
             vanish();
             break;
         }
-        const WaveHeader& head = *queue_.front();
-        const std::uint32_t left = head.dwBufferLength - std::min(headPlayed_, head.dwBufferLength);
+        const std::uint32_t left = queue_.headLeft();
         std::uint64_t limit = n - done;
         if (vanishArmed_) limit = std::min(limit, samplesUntilVanish_);
         const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, limit));
-        const std::uint8_t* from = head.lpData + headPlayed_;
+        const std::uint8_t* from = queue_.headData();
         if (keepPlayed_) played_.insert(played_.end(), from, from + step);
-        headPlayed_ += step;
         done += step;
         elapsedSamples_ += step;
         if (vanishArmed_) samplesUntilVanish_ -= step;
-        if (headPlayed_ >= head.dwBufferLength) finishHead();
+        if (queue_.advanceHead(step)) posted(1);
         if (vanishArmed_ && samplesUntilVanish_ == 0) vanish();
     }
     return done;
@@ -94,13 +85,6 @@ bool SimulatedOutput::advanceIdleMs(std::uint32_t ms) {
     if (!queue_.empty() && playing()) return false;
     elapsedSamples_ += static_cast<std::uint64_t>(ms) * kSamplesPerMs;
     return true;
-}
-
-void SimulatedOutput::finishHead() {
-    WaveHeader* header = queue_.front();
-    queue_.pop_front();
-    headPlayed_ = 0;
-    post({DeviceEvent::Done, header});
 }
 
 void SimulatedOutput::vanishAfterSamples(std::uint64_t samples) {
@@ -117,8 +101,12 @@ void SimulatedOutput::vanish() {
 }
 
 void SimulatedOutput::post(DeviceNotification n) {
-    notifications_.push_back(n);
-    if (hook_) hook_();
+    queue_.post(n);
+    posted(1);
+}
+
+void SimulatedOutput::posted(std::size_t count) {
+    for (std::size_t i = 0; i < count && hook_; ++i) hook_();
 }
 
 }  // namespace tavik

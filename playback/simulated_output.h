@@ -10,11 +10,11 @@
 // headset pulled out: Failed is posted and nothing more plays).
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
 #include "playback/audio_output.h"
+#include "playback/wave_queue.h"
 
 namespace tavik {
 
@@ -67,7 +67,7 @@ class SimulatedOutput : public AudioOutput {
     void keepPlayed(bool keep) { keepPlayed_ = keep; }
     const SimulatedCalls& calls() const { return calls_; }
     std::size_t queuedCount() const { return queue_.size(); }
-    std::size_t waitingNotifications() const { return notifications_.size(); }
+    std::size_t waitingNotifications() const { return queue_.waitingNotifications(); }
     std::uint64_t elapsedSamples() const { return elapsedSamples_; }
 
     // The next `count` opens fail (no device, nothing posted).
@@ -84,7 +84,7 @@ class SimulatedOutput : public AudioOutput {
 
   private:
     void post(DeviceNotification n);
-    void finishHead();
+    void posted(std::size_t count);
     void vanish();
     bool playing() const { return !hung_ && !failed_; }
 
@@ -96,9 +96,8 @@ class SimulatedOutput : public AudioOutput {
     bool vanishArmed_ = false;
     std::uint64_t samplesUntilVanish_ = 0;
     int failingOpens_ = 0;
-    std::deque<WaveHeader*> queue_;
-    std::uint32_t headPlayed_ = 0;  // samples of the head buffer already played
-    std::deque<DeviceNotification> notifications_;
+    WaveQueue queue_;
+    LogicThread logicThread_;
     std::vector<std::uint8_t> played_;
     bool keepPlayed_ = false;
     SimulatedCalls calls_;

@@ -16,11 +16,6 @@ constexpr char kMagic[8] = {'v', 'o', 'i', 'c', 'w', 'a', 'v', '\0'};
 // The offset storage has room for N + 1 entries up to 512.
 constexpr std::uint32_t kMaxClipCount = kVoiceClipSlots - 1;
 
-const char* const kCouldNotOpen = "Could not open Voice File!\n";
-const char* const kBadFile = "Problem with Voice File!\n";
-const char* const kNoMemory = "Error allocating memory!";
-const char* const kReadProblem = "Problem reading Voice File!\n";
-
 std::uint16_t readU16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -51,34 +46,40 @@ bool usedClipsAreSound(const std::array<std::uint32_t, kVoiceClipSlots>& offsets
     return true;
 }
 
-// The message of a read that failed: a file too short for what its header claims is a bad voice
-// file; an error of the system is told with the file and its reason.
-std::string readFailure(const InputFile& f, const char* shortMessage) {
-    if (f.problem().kind == FileError::ShortRead) return shortMessage;
-    return std::string(kReadProblem) + f.problem().path + "\n" + f.problem().reason();
+// A read that failed: a file too short for what its header claims is `whenShort`; an error of the
+// system is told with the file and its reason.
+VoiceLoad readFailure(const InputFile& f, VoiceError whenShort) {
+    if (f.problem().kind == FileError::ShortRead) return {whenShort, {}, {}};
+    return {VoiceError::ReadFailed, f.problem().path, f.problem().reason()};
 }
 
-// Returns the message of the failure, or an empty text when the bank has been loaded.
-std::string load(VoiceBank& bank, InputFile& f) {
+VoiceLoad failure(VoiceError kind) {
+    return {kind, {}, {}};
+}
+
+VoiceLoad load(VoiceBank& bank, InputFile& f) {
     std::uint8_t header[kHeaderSize];
-    if (!f.readAt(0, header, kHeaderSize)) return readFailure(f, kBadFile);
-    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return kBadFile;
+    if (!f.readAt(0, header, kHeaderSize)) return readFailure(f, VoiceError::BadFile);
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return failure(VoiceError::BadFile);
     const std::uint32_t clipCount = readU16(header + 8);
     const std::uint32_t tableOffset = readU32(header + 12);
     const std::uint32_t blockOffset = readU32(header + 16);
     const std::uint32_t blockLength = readU32(header + 20);
-    if (clipCount < kVoiceClipsUsed || clipCount > kMaxClipCount) return kBadFile;
+    if (clipCount < kVoiceClipsUsed || clipCount > kMaxClipCount)
+        return failure(VoiceError::BadFile);
 
     std::array<std::uint8_t, kVoiceClipSlots * 4> table{};
     const std::size_t tableBytes = (clipCount + 1) * 4;
-    if (!f.readAt(tableOffset, table.data(), tableBytes)) return readFailure(f, kBadFile);
+    if (!f.readAt(tableOffset, table.data(), tableBytes))
+        return readFailure(f, VoiceError::BadFile);
     bank.offsets.fill(0);
     for (std::uint32_t i = 0; i <= clipCount; ++i) bank.offsets[i] = readU32(&table[i * 4]);
-    if (!usedClipsAreSound(bank.offsets, blockLength)) return kBadFile;
+    if (!usedClipsAreSound(bank.offsets, blockLength)) return failure(VoiceError::BadFile);
 
     // A header may claim a block far larger than the file; such a block cannot be read, so it is
     // refused before memory is taken for it.
-    if (std::uint64_t{blockOffset} + blockLength > f.size()) return kReadProblem;
+    if (std::uint64_t{blockOffset} + blockLength > f.size())
+        return failure(VoiceError::BlockTooLong);
     // Only the clips that are played are read: from the start of the first to the end of the
     // last, at most 57 sample buffers whatever size the block claims.
     const std::uint32_t first = bank.offsets[0];
@@ -86,11 +87,11 @@ std::string load(VoiceBank& bank, InputFile& f) {
     try {
         bank.samples.assign(last - first, kSilence);
     } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        return failure(VoiceError::NoMemory);
     }
     bank.sampleBase = first;
     if (!f.readAt(std::uint64_t{blockOffset} + first, bank.samples.data(), bank.samples.size())) {
-        return readFailure(f, kReadProblem);
+        return readFailure(f, VoiceError::BlockTooLong);
     }
     bank.loaded = true;
     return {};
@@ -98,27 +99,16 @@ std::string load(VoiceBank& bank, InputFile& f) {
 
 }  // namespace
 
-void loadVoiceBank(VoiceBank& bank, Shell& shell, const std::string& programDir,
-                   SettingsRecord& settings) {
-    loadVoiceBankFrom(bank, shell, programDir + "voice.iwv", settings);
-}
-
-void loadVoiceBankFrom(VoiceBank& bank, Shell& shell, const std::string& path,
-                       SettingsRecord& settings) {
+VoiceLoad readVoiceBank(VoiceBank& bank, const std::string& path) {
     freeVoiceBank(bank);
-    std::string message;
     // Only a regular file is read, opened without blocking.
     InputFile f(path);
-    if (f.isOpen()) {
-        message = load(bank, f);
-        if (message.empty()) return;
-    } else {
-        message = std::string(kCouldNotOpen) + path + "\n" + f.problem().reason();
-    }
+    VoiceLoad result =
+        f.isOpen() ? load(bank, f) : VoiceLoad{VoiceError::CannotOpen, path, f.problem().reason()};
+    if (result.ok()) return result;
     freeVoiceBank(bank);
     bank.offsets.fill(0);
-    settings.Voice = 0;
-    shell.messageBox(message, MessageIcon::Warning);
+    return result;
 }
 
 void freeVoiceBank(VoiceBank& bank) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
-#include "app/shell.h"
 #include "synth/characters.h"
 #include "synth/renderer.h"
 
@@ -29,13 +27,25 @@ struct VoiceBank {
     std::array<std::uint32_t, kVoiceClipSlots> offsets{};  // clip i is [offsets[i], offsets[i+1])
 };
 
-// Loads programDir + "voice.iwv". On failure: the message is shown, the bank holds nothing and
-// settings.Voice becomes 0.
-void loadVoiceBank(VoiceBank& bank, Shell& shell, const std::string& programDir,
-                   SettingsRecord& settings);
-// The same for a file at a known path.
-void loadVoiceBankFrom(VoiceBank& bank, Shell& shell, const std::string& path,
-                       SettingsRecord& settings);
+// Why a voice file could not be loaded.
+enum class VoiceError {
+    None,
+    CannotOpen,    // not opened (missing, not a regular file, no permission): path and reason
+    BadFile,       // not a voice file, or its header or clip table is unsound
+    NoMemory,      // no memory for the clips
+    ReadFailed,    // the system failed a read: path and reason
+    BlockTooLong,  // the sample block the header claims reaches past the end of the file
+};
+
+struct VoiceLoad {
+    VoiceError kind = VoiceError::None;
+    std::string path;    // CannotOpen and ReadFailed
+    std::string reason;  // the system's words, CannotOpen and ReadFailed
+    bool ok() const { return kind == VoiceError::None; }
+};
+
+// Loads the voice file at path. On failure the bank holds nothing.
+VoiceLoad readVoiceBank(VoiceBank& bank, const std::string& path);
 void freeVoiceBank(VoiceBank& bank);
 // The clip of ch (clip 56, the error signal, for characters without a code index) into the
 // buffer from byte 0; buffer.fill becomes its length.

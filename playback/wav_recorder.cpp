@@ -86,15 +86,8 @@ bool writeHeader(WavRecorder& recorder, std::uint32_t total) {
     return false;
 }
 
-// The message names the file, and the system's reason on a line of its own when it gave one.
-std::string withReason(std::string text, int error) {
-    if (error != 0) text.append("\n").append(std::strerror(error));
-    return text;
-}
-
-void couldNotOpen(Shell& shell, const std::string& path, int error) {
-    shell.messageBox(withReason("Could not open Wave Output File!\n" + path, error),
-                     MessageIcon::Warning);
+WavOpen couldNotOpen(const std::string& path, int error) {
+    return {WavOpenError::CannotOpen, path, error, {}};
 }
 
 bool somethingAt(const std::string& path) {
@@ -125,8 +118,8 @@ const std::string& fileBeingWritten(const WavRecorder& recorder) {
 
 // The header goes in with the sizes of an empty recording, so the file is valid from the start.
 // A file without its header (no room even for that) is no recording: it goes again.
-bool startRecording(WavRecorder& recorder, Shell& shell, int fd, const std::string& path,
-                    const std::string& replacement) {
+WavOpen startRecording(WavRecorder& recorder, int fd, const std::string& path,
+                       const std::string& replacement) {
     recorder.fd = fd;
     recorder.path = path;
     recorder.replacement = replacement;
@@ -136,14 +129,13 @@ bool startRecording(WavRecorder& recorder, Shell& shell, int fd, const std::stri
     recorder.writeFailed = false;
     recorder.error = 0;
     rememberCreated(recorder, fd);
-    if (writeHeader(recorder, 0)) return true;
+    if (writeHeader(recorder, 0)) return {};
     const int error = recorder.error;
     recorder.ops.close(fd);
     recorder.fd = -1;
     removeIfStillOurs(recorder, fileBeingWritten(recorder));
     recorder.replacement.clear();
-    couldNotOpen(shell, path, error);
-    return false;
+    return couldNotOpen(path, error);
 }
 
 }  // namespace
@@ -172,7 +164,7 @@ std::string notARegularFile(const std::string& path) {
     return link ? "a link to " + what : what;
 }
 
-void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& programDir) {
+WavOpen beginWavFile(WavRecorder& recorder, const std::string& programDir) {
     closeWavFile(recorder);
     const std::string folder = programDir + "wavfiles";
     // A failure here shows as the failure to create the file below.
@@ -188,17 +180,11 @@ void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& program
         if (fd < 0) {
             // Taken since the look: another recording got there first.
             if (errno == EEXIST) continue;
-            couldNotOpen(shell, path, errno);
-            return;
+            return couldNotOpen(path, errno);
         }
-        startRecording(recorder, shell, fd, path, {});
-        return;
+        return startRecording(recorder, fd, path, {});
     }
-    shell.messageBox(
-        "No free Wave Output File name: tavik001.wav to tavik999.wav all exist!\n"
-        "This run is not recorded. Move or delete some recordings in\n" +
-            folder,
-        MessageIcon::Warning);
+    return {WavOpenError::NoFreeNumber, folder, 0, {}};
 }
 
 namespace {
@@ -230,43 +216,31 @@ void replaceTheOldFile(WavRecorder& recorder, const std::string& target) {
 
 }  // namespace
 
-bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path, bool overwrite) {
+WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool overwrite) {
     closeWavFile(recorder);
     // Created where nothing is; when something is there and may be replaced, the recording goes
     // beside it first. Looked at again when the path was taken between the look and the open.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (overwrite && somethingAt(path)) {
             const std::string what = notARegularFile(path);
-            if (!what.empty()) {
-                shell.messageBox("Could not open Wave Output File!\n" + path + "\nIt is " + what +
-                                     ", not a regular file: it is left alone.",
-                                 MessageIcon::Warning);
-                return false;
-            }
+            if (!what.empty()) return {WavOpenError::NotRegular, path, 0, what};
             // Through a link, the file it leads to is replaced, beside itself.
             char* resolved = ::realpath(path.c_str(), nullptr);
             const std::string target = resolved ? resolved : path;
             std::free(resolved);
             std::string replacement;
             const int fd = createReplacement(recorder, target, replacement);
-            if (fd < 0) {
-                couldNotOpen(shell, path, errno);
-                return false;
-            }
-            if (!startRecording(recorder, shell, fd, path, replacement)) return false;
-            recorder.replaces = target;
-            return true;
+            if (fd < 0) return couldNotOpen(path, errno);
+            WavOpen opened = startRecording(recorder, fd, path, replacement);
+            if (opened.ok()) recorder.replaces = target;
+            return opened;
         }
         errno = 0;
         const int fd = recorder.ops.createNew(path.c_str());
-        if (fd >= 0) return startRecording(recorder, shell, fd, path, {});
-        if (!(overwrite && errno == EEXIST)) {
-            couldNotOpen(shell, path, errno);
-            return false;
-        }
+        if (fd >= 0) return startRecording(recorder, fd, path, {});
+        if (!(overwrite && errno == EEXIST)) return couldNotOpen(path, errno);
     }
-    couldNotOpen(shell, path, EEXIST);
-    return false;
+    return couldNotOpen(path, EEXIST);
 }
 
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count) {
@@ -319,26 +293,6 @@ RecordingEnd closeWavFile(WavRecorder& recorder) {
     if (recorder.writeFailed) return RecordingEnd::WriteFailed;
     if (recorder.full) return RecordingEnd::SizeLimit;
     return RecordingEnd::Complete;
-}
-
-void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path, int error) {
-    switch (end) {
-        case RecordingEnd::WriteFailed:
-            shell.messageBox(withReason("The recording stopped early: the disk is full or the file "
-                                        "could not be written.\n" +
-                                            path,
-                                        error),
-                             MessageIcon::Warning);
-            break;
-        case RecordingEnd::SizeLimit:
-            shell.messageBox(
-                "The recording stopped early: a Wave Output File holds at most 4 GiB.\n" + path,
-                MessageIcon::Warning);
-            break;
-        case RecordingEnd::NoRecording:
-        case RecordingEnd::Complete:
-            break;
-    }
 }
 
 }  // namespace tavik

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell.h"
-
 namespace tavik {
 
 // The file operations the recorder uses; the defaults are the operating system's. Tests put
@@ -58,19 +56,35 @@ enum class RecordingEnd {
 inline constexpr std::uint32_t kMaxWavSampleBytes = 0xFFFFFFFFu - 36u;
 inline constexpr std::uint32_t kWavHeaderSize = 44;
 
+// Why a recording could not be opened.
+enum class WavOpenError {
+    None,
+    CannotOpen,    // the file could not be created or its header written: path, error
+    NotRegular,    // something other than a regular file is at the path: path, what
+    NoFreeNumber,  // tavik001.wav to tavik999.wav all exist: folder
+};
+
+struct WavOpen {
+    WavOpenError kind = WavOpenError::None;
+    std::string path;  // the file, or for NoFreeNumber the folder
+    int error = 0;     // the system's reason (errno); 0 if none given
+    std::string what;  // NotRegular: what stands there ("a FIFO")
+    bool ok() const { return kind == WavOpenError::None; }
+};
+
 // Opens the first free programDir + "wavfiles/tavikNNN.wav" (001..999), creating the folder
 // when missing. A file still open is finished first. A number taken between the look and the
 // creation (another program recording into the same folder) is passed over for the next free
-// one. All 999 numbers taken: nothing is opened and the user is told. A file created whose
-// header cannot be written (a full disk) is removed again and reported as one that could not be
+// one. All 999 numbers taken: nothing is opened (NoFreeNumber). A file created whose header
+// cannot be written (a full disk) is removed again and reported as one that could not be
 // opened.
-void openWavFile(WavRecorder& recorder, Shell& shell, const std::string& programDir);
+WavOpen beginWavFile(WavRecorder& recorder, const std::string& programDir);
 // Opens a file at a given path; with overwrite false an existing file is refused. With
 // overwrite an existing regular file (or one a link leads to) is kept until the new recording
 // has its header and first samples on disk: the recording goes to a new file beside it, which
 // takes its place then. Anything else at the path (a FIFO, a device, a folder) is refused and
-// left alone. false on failure (the message shown).
-bool openWavFileAt(WavRecorder& recorder, Shell& shell, const std::string& path, bool overwrite);
+// left alone (NotRegular).
+WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool overwrite);
 // Writes the samples after those already written, then the header's sizes, so that the file
 // reads as a complete recording after every append; total grows by what the write reports.
 // Past kMaxWavSampleBytes nothing more is written and `full` is set. A write that fails or falls
@@ -81,9 +95,6 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
 // close that fails counts as WriteFailed. A recording without a single sample is no recording:
 // its file is removed (a file the user named and asked to replace stays as it was).
 RecordingEnd closeWavFile(WavRecorder& recorder);
-// Tells the user, in one message naming the file and the system's reason when there is one,
-// that a finished recording ended early; nothing for NoRecording and Complete.
-void reportRecordingEnd(Shell& shell, RecordingEnd end, const std::string& path, int error = 0);
 // What stands at a path that a recording may not replace, for a message ("a FIFO", "a
 // folder"); empty when nothing is there or a regular file (also through links).
 std::string notARegularFile(const std::string& path);

@@ -24,12 +24,11 @@ char letterBetween(char a, char b, std::uint16_t r) {
 
 }  // namespace
 
-void makeGroup(CurrentText& text, const SettingsRecord& settings, const SelectionList& list,
+void makeGroup(CurrentText& text, std::uint16_t groupLength, const SelectionList& list,
                RandomState& random) {
     text.clearDisplay();
     // An empty selection has nothing to draw from: the group is the lone space.
-    const std::size_t n =
-        list.length == 0 ? 0 : std::min<std::size_t>(settings.WdLen, kMaxTextChars);
+    const std::size_t n = list.length == 0 ? 0 : std::min<std::size_t>(groupLength, kMaxTextChars);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t code = drawCode(list, nextRandom(random));
         const char ch = codeCharacter(code);
@@ -39,11 +38,11 @@ void makeGroup(CurrentText& text, const SettingsRecord& settings, const Selectio
     closeSendText(text, n);
 }
 
-void makeGridSquare(CurrentText& text, const SettingsRecord& settings, RandomState& random) {
+void makeGridSquare(CurrentText& text, const GridBounds& bounds, RandomState& random) {
     // Field letters, square digits, subsquare letters A..X: drawn in this order.
     std::array<char, 6> square{};
-    square[0] = letterBetween(settings.LonMin, settings.LonMax, nextRandom(random));
-    square[1] = letterBetween(settings.LatMin, settings.LatMax, nextRandom(random));
+    square[0] = letterBetween(bounds.lonMin, bounds.lonMax, nextRandom(random));
+    square[1] = letterBetween(bounds.latMin, bounds.latMax, nextRandom(random));
     square[2] = static_cast<char>('0' + nextRandom(random) % 10);
     square[3] = static_cast<char>('0' + nextRandom(random) % 10);
     square[4] = static_cast<char>('A' + nextRandom(random) % 24);

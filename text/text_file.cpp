@@ -19,10 +19,6 @@ bool isLineEnd(std::uint8_t b) {
     return b < kFirstTextByte;
 }
 
-void warn(Shell& shell, std::string_view text) {
-    shell.messageBox(text, MessageIcon::Warning);
-}
-
 }  // namespace
 
 void buildLineIndex(TextFile& file, std::uint32_t dataSize) {
@@ -41,61 +37,23 @@ void buildLineIndex(TextFile& file, std::uint32_t dataSize) {
     }
 }
 
-int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode,
-                 const std::string& programDir) {
-    FileChooserRequest request;
-    if (opMode == 3) {
-        request.folder = programDir + "qsos";
-        request.filters = {{"QSO-list files (qs_*.TXT)", "qs_*.txt"}, {"All files (*.*)", "*.*"}};
-    } else {
-        request.folder = programDir + "words";
-        request.filters = {{"Word-list files (wd_*.TXT)", "wd_*.txt"}, {"All files (*.*)", "*.*"}};
-    }
-    request.defaultExtension = "txt";
-    request.promptToCreate = false;
-
-    const std::optional<std::string> chosen = shell.chooseTextFile(request);
-    if (!chosen) return 0;  // cancelled: nothing changes
-    return loadTextFileAt(file, shell, *chosen);
-}
-
-int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path) {
+FileProblem readTextFile(TextFile& file, const std::string& path) {
     releaseTextFile(file);
 
     // Only a regular file is read, opened without blocking and read up to the size it had when
     // opened; a named pipe, a folder or a device is a file that could not be opened.
     FileContents contents = readRegularFile(path, kMaxTextFileBytes);
-    const FileProblem& problem = contents.problem;
-    switch (problem.kind) {
-        case FileError::None:
-            break;
-        case FileError::TooBig:
-            warn(shell, "Text file is too big.\n");
-            return 0;
-        case FileError::NoMemory:
-            warn(shell, "Error allocating memory!");
-            return 0;
-        case FileError::ReadFailed:
-        case FileError::ShortRead:
-            warn(shell, "Problem reading Text File!\n" + path + "\n" + problem.reason());
-            return 0;
-        case FileError::Missing:
-        case FileError::CannotOpen:
-        case FileError::NotRegular:
-            warn(shell, "File not opened!\n" + path + "\n" + problem.reason());
-            return 0;
-    }
+    if (!contents.ok()) return contents.problem;
     const auto size = static_cast<std::uint32_t>(contents.bytes.size());
     try {
         contents.bytes.push_back(kCr);  // the data and its closing CR
     } catch (const std::bad_alloc&) {
-        warn(shell, "Error allocating memory!");
-        return 0;
+        return {FileError::NoMemory, path, 0};
     }
     file.buffer = std::move(contents.bytes);
     file.held = true;
     buildLineIndex(file, size);
-    return 1;
+    return {};
 }
 
 void releaseTextFile(TextFile& file) {

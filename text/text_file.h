@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "synth/file_read.h"
 #include "text/current_text.h"
 #include "text/random.h"
 
@@ -23,11 +23,10 @@ struct TextFile {
 
 // Builds the line index of the bytes already in file.buffer (the data and its closing CR).
 void buildLineIndex(TextFile& file, std::uint32_t dataSize);
-// Asks the shell for a file (folder programDir + "words" or "qsos" by opMode 2 or 3), reads and
-// indexes it. 1 when a file was loaded; 0 when cancelled or failed (the warning shown).
-int loadTextFile(TextFile& file, Shell& shell, std::uint16_t opMode, const std::string& programDir);
-// Reads and indexes a file at a known path, with the same checks and messages.
-int loadTextFileAt(TextFile& file, Shell& shell, const std::string& path);
+// Reads and indexes the file at path, releasing the one held before. The problem's kind is None
+// when the file is held; otherwise nothing is held and the problem names the path and the
+// system's reason (TooBig above kMaxTextFileBytes, NoMemory, the read and open failures).
+FileProblem readTextFile(TextFile& file, const std::string& path);
 void releaseTextFile(TextFile& file);
 
 // A text sent from its start to its end, line after line (a book, a QSO script): no bound on

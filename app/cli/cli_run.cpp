@@ -22,9 +22,9 @@
 #include "app/config/program_dir.h"
 #include "app/config/settings_keys.h"
 #include "app/logic/program.h"
+#include "app/logic/program_state.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
-#include "playback/program_state.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
 #include "text/selection.h"
@@ -214,9 +214,9 @@ struct RunOutputs {
 
 // --file as given, else in the program folder, else in the mode's own folder.
 std::string findTextFile(const std::string& name, const std::string& programDir,
-                         std::uint16_t mode) {
+                         PracticeMode mode) {
     if (isRegularFile(name) || name.empty() || name[0] == '/') return name;
-    const std::string folder = mode == 3 ? "qsos/" : "words/";
+    const std::string folder = mode == PracticeMode::QsoFile ? "qsos/" : "words/";
     for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
         if (isRegularFile(candidate)) return candidate;
     }
@@ -245,20 +245,22 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     const std::uint16_t mode = p.settings.OpMode;
     // A mode that does not exist is START's to answer, as in the window.
     const bool knownMode = mode <= 3;
-    if (knownMode && (mode == 2 || mode == 3) && o.textFile.empty() && !p.inOrder.active &&
+    const PracticeMode practice = practiceMode(p.settings);
+    if (knownMode && sendsTextFileLines(practice) && o.textFile.empty() && !p.inOrder.active &&
         o.textInOrder.empty()) {
         err << kPrefix << "mode " << mode << " sends lines of a text file: give --file PATH\n";
         return false;
     }
-    if (knownMode && (mode == 0 || mode == 1) && !o.textFile.empty()) {
+    if (knownMode && sendsGeneratedTexts(practice) && !o.textFile.empty()) {
         err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
         return false;
     }
     if (!o.textFile.empty()) {
-        outputs.textFile = findTextFile(o.textFile, p.programDir, mode);
+        outputs.textFile = findTextFile(o.textFile, p.programDir, practice);
         if (!isRegularFile(outputs.textFile)) {
             err << kPrefix << "--file " << o.textFile << ": no such file here, in " << p.programDir
-                << " or in its " << (mode == 3 ? "qsos" : "words") << " folder\n";
+                << " or in its " << (practice == PracticeMode::QsoFile ? "qsos" : "words")
+                << " folder\n";
             return false;
         }
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/cli/cli_options.h"
+#include "app/logic/program_state.h"
 #include "playback/audio_output.h"
-#include "playback/program_state.h"
 
 namespace tavik {
 

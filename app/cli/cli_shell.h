@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 

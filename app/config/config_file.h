@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "text/selection.h"
 
 namespace tavik {

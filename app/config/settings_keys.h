@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 
 namespace tavik {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/config/settings_record.h"
 #include "app/dialogs/dialog_template.h"
-#include "app/settings_record.h"
 
 namespace tavik {
 

@@ -123,7 +123,7 @@ const DialogTemplate& outputOptionsTemplate() {
     return kTemplate;
 }
 
-OutputOptionsDialog openOutputOptions(SettingsRecord& settings, PlaybackState& flags) {
+OutputOptionsDialog openOutputOptions(SettingsRecord& settings, bool& recordWav) {
     OutputOptionsDialog d;
     d.freqChoice = chooseButton(kFreqGroup, settings.Freq);
     d.sizeChoice = chooseButton(kSizeGroupButtons, settings.WdLen);
@@ -131,7 +131,7 @@ OutputOptionsDialog openOutputOptions(SettingsRecord& settings, PlaybackState& f
     d.farnsworth = settings.Farns == 1;
     d.voiceCues = settings.Voice == 1;
     d.waveFiles = false;
-    flags.recordWav = false;
+    recordWav = false;
     d.wpmText = editText(settings.Wpm);
     d.wpmArrows = makeUpDown(wpmKey().min, wpmKey().max, d.wpmText);
     d.lowerBounds = boundText(settings.LonMin, settings.LatMin);
@@ -171,7 +171,7 @@ void wpmEditLostFocus(OutputOptionsDialog& dialog, const SettingsRecord& setting
 }
 
 DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& settings,
-                               PlaybackState& flags) {
+                               bool& recordWav) {
     const auto wpm = static_cast<std::uint16_t>(editNumber(dialog.wpmText));
     settings.Wpm =
         static_cast<std::uint16_t>(std::clamp<std::int32_t>(wpm, wpmKey().min, wpmKey().max));
@@ -180,7 +180,7 @@ DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& sett
     settings.TxtMode = valueOf(kDisplayGroup, dialog.textDisplayChoice);
     settings.Farns = dialog.farnsworth ? 1 : 0;
     settings.Voice = dialog.voiceCues ? 1 : 0;
-    flags.recordWav = dialog.waveFiles;
+    recordWav = dialog.waveFiles;
 
     // At most five characters of each edit are read; any text longer than two is invalid.
     const std::string_view lower = std::string_view(dialog.lowerBounds).substr(0, 5);

@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/config/settings_record.h"
 #include "app/dialogs/dialog_template.h"
 #include "app/dialogs/number_edit.h"
-#include "app/settings_record.h"
-#include "playback/program_state.h"
 
 namespace tavik {
 
@@ -65,7 +64,7 @@ struct OutputOptionsDialog {
 
 // Opening: a Freq, WdLen or TxtMode outside the offered values is reset in the settings at
 // once (600, 4, 1), and recording is turned off, even if the dialog is then cancelled.
-OutputOptionsDialog openOutputOptions(SettingsRecord& settings, PlaybackState& flags);
+OutputOptionsDialog openOutputOptions(SettingsRecord& settings, bool& recordWav);
 
 // A click on a radio button of one of the three groups makes it its group's choice.
 void clickOutputRadio(OutputOptionsDialog& dialog, int id);
@@ -85,6 +84,6 @@ enum class DialogEnd { Close, StayOpen };
 // is stored, and StayOpen asks the caller to show kGridBoundsWarning. A WPM number outside
 // 5..40 still in the edit is stored pulled into that range, so the speed is never 0.
 DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& settings,
-                               PlaybackState& flags);
+                               bool& recordWav);
 
 }  // namespace tavik

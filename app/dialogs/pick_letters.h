@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/config/settings_record.h"
 #include "app/dialogs/dialog_template.h"
 #include "app/dialogs/number_edit.h"
-#include "app/settings_record.h"
 #include "text/selection.h"
 
 namespace tavik {

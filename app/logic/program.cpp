@@ -1,8 +1,9 @@
 #include "app/logic/program.h"
 
 #include "app/config/config_file.h"
-#include "playback/audio_device.h"
-#include "playback/sequencer.h"
+#include "app/logic/audio_device.h"
+#include "app/logic/loaders.h"
+#include "app/logic/sequencer.h"
 
 namespace tavik {
 namespace {
@@ -23,16 +24,12 @@ std::string voicePathOf(const ProgramState& p) {
     return p.voicePath.empty() ? p.programDir + "voice.iwv" : p.voicePath;
 }
 
-int sequencerFor(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeader* buffer) {
-    switch (p.settings.OpMode) {
-        case 0:
-        case 1:
-            return groupSequencer(p, shell, event, buffer);
-        case 2:
-        case 3:
-            return textSequencer(p, shell, event, buffer);
-        default:
-            return 0;
+void sequencerFor(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeader* buffer) {
+    const PracticeMode mode = practiceMode(p.settings);
+    if (sendsGeneratedTexts(mode)) {
+        groupSequencer(p, shell, event, buffer);
+    } else if (sendsTextFileLines(mode)) {
+        textSequencer(p, shell, event, buffer);
     }
 }
 
@@ -53,10 +50,10 @@ void openRecording(ProgramState& p, Shell& shell) {
 
 void start(ProgramState& p, Shell& shell) {
     p.textsCompleted = 0;
-    const std::uint16_t mode = p.settings.OpMode;
-    if (mode != 3) shell.setTextBoxVisible(false);
-    if (mode == 0 || mode == 1) {
-        if (mode == 0 && p.selection.length == 0) {
+    const PracticeMode mode = practiceMode(p.settings);
+    if (mode != PracticeMode::QsoFile) shell.setTextBoxVisible(false);
+    if (sendsGeneratedTexts(mode)) {
+        if (mode == PracticeMode::LetterGroups && p.selection.length == 0) {
             // An empty selection cannot be drawn from: nothing starts, nothing is recorded.
             shell.messageBox(kNothingPicked, MessageIcon::Warning);
             return;
@@ -65,17 +62,17 @@ void start(ProgramState& p, Shell& shell) {
             loadVoiceBankFrom(p.voice, shell, voicePathOf(p), p.settings);
         }
         p.textHeight = 80;
-        if (groupSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
-    } else if (mode == 2 || mode == 3) {
+        if (groupSequencer(p, shell, SequencerEvent::Begin, nullptr)) began(p, shell);
+    } else if (sendsTextFileLines(mode)) {
         freeVoiceBank(p.voice);
-        if (mode == 2 && p.inOrder.active) {
+        if (mode == PracticeMode::WordFile && p.inOrder.active) {
             p.inOrder.next = 0;  // every START sends the text from its beginning
-        } else if (loadTextFile(p.textFile, shell, mode, p.programDir) != 1) {
+        } else if (!loadTextFile(p.textFile, shell, p.settings.OpMode, p.programDir)) {
             return;
         }
-        if (mode == 3) shell.setTextBoxVisible(true);
+        if (mode == PracticeMode::QsoFile) shell.setTextBoxVisible(true);
         p.textHeight = 40;
-        if (textSequencer(p, shell, SequencerEvent::Begin, nullptr) == 0) began(p, shell);
+        if (textSequencer(p, shell, SequencerEvent::Begin, nullptr)) began(p, shell);
     } else {
         shell.messageBox(kModeNotImplemented, MessageIcon::Warning);
         p.settings.OpMode = 0;
@@ -115,9 +112,9 @@ void stopPractice(ProgramState& p, Shell& shell) {
     p.flags.stopped = true;
     p.flags.showText = false;
     shell.setNextButtonVisible(false);
-    if (p.settings.OpMode == 2) {
+    if (practiceMode(p.settings) == PracticeMode::WordFile) {
         releaseTextFile(p.textFile);
-    } else if (p.settings.OpMode == 3) {
+    } else if (practiceMode(p.settings) == PracticeMode::QsoFile) {
         shell.setTextBoxText("");
         if (p.flags.waitingForNext) {
             // Nothing is queued while Next waits, so the device closes at once.

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 
@@ -19,13 +19,13 @@ namespace tavik {
 void createProgram(ProgramState& p, AudioOutput& output, const std::string& programDir,
                    std::uint32_t seed);
 
-// Command 9001: START when stopped, otherwise STOP.
+// START when stopped, otherwise STOP.
 void startStop(ProgramState& p, Shell& shell);
-// Command 9002: the Next button (hides it, then the text sequencer's Next).
+// The Next button: hides it, then the text sequencer's Next.
 void pressNext(ProgramState& p, Shell& shell);
 // The menu commands that open a dialog call this first.
 void stopPractice(ProgramState& p, Shell& shell);
-// Command 50004. false when the file could not be written; reason, when given, then holds the
+// Save settings: false when the file could not be written; reason, when given, then holds the
 // system's words for why.
 bool saveConfiguration(ProgramState& p, std::string* reason = nullptr);
 
@@ -42,7 +42,7 @@ void destroyProgram(ProgramState& p);
 
 // What the window paints.
 inline bool paintsDisplayText(const ProgramState& p) {
-    return p.flags.showText && p.settings.OpMode != 3;
+    return p.flags.showText && practiceMode(p.settings) != PracticeMode::QsoFile;
 }
 inline std::string_view startStopCaption(const ProgramState& p) {
     return p.flags.stopped ? "START" : "STOP";

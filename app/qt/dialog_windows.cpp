@@ -22,7 +22,7 @@ OutputOptionsWindow::OutputOptionsWindow(SettingsRecord& settings, PlaybackState
     : TemplateDialog(outputOptionsTemplate(), std::move(runner), parent),
       settings_(settings),
       flags_(flags),
-      dialog_(openOutputOptions(settings, flags)) {
+      dialog_(openOutputOptions(settings, flags.recordWav)) {
     assignMnemonics();
     refresh();
     if (QWidget* focus = control(dialog_.focus)) focus->setFocus();
@@ -44,7 +44,7 @@ void OutputOptionsWindow::refresh() {
 void OutputOptionsWindow::controlClicked(int id) {
     using namespace setgen;
     if (id == kIdOk) {
-        if (confirmOutputOptions(dialog_, settings_, flags_) == DialogEnd::Close) {
+        if (confirmOutputOptions(dialog_, settings_, flags_.recordWav) == DialogEnd::Close) {
             accept();
             return;
         }

@@ -4,8 +4,8 @@
 #include "app/dialogs/mode_dialog.h"
 #include "app/dialogs/output_options.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/logic/program_state.h"
 #include "app/qt/template_dialog.h"
-#include "playback/program_state.h"
 
 namespace tavik {
 

@@ -126,8 +126,9 @@ void WindowShell::warningBeep() {
 
 std::optional<std::string> WindowShell::chooseTextFile(const FileChooserRequest& request) {
     // The chooser opens on the file last chosen in this mode, so Enter takes it again.
-    std::string& last = window_.state_.settings.OpMode == 3 ? window_.desktop_.lastQsoFile
-                                                            : window_.desktop_.lastWordFile;
+    std::string& last = practiceMode(window_.state_.settings) == PracticeMode::QsoFile
+                            ? window_.desktop_.lastQsoFile
+                            : window_.desktop_.lastWordFile;
     for (;;) {
         QFileDialog chooser(&window_, QString(), qt(request.folder));
         QStringList filters;
@@ -245,8 +246,8 @@ QString PracticeView::shownText() const {
     if (!paintsDisplayText(state_)) return {};
     QString shown = displayString(state_.text.display());
     // By word, a word is shown once it is complete.
-    if (state_.settings.TxtMode == 1 && state_.settings.OpMode == 2 &&
-        wholeShownLine(state_) != shown)
+    if (textDisplay(state_.settings) == TextDisplay::ByWord &&
+        practiceMode(state_.settings) == PracticeMode::WordFile && wholeShownLine(state_) != shown)
         shown.truncate(shown.lastIndexOf(QLatin1Char(' ')) + 1);
     return shown.trimmed();
 }
@@ -281,7 +282,8 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
     QString whole = wholeShownLine(state_);
     if (!whole.startsWith(shownSoFar)) whole = shownSoFar;
     qsizetype revealed = shownSoFar.size();
-    if (state_.settings.OpMode == 2 && state_.settings.TxtMode == 1 && revealed < whole.size())
+    if (practiceMode(state_.settings) == PracticeMode::WordFile &&
+        textDisplay(state_.settings) == TextDisplay::ByWord && revealed < whole.size())
         revealed = shownSoFar.lastIndexOf(QLatin1Char(' ')) + 1;
     QTextLayout layout(whole, big);
     QTextOption option(Qt::AlignHCenter);
@@ -526,7 +528,7 @@ QString MainWindow::statusText() const {
         parts << tr("%1 WPM").arg(s.Wpm);
     }
     parts << tr("%1 Hz").arg(s.Freq);
-    if (s.OpMode == 0) {
+    if (practiceMode(s) == PracticeMode::LetterGroups) {
         const SelectionList& list = state_.selection;
         std::vector<std::uint8_t> selected(list.entries.begin(),
                                            list.entries.begin() + list.selectedCount);
@@ -576,7 +578,8 @@ void MainWindow::updateStatus() {
 
 void MainWindow::announceShownText() {
     QString text = view_->shownText();
-    if (state_.settings.OpMode == 3) text = view_->textBox()->toPlainText().trimmed();
+    if (practiceMode(state_.settings) == PracticeMode::QsoFile)
+        text = view_->textBox()->toPlainText().trimmed();
     if (text == announced_) return;
     announced_ = text;
     view_->setAccessibleDescription(text);

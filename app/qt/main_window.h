@@ -14,10 +14,10 @@
 #include "app/config/desktop_settings.h"
 #include "app/config/program_dir.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 #include "app/qt/dialog_runner.h"
-#include "app/shell.h"
 #include "playback/audio_output.h"
-#include "playback/program_state.h"
 
 class QAction;
 class QLabel;

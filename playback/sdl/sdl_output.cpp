@@ -125,7 +125,7 @@ SdlOutput::~SdlOutput() {
         bool failed = false;
         {
             std::lock_guard lock(mutex_);
-            queue_.clear();
+            queue_.drop();
             failed = failed_;
         }
         closeSdlDevice(failed);
@@ -182,6 +182,7 @@ bool SdlOutput::finishOpening(std::chrono::milliseconds wait) {
 }
 
 bool SdlOutput::open() {
+    logicThread_.bind();
     if (device_ != 0) return false;
     // A failed device that SDL has not let go of yet, or an open still waiting for SDL: the
     // sound system is still stuck.
@@ -209,8 +210,7 @@ bool SdlOutput::open() {
     if (id == 0) return false;
     {
         std::lock_guard lock(mutex_);
-        queue_.clear();
-        headPlayed_ = 0;
+        queue_.drop();
         failed_ = false;
         watchedDevice_ = id;
         lastCallback_ = Clock::now();
@@ -223,22 +223,20 @@ bool SdlOutput::open() {
 }
 
 void SdlOutput::write(WaveHeader& header) {
+    logicThread_.check();
     if (device_ == 0) return;
     std::lock_guard lock(mutex_);
-    if (std::find(queue_.begin(), queue_.end(), &header) != queue_.end()) return;
-    queue_.push_back(&header);
+    queue_.add(header);
 }
 
 void SdlOutput::reset() {
+    logicThread_.check();
     if (device_ == 0) return;
     std::size_t returned = 0;
     Hook hook;
     {
         std::lock_guard lock(mutex_);
-        for (WaveHeader* header : queue_) notifications_.push_back({DeviceEvent::Done, header});
-        returned = queue_.size();
-        queue_.clear();
-        headPlayed_ = 0;
+        returned = queue_.returnAll();
         hook = hook_;
     }
     posted_.notify_all();
@@ -246,6 +244,7 @@ void SdlOutput::reset() {
 }
 
 bool SdlOutput::close() {
+    logicThread_.check();
     if (device_ == 0) return false;
     {
         std::lock_guard lock(mutex_);
@@ -273,22 +272,17 @@ std::uint32_t SdlOutput::tickCount() const {
 
 bool SdlOutput::takeNotification(DeviceNotification& out) {
     std::lock_guard lock(mutex_);
-    if (notifications_.empty()) return false;
-    out = notifications_.front();
-    notifications_.pop_front();
-    return true;
+    return queue_.take(out);
 }
 
 bool SdlOutput::waitForNotification() {
     std::unique_lock lock(mutex_);
-    if (!notifications_.empty()) return true;
+    if (queue_.hasNotifications()) return true;
     if (queue_.empty() || failed_) return false;
-    std::uint64_t queuedSamples = 0;
-    for (const WaveHeader* header : queue_) queuedSamples += header->dwBufferLength;
-    queuedSamples -= std::min<std::uint64_t>(headPlayed_, queuedSamples);
+    const std::uint64_t queuedSamples = queue_.samplesLeft();
     auto deadline =
         Clock::now() + std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) + kStallSlack;
-    const auto posted = [this] { return !notifications_.empty(); };
+    const auto posted = [this] { return queue_.hasNotifications(); };
     for (;;) {
         const auto sliceEnd = std::min(deadline, Clock::now() + kWaitSlice);
         if (posted_.wait_until(lock, sliceEnd, posted)) return true;
@@ -320,21 +314,11 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
             finished = 1;
         }
         std::uint32_t at = 0;
-        while (!failed_ && !queue_.empty() &&
-               (at < length || queue_.front()->dwBufferLength == headPlayed_)) {
-            WaveHeader* head = queue_.front();
-            const std::uint32_t left =
-                head->dwBufferLength - std::min(headPlayed_, head->dwBufferLength);
-            const std::uint32_t step = std::min(left, length - at);
-            if (step > 0) std::memcpy(stream + at, head->lpData + headPlayed_, step);
+        while (!failed_ && !queue_.empty() && (at < length || queue_.headLeft() == 0)) {
+            const std::uint32_t step = std::min(queue_.headLeft(), length - at);
+            if (step > 0) std::memcpy(stream + at, queue_.headData(), step);
             at += step;
-            headPlayed_ += step;
-            if (headPlayed_ >= head->dwBufferLength) {
-                queue_.pop_front();
-                headPlayed_ = 0;
-                notifications_.push_back({DeviceEvent::Done, head});
-                ++finished;
-            }
+            if (queue_.advanceHead(step)) ++finished;
         }
         std::memset(stream + at, kIdleSample, length - at);
         if (finished > 0) hook = hook_;
@@ -348,7 +332,7 @@ void SdlOutput::post(DeviceNotification n) {
     Hook hook;
     {
         std::lock_guard lock(mutex_);
-        notifications_.push_back(n);
+        queue_.post(n);
         hook = hook_;
     }
     posted_.notify_all();
@@ -358,7 +342,7 @@ void SdlOutput::post(DeviceNotification n) {
 bool SdlOutput::failLocked() {
     if (failed_) return false;
     failed_ = true;
-    notifications_.push_back({DeviceEvent::Failed, nullptr});
+    queue_.post({DeviceEvent::Failed, nullptr});
     return true;
 }
 

@@ -52,6 +52,7 @@
 #include <thread>
 
 #include "playback/audio_output.h"
+#include "playback/wave_queue.h"
 
 struct SDL_Thread;
 
@@ -141,8 +142,9 @@ class SdlOutput : public AudioOutput {
     const std::chrono::milliseconds openTimeout_;
     const std::function<void()> beforeOpen_;
     std::uint32_t device_ = 0;  // SDL's device id; 0 while closed
-    std::thread watch_;         // runs while open
-    std::thread closer_;        // closes a failed device in SDL; joinable until joined
+    LogicThread logicThread_;
+    std::thread watch_;   // runs while open
+    std::thread closer_;  // closes a failed device in SDL; joinable until joined
     std::future<void> closerDone_;
     // An open given up on, still in SDL, on a thread of SDL's (which frees what SDL keeps per
     // thread); null once waited for.
@@ -151,9 +153,7 @@ class SdlOutput : public AudioOutput {
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable posted_;
-    std::deque<WaveHeader*> queue_;
-    std::uint32_t headPlayed_ = 0;  // bytes of the head buffer already copied
-    std::deque<DeviceNotification> notifications_;
+    WaveQueue queue_;
     Hook hook_;
     std::uint32_t watchedDevice_ = 0;  // device_, for the audio and watch threads
     bool failed_ = false;

@@ -129,8 +129,8 @@ class ClockedOutput : public AudioOutput {
             longest = std::max(longest, std::chrono::duration<double>(now - given).count());
         handing = inner.takeNotification(out);
         if (handing && out.event == DeviceEvent::Done && out.header != nullptr &&
-            out.header->dwBufferLength > 0)
-            shortestItem = std::min(shortestItem, out.header->dwBufferLength);
+            out.header->length > 0)
+            shortestItem = std::min(shortestItem, out.header->length);
         given = std::chrono::steady_clock::now();
         return handing;
     }

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell.h"
-
 namespace tavik::fuzz {
 
 inline const std::string& scratchPath() {
@@ -30,21 +28,6 @@ inline const std::string& writeInput(const std::uint8_t* data, std::size_t size)
     if (std::fclose(f) != 0) std::abort();
     return path;
 }
-
-// A shell that answers nothing and shows nothing.
-struct SilentShell : Shell {
-    int messages = 0;
-    void repaint() override {}
-    void setNextButtonVisible(bool) override {}
-    void setTextBoxVisible(bool) override {}
-    void setTextBoxText(std::string_view) override {}
-    void messageBox(std::string_view, MessageIcon) override { ++messages; }
-    void warningBeep() override {}
-    std::optional<std::string> chooseTextFile(const FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    void closeWindow() override {}
-};
 
 // A property the target checks; a failure is a crash the fuzzer keeps.
 inline void require(bool condition) {

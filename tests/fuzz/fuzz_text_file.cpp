@@ -8,11 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavik;
     const std::string& path = fuzz::writeInput(data, size);
-    fuzz::SilentShell shell;
     TextFile file;
-    const int loaded = loadTextFileAt(file, shell, path);
-    fuzz::require(loaded == (size <= kMaxTextFileBytes ? 1 : 0));
-    if (loaded == 1) {
+    const bool loaded = readTextFile(file, path).kind == FileError::None;
+    fuzz::require(loaded == (size <= kMaxTextFileBytes));
+    fuzz::require(loaded == file.held);
+    if (loaded) {
         fuzz::require(file.lineCount >= 1 && file.lineCount <= kMaxLines);
         for (int i = 0; i < file.lineCount; ++i) fuzz::require(file.LineIndex[i] <= size);
         RandomState random;

@@ -6,12 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavik;
     const std::string& path = fuzz::writeInput(data, size);
-    fuzz::SilentShell shell;
-    SettingsRecord settings;
     VoiceBank bank;
-    loadVoiceBankFrom(bank, shell, path, settings);
-    fuzz::require(bank.loaded == (shell.messages == 0));
-    fuzz::require(bank.loaded == (settings.Voice == 1));
+    const VoiceLoad load = readVoiceBank(bank, path);
+    fuzz::require(bank.loaded == load.ok());
     if (bank.loaded) {
         static SampleBuffer buffer;
         for (int ch = 33; ch <= 95; ++ch) {

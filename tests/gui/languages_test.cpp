@@ -16,6 +16,7 @@
 #include "app/dialogs/mode_dialog.h"
 #include "app/dialogs/output_options.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/logic/loaders.h"
 #include "app/qt/core_texts.h"
 #include "app/qt/languages.h"
 #include "gui/gui_fixture.h"

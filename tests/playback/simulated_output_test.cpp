@@ -12,8 +12,8 @@ namespace {
 // A buffer of known bytes: every sample is `value`.
 struct TestBuffer {
     TestBuffer(std::uint8_t value, std::uint32_t length) : bytes(length, value) {
-        header.lpData = bytes.data();
-        header.dwBufferLength = length;
+        header.data = bytes.data();
+        header.length = length;
     }
     std::vector<std::uint8_t> bytes;
     WaveHeader header;

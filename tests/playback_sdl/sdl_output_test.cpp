@@ -28,8 +28,8 @@ constexpr std::uint8_t kIdle = 127;
 
 struct TestBuffer {
     explicit TestBuffer(std::vector<std::uint8_t> b) : bytes(std::move(b)) {
-        header.lpData = bytes.data();
-        header.dwBufferLength = static_cast<std::uint32_t>(bytes.size());
+        header.data = bytes.data();
+        header.length = static_cast<std::uint32_t>(bytes.size());
     }
     std::vector<std::uint8_t> bytes;
     WaveHeader header;

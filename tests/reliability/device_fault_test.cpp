@@ -106,8 +106,7 @@ TEST_F(ReliabilityTest, HungDeviceStopsAtOnceOnStopAndReturnsEveryBuffer) {
     device->setHung(true);
     EXPECT_FALSE(step());  // nothing comes back from a hung device
     ASSERT_EQ(device->queuedCount(), 2u);
-    const std::size_t queued =
-        p.device.bufferA->header.dwBufferLength + p.device.bufferB->header.dwBufferLength;
+    const std::size_t queued = p.device.bufferA->header.length + p.device.bufferB->header.length;
     startStop(p, shell);
     drain();
     expectAtRest(p, *device);

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_record.h"
-#include "support/fake_shell.h"
+#include "app/config/settings_record.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
 #include "text/current_text.h"
@@ -61,9 +60,11 @@ inline ExpectedRun expectedGroups(std::uint32_t seed, std::uint32_t texts,
     auto text = std::make_unique<CurrentText>();
     for (std::uint32_t t = 0; t < texts; ++t) {
         if (settings.OpMode == 0) {
-            makeGroup(*text, settings, selection, random);
+            makeGroup(*text, settings.WdLen, selection, random);
         } else {
-            makeGridSquare(*text, settings, random);
+            makeGridSquare(*text,
+                           {settings.LonMin, settings.LonMax, settings.LatMin, settings.LatMax},
+                           random);
         }
         for (std::uint16_t k = 0; k < text->sendLength; ++k) {
             renderCharacter(renderer, text->SendText[k], *buffer, settings.Freq);
@@ -90,9 +91,8 @@ inline ExpectedRun expectedGroups(std::uint32_t seed, std::uint32_t texts,
 inline ExpectedRun expectedLines(std::uint32_t seed, std::uint32_t texts,
                                  const SettingsRecord& settings, const std::string& textFile) {
     ExpectedRun run;
-    FakeShell shell;
     auto file = std::make_unique<TextFile>();
-    EXPECT_EQ(loadTextFileAt(*file, shell, textFile), 1);
+    EXPECT_EQ(readTextFile(*file, textFile).kind, FileError::None);
     RandomState random;
     seedRandom(random, seed);
     RendererState renderer;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/logic/shell.h"
 
 namespace tavik::testing {
 

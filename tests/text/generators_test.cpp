@@ -52,12 +52,10 @@ TEST(MakeGroup, FillsSendAndDisplayText) {
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsRecord settings;
-        settings.WdLen = c.wdLen;
         RandomState random = seeded(7);
         CurrentText text;
         text.appendDisplay("left over");
-        makeGroup(text, settings, c.list, random);
+        makeGroup(text, c.wdLen, c.list, random);
         EXPECT_EQ(sent(text), c.send);
         EXPECT_EQ(text.SendText[text.sendLength], 0);
         EXPECT_EQ(text.display(), c.display);
@@ -67,12 +65,10 @@ TEST(MakeGroup, FillsSendAndDisplayText) {
 
 TEST(MakeGroup, EachCharacterIsTheEntryAtTheNextDrawCopiesIncluded) {
     const SelectionList list = listOf({10, 12, 17, 17, 17});  // K M and three copies of R
-    SettingsRecord settings;
-    settings.WdLen = 200;
     RandomState random = seeded(12345);
     RandomState expected = random;
     CurrentText text;
-    makeGroup(text, settings, list, random);
+    makeGroup(text, 200, list, random);
 
     std::string send;
     for (int i = 0; i < 200; ++i) send += CODE_ALPHABET[list.entries[nextRandom(expected) % 5]];
@@ -94,11 +90,9 @@ TEST(MakeGroup, SignalShowsByItsDisplayTextBesideALetter) {
         const auto second = nextRandom(probe);
         if (first % 2 == 0 && second % 2 == 1) break;
     }
-    SettingsRecord settings;
-    settings.WdLen = 2;
     RandomState random = seeded(seed);
     CurrentText text;
-    makeGroup(text, settings, listOf({52, 10}), random);
+    makeGroup(text, 2, listOf({52, 10}), random);
     EXPECT_EQ(sent(text), "+K ");
     EXPECT_EQ(text.display(), " AR K");
 }
@@ -125,16 +119,12 @@ TEST(MakeGridSquare, StaysInsideTheBoundsInEitherOrder) {
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsRecord settings;
-        settings.LonMin = c.lonMin;
-        settings.LonMax = c.lonMax;
-        settings.LatMin = c.latMin;
-        settings.LatMax = c.latMax;
+        const GridBounds bounds{c.lonMin, c.lonMax, c.latMin, c.latMax};
         RandomState random = seeded(99);
         std::set<char> firsts, seconds, subsquares;
         for (int i = 0; i < 2000; ++i) {
             CurrentText text;
-            makeGridSquare(text, settings, random);
+            makeGridSquare(text, bounds, random);
             const std::string s = sent(text);
             ASSERT_EQ(s.size(), 7u);
             ASSERT_EQ(s[6], ' ');
@@ -155,11 +145,11 @@ TEST(MakeGridSquare, StaysInsideTheBoundsInEitherOrder) {
 }
 
 TEST(MakeGridSquare, DrawsTheSixCharactersInOrder) {
-    SettingsRecord settings;  // C..D, M..N
+    const GridBounds bounds;  // C..D, M..N
     RandomState random = seeded(4242);
     RandomState expected = random;
     CurrentText text;
-    makeGridSquare(text, settings, random);
+    makeGridSquare(text, bounds, random);
     std::string square;
     square += static_cast<char>('C' + nextRandom(expected) % 2);
     square += static_cast<char>('M' + nextRandom(expected) % 2);

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
 #include "playback/voice_bank.h"
-#include "support/fake_shell.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
 #ifdef TAVIK_HAVE_VOICE_CLIP
@@ -38,7 +36,7 @@ class BuiltVoiceFile : public ::testing::Test {
   protected:
     void SetUp() override {
         if (kVoiceFile == nullptr) GTEST_SKIP() << "built without espeak-ng: no voice file";
-        loadVoiceBankFrom(bank, shell, kVoiceFile, settings);
+        load = readVoiceBank(bank, kVoiceFile);
     }
 
     SampleBuffer clipOf(int codeIndex) const {
@@ -48,14 +46,12 @@ class BuiltVoiceFile : public ::testing::Test {
     }
 
     VoiceBank bank;
-    testing::FakeShell shell;
-    SettingsRecord settings;
+    VoiceLoad load;
 };
 
 TEST_F(BuiltVoiceFile, LoadsWithoutComplaint) {
     EXPECT_TRUE(bank.loaded);
-    EXPECT_TRUE(shell.messages.empty());
-    EXPECT_EQ(settings.Voice, 1);
+    EXPECT_TRUE(load.ok()) << static_cast<int>(load.kind) << " " << load.path << " " << load.reason;
 }
 
 TEST_F(BuiltVoiceFile, EveryCharacterHasAClipThatFitsABufferAndIsNotClipped) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "playback/simulated_output.h"
 #include "support/expected_run.h"
 #include "support/files.h"

@@ -15,9 +15,9 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_run.h"
+#include "app/logic/program_state.h"
 #include "app/version.h"
 #include "cli_support.h"
-#include "playback/program_state.h"
 #include "playback/simulated_output.h"
 #include "playback/voice_bank.h"
 

@@ -39,16 +39,16 @@ class OpenOutputOptions : public ::testing::TestWithParam<OpenRow> {};
 TEST_P(OpenOutputOptions, ShowsTheSettingsAndResetsValuesThatAreNotOffered) {
     const OpenRow& row = GetParam();
     SettingsRecord s = row.in;
-    PlaybackState flags;
-    flags.recordWav = true;
-    const OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    recordWav = true;
+    const OutputOptionsDialog d = openOutputOptions(s, recordWav);
     EXPECT_EQ(d.freqChoice, row.freqChoice);
     EXPECT_EQ(d.sizeChoice, row.sizeChoice);
     EXPECT_EQ(d.textDisplayChoice, row.displayChoice);
     EXPECT_EQ(d.farnsworth, row.farnsworth);
     EXPECT_EQ(d.voiceCues, row.voiceCues);
     EXPECT_FALSE(d.waveFiles);
-    EXPECT_FALSE(flags.recordWav) << "opening always turns recording off";
+    EXPECT_FALSE(recordWav) << "opening always turns recording off";
     EXPECT_EQ(d.focus, kWpmEdit);
     EXPECT_EQ(s, row.after);
 }
@@ -95,8 +95,8 @@ TEST(OpenOutputOptionsTexts, PutsTheNumbersAndBoundTextsIntoTheEdits) {
     s.Wpm = 50;
     s.TimeLimit = 7;
     s.LonMin = 'A', s.LatMin = 'B', s.LonMax = 'Q', s.LatMax = 'R';
-    PlaybackState flags;
-    const OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    const OutputOptionsDialog d = openOutputOptions(s, recordWav);
     EXPECT_EQ(d.wpmText, "50");
     EXPECT_EQ(d.timeLimitText, "7");
     EXPECT_EQ(d.lowerBounds, "AB");
@@ -113,8 +113,8 @@ TEST(OpenOutputOptionsTexts, PutsTheNumbersAndBoundTextsIntoTheEdits) {
 
 struct Fixture : ::testing::Test {
     SettingsRecord s;
-    PlaybackState flags;
-    OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    OutputOptionsDialog d = openOutputOptions(s, recordWav);
 };
 
 using OutputOptions = Fixture;
@@ -133,7 +133,7 @@ TEST_F(OutputOptions, RadioClicksChangeOnlyTheirOwnGroupAndNoSetting) {
 TEST_F(OutputOptions, ChoosingEightHundredStoresItOnOkOnly) {
     clickOutputRadio(d, kFreq800);
     EXPECT_EQ(s.Freq, 600);
-    EXPECT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::Close);
+    EXPECT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.Freq, 800);
 }
 
@@ -141,10 +141,10 @@ TEST_F(OutputOptions, CheckBoxesAreStoredOnOk) {
     clickOutputCheckBox(d, kFarnsworth);
     clickOutputCheckBox(d, kVoiceCues);
     clickOutputCheckBox(d, kWaveFiles);
-    ASSERT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::Close);
+    ASSERT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.Farns, 0);
     EXPECT_EQ(s.Voice, 0);
-    EXPECT_TRUE(flags.recordWav);
+    EXPECT_TRUE(recordWav);
 }
 
 TEST(GridEditText, TurnsTypedLettersIntoCapitals) {
@@ -170,8 +170,8 @@ TEST_P(WpmLostFocus, PullsAChangedNumberIntoFiveToForty) {
     const WpmFocusRow& row = GetParam();
     SettingsRecord s;
     s.Wpm = row.stored;
-    PlaybackState flags;
-    OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    OutputOptionsDialog d = openOutputOptions(s, recordWav);
     d.wpmText = row.typed;
     wpmEditLostFocus(d, s);
     EXPECT_EQ(d.wpmText, row.shown);
@@ -215,10 +215,10 @@ class WpmOnOk : public ::testing::TestWithParam<WpmOkRow> {};
 // within 5..40; a speed of 0 would divide by zero in the timing.
 TEST_P(WpmOnOk, StoresTheNumberPulledIntoFiveToForty) {
     SettingsRecord s;
-    PlaybackState flags;
-    OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    OutputOptionsDialog d = openOutputOptions(s, recordWav);
     d.wpmText = GetParam().text;
-    ASSERT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::Close);
+    ASSERT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.Wpm, GetParam().stored);
 }
 
@@ -245,10 +245,10 @@ class TimeLimitOnOk : public ::testing::TestWithParam<TimeLimitRow> {};
 
 TEST_P(TimeLimitOnOk, StoresMinutesUpToTwenty) {
     SettingsRecord s;
-    PlaybackState flags;
-    OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    OutputOptionsDialog d = openOutputOptions(s, recordWav);
     d.timeLimitText = GetParam().text;
-    ASSERT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::Close);
+    ASSERT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.TimeLimit, GetParam().stored);
 }
 
@@ -278,11 +278,11 @@ class GridBoundsOnOk : public ::testing::TestWithParam<BoundsRow> {};
 TEST_P(GridBoundsOnOk, AcceptsOnlyTwoLettersAToRWithTheUpperNotBelowTheLower) {
     const BoundsRow& row = GetParam();
     SettingsRecord s;  // opens with CM and DN
-    PlaybackState flags;
-    OutputOptionsDialog d = openOutputOptions(s, flags);
+    bool recordWav = false;
+    OutputOptionsDialog d = openOutputOptions(s, recordWav);
     d.lowerBounds = gridEditText(row.lower);
     d.upperBounds = gridEditText(row.upper);
-    EXPECT_EQ(confirmOutputOptions(d, s, flags), row.end);
+    EXPECT_EQ(confirmOutputOptions(d, s, recordWav), row.end);
     EXPECT_EQ(d.lowerBounds, row.lowerAfter);
     EXPECT_EQ(d.upperBounds, row.upperAfter);
     EXPECT_EQ(std::string({s.LonMin, s.LatMin, s.LonMax, s.LatMax}), row.stored);
@@ -317,19 +317,19 @@ TEST_F(OutputOptions, InvalidBoundsStillStoreTheFirstSevenSteps) {
     clickOutputCheckBox(d, kWaveFiles);
     d.lowerBounds = "C";
     d.timeLimitText = "9";
-    ASSERT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::StayOpen);
+    ASSERT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::StayOpen);
     EXPECT_EQ(s.Wpm, 25);
     EXPECT_EQ(s.Freq, 1000);
     EXPECT_EQ(s.WdLen, 5);
     EXPECT_EQ(s.TxtMode, 0);
     EXPECT_EQ(s.Farns, 0);
     EXPECT_EQ(s.Voice, 1);
-    EXPECT_TRUE(flags.recordWav);
+    EXPECT_TRUE(recordWav);
     EXPECT_EQ(s.TimeLimit, 3) << "the time limit is stored only with valid bounds";
 
     // Correcting the bounds and pressing OK again closes and stores the rest.
     d.lowerBounds = "CM";
-    EXPECT_EQ(confirmOutputOptions(d, s, flags), DialogEnd::Close);
+    EXPECT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.TimeLimit, 9);
 }
 

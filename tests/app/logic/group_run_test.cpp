@@ -71,12 +71,12 @@ TEST_F(LogicTest, GroupIsShownOnlyOnceItsSpaceHasBeenHeardAndRemovedAfterItsPaus
     startStop(p, shell);
     drain();  // Open: the first two characters are queued
     std::vector<bool> shownAfterEachDone;
-    while (p.group.pauseBuffer == nullptr && step()) shownAfterEachDone.push_back(p.flags.showText);
+    while (p.group.pump.held == nullptr && step()) shownAfterEachDone.push_back(p.flags.showText);
     // Five items were queued (four characters and the space); the group shows when the space
     // comes back, at the fifth Done, and the pause is then queued.
     EXPECT_EQ(shownAfterEachDone, (std::vector<bool>{false, false, false, false, true}));
     EXPECT_TRUE(paintsDisplayText(p));
-    while (p.group.pauseBuffer != nullptr && step()) {
+    while (p.group.pump.held != nullptr && step()) {
     }
     EXPECT_FALSE(p.flags.showText);
 }
@@ -136,7 +136,7 @@ TEST_F(LogicTest, ClosingTheWindowDuringThePauseLetsItPlayOutThenCloses) {
     p.settings.Voice = 0;
     p.flags.recordWav = true;
     startStop(p, shell);
-    while (p.group.pauseBuffer == nullptr && step()) {
+    while (p.group.pump.held == nullptr && step()) {
     }
     const std::size_t heardBefore = device->played().size();
     EXPECT_FALSE(requestClose(p, shell));
@@ -153,7 +153,7 @@ TEST_F(LogicTest, StartPressedWhileTheCloseWaitsBeginsNoRunAndTheWindowCloses) {
     create();
     p.settings.Voice = 0;
     startStop(p, shell);
-    while (p.group.pauseBuffer == nullptr && step()) {
+    while (p.group.pump.held == nullptr && step()) {
     }
     const std::size_t heardBefore = device->played().size();
     EXPECT_FALSE(requestClose(p, shell));
@@ -221,7 +221,7 @@ TEST_F(LogicTest, MissingVoiceFileTurnsCuesOffAndGroupsRunWithPauses) {
                                           "/voice.iwv\n" + std::strerror(ENOENT));
     EXPECT_EQ(p.settings.Voice, 0);
     EXPECT_FALSE(p.flags.stopped);
-    while (p.group.pauseBuffer == nullptr && step()) {
+    while (p.group.pump.held == nullptr && step()) {
     }
     EXPECT_FALSE(p.group.cuePhase);
 }

@@ -88,7 +88,7 @@ TEST_F(TextRunTest, NextStartsTheNewLineInBothIdleBuffersAndTheRecordingHasNoGap
 TEST_F(TextRunTest, WordFileLinesArePaintedAfterHearingAndFollowedByThePause) {
     startWithFile(2, 2, "ONE TWO");
     std::vector<bool> painted;
-    while (p.textSequencer.heldBuffer == nullptr && step()) painted.push_back(p.flags.showText);
+    while (p.textSequencer.pump.held == nullptr && step()) painted.push_back(p.flags.showText);
     ASSERT_FALSE(painted.empty());
     EXPECT_TRUE(painted.back());
     painted.pop_back();
@@ -96,7 +96,7 @@ TEST_F(TextRunTest, WordFileLinesArePaintedAfterHearingAndFollowedByThePause) {
     EXPECT_EQ(p.text.display(), "ONE TWO ");
     EXPECT_EQ(p.textHeight, 40);
     const std::size_t before = device->played().size();
-    while (p.textSequencer.heldBuffer != nullptr && step()) {
+    while (p.textSequencer.pump.held != nullptr && step()) {
     }
     EXPECT_FALSE(p.flags.showText);
     EXPECT_GE(device->played().size(), before + 16000u);

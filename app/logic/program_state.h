@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "app/config/settings_record.h"
 #include "playback/audio_output.h"
+#include "playback/device_buffer.h"
 #include "playback/recording_sink.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
@@ -18,12 +19,6 @@
 #include "text/text_file.h"
 
 namespace tavik {
-
-// One output buffer: its header and its samples. A buffer is identified by &header.
-struct DeviceBuffer {
-    WaveHeader header;
-    SampleBuffer samples;
-};
 
 // The wave-output device with its two buffers. The buffers exist from a successful
 // openDevice until the device-closed notification has been handled.
@@ -48,20 +43,22 @@ struct TimeLimitState {
     bool timeLimitWrapped = false;
 };
 
+// The two-buffer pump: how far the current sequence of items has got, and the buffers that do
+// something other than carry its next item.
+struct PumpState {
+    std::uint16_t position = 0;    // items of the sequence sent
+    WaveHeader* last = nullptr;    // carries the sequence's last item, until it returns
+    WaveHeader* held = nullptr;    // carries the pause, or holds the wait for Next
+    WaveHeader* parked = nullptr;  // idle, until the next sequence starts in it
+};
+
 struct GroupSequencerState {
-    std::uint16_t position = 0;
-    bool cuePhase = false;
-    WaveHeader* lastCharBuffer = nullptr;
-    WaveHeader* pauseBuffer = nullptr;
-    WaveHeader* lastCueBuffer = nullptr;
-    WaveHeader* parkedBuffer = nullptr;
+    PumpState pump;
+    bool cuePhase = false;  // the sequence is the clips naming the text, not its characters
 };
 
 struct TextSequencerState {
-    std::uint16_t position = 0;
-    WaveHeader* lastCharBuffer = nullptr;
-    WaveHeader* heldBuffer = nullptr;
-    WaveHeader* parkedBuffer = nullptr;
+    PumpState pump;
 };
 
 struct ProgramState {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/loaders.h"
 #include "support/fake_shell.h"
 #include "support/file_kinds.h"
 
@@ -57,7 +58,7 @@ class TextFileTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-    int load(const std::string& bytes) {
+    bool load(const std::string& bytes) {
         return loadTextFileAt(file_, shell_, write("t.txt", bytes));
     }
 
@@ -90,7 +91,7 @@ TEST_F(TextFileTest, ControlBytesSeparateLines) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(load(c.bytes), 1);
+        ASSERT_TRUE(load(c.bytes));
         EXPECT_TRUE(file_.held);
         EXPECT_EQ(file_.buffer.size(), c.bytes.size() + 1);
         EXPECT_EQ(file_.buffer.back(), 13);
@@ -102,7 +103,7 @@ TEST_F(TextFileTest, ControlBytesSeparateLines) {
 TEST_F(TextFileTest, OnlyTheFirst512LinesAreIndexedAndDrawn) {
     std::string bytes;
     for (int i = 0; i < 700; ++i) bytes.append("L").append(std::to_string(i)).append("\r\n");
-    ASSERT_EQ(load(bytes), 1);
+    ASSERT_TRUE(load(bytes));
     ASSERT_EQ(file_.lineCount, 512);
     EXPECT_EQ(indexedLines(file_).back(), "L511");
 
@@ -145,7 +146,7 @@ TEST_F(TextFileTest, PickedLineEndsInOneSpace) {
     };
     for (const PickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(load(c.bytes), 1);
+        ASSERT_TRUE(load(c.bytes));
         RandomState random;
         seedRandom(random, 3);
         CurrentText text;
@@ -172,20 +173,20 @@ TEST(AppendShownChar, SignalsShowTheirNamesAndOtherBytesThemselves) {
 struct SizeCase {
     std::string name;
     std::size_t size;
-    int result;
+    bool loads;
 };
 
 TEST_F(TextFileTest, FilesAbove50000BytesAreRefused) {
     const std::vector<SizeCase> cases = {
-        {"exactly 50000 bytes loads", 50000, 1},
-        {"50001 bytes is too big", 50001, 0},
+        {"exactly 50000 bytes loads", 50000, true},
+        {"50001 bytes is too big", 50001, false},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         shell_.messages.clear();
-        EXPECT_EQ(load(std::string(c.size, 'w')), c.result);
-        EXPECT_EQ(file_.held, c.result == 1);
-        if (c.result == 1) {
+        EXPECT_EQ(load(std::string(c.size, 'w')), c.loads);
+        EXPECT_EQ(file_.held, c.loads);
+        if (c.loads) {
             EXPECT_TRUE(shell_.messages.empty());
             EXPECT_EQ(file_.lineCount, 1);
         } else {
@@ -207,9 +208,9 @@ TEST_F(TextFileTest, WhatCannotBeOpenedIsReportedWithItsPath) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& [name, path] = cases[i];
         SCOPED_TRACE(name);
-        ASSERT_EQ(load("held before\n"), 1);
+        ASSERT_TRUE(load("held before\n"));
         shell_.messages.clear();
-        EXPECT_EQ(loadTextFileAt(file_, shell_, path), 0);
+        EXPECT_FALSE(loadTextFileAt(file_, shell_, path));
         ASSERT_EQ(shell_.messages.size(), 1u);
         EXPECT_EQ(shell_.messages[0].text, "File not opened!\n" + path + "\n" + reasons[i]);
         EXPECT_EQ(shell_.messages[0].icon, MessageIcon::Warning);
@@ -223,11 +224,11 @@ TEST_F(TextFileTest, OnlyARegularFileOfAtMost50000BytesIsRead) {
         SCOPED_TRACE(kind.name);
         if (testing::cannotTry(kind)) continue;
         const std::string path = kind.make(dir_, "wd_" + kind.name + ".txt");
-        ASSERT_EQ(load("held before\n"), 1);
+        ASSERT_TRUE(load("held before\n"));
         shell_.messages.clear();
-        int result = -1;
+        bool result = true;
         testing::finishesSoon(kind.name, [&] { result = loadTextFileAt(file_, shell_, path); });
-        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(result);
         ASSERT_EQ(shell_.messages.size(), 1u);
         EXPECT_EQ(shell_.messages[0].text, kind.huge
                                                ? std::string("Text file is too big.\n")
@@ -253,7 +254,7 @@ TEST_F(TextFileTest, ChooserStartsInTheModesFolderWithItsFilters) {
         SCOPED_TRACE(c.folder);
         shell_.chooserRequests.clear();
         shell_.chooserAnswer = write("qs_1.txt", "one\ntwo\n");
-        ASSERT_EQ(loadTextFile(file_, shell_, c.opMode, "/prog/"), 1);
+        ASSERT_TRUE(loadTextFile(file_, shell_, c.opMode, "/prog/"));
         ASSERT_EQ(shell_.chooserRequests.size(), 1u);
         const FileChooserRequest& request = shell_.chooserRequests[0];
         EXPECT_EQ(request.folder, c.folder);
@@ -269,16 +270,16 @@ TEST_F(TextFileTest, ChooserStartsInTheModesFolderWithItsFilters) {
 }
 
 TEST_F(TextFileTest, CancelledChooserChangesNothing) {
-    ASSERT_EQ(load("kept\n"), 1);
+    ASSERT_TRUE(load("kept\n"));
     shell_.chooserAnswer.reset();
-    EXPECT_EQ(loadTextFile(file_, shell_, 2, "/prog/"), 0);
+    EXPECT_FALSE(loadTextFile(file_, shell_, 2, "/prog/"));
     EXPECT_TRUE(shell_.messages.empty());
     EXPECT_TRUE(file_.held);
     EXPECT_EQ(indexedLines(file_), std::vector<std::string>{"kept"});
 }
 
 TEST_F(TextFileTest, ReleaseDropsTheFile) {
-    ASSERT_EQ(load("a\nb\n"), 1);
+    ASSERT_TRUE(load("a\nb\n"));
     releaseTextFile(file_);
     EXPECT_FALSE(file_.held);
     EXPECT_EQ(file_.lineCount, 0);

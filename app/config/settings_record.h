@@ -25,4 +25,28 @@ struct SettingsRecord {
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
+// The practice modes, as OpMode stores them. A stored value outside these is no mode.
+enum class PracticeMode : std::uint16_t {
+    LetterGroups = 0,
+    GridSquares = 1,
+    WordFile = 2,
+    QsoFile = 3
+};
+// When a line of a text file is shown, as TxtMode stores it.
+enum class TextDisplay : std::uint16_t { Before = 0, ByWord = 1, After = 2 };
+
+inline PracticeMode practiceMode(const SettingsRecord& s) {
+    return static_cast<PracticeMode>(s.OpMode);
+}
+inline TextDisplay textDisplay(const SettingsRecord& s) {
+    return static_cast<TextDisplay>(s.TxtMode);
+}
+// Modes 0 and 1 send generated texts; modes 2 and 3 lines of a text file.
+inline bool sendsGeneratedTexts(PracticeMode m) {
+    return m == PracticeMode::LetterGroups || m == PracticeMode::GridSquares;
+}
+inline bool sendsTextFileLines(PracticeMode m) {
+    return m == PracticeMode::WordFile || m == PracticeMode::QsoFile;
+}
+
 }  // namespace tavik

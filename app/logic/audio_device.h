@@ -3,15 +3,21 @@
 // and close, and the practice time limit. Every call is made on the logic thread.
 #include <cstdint>
 
-#include "app/shell.h"
-#include "playback/program_state.h"
+#include "app/logic/program_state.h"
+#include "app/logic/shell.h"
 
 namespace tavik {
 
-// Allocates both buffers and opens the device. 0 when open (its Open notification follows),
-// 1 after a failure: the warning beep and the message have been given and nothing stays
-// allocated.
-int openDevice(AudioDevice& device, Shell& shell);
+enum class DeviceOpen {
+    Opened,    // its Open notification follows
+    NoMemory,  // the buffers could not be allocated
+    NoDevice,  // there is no device, or it refused to open
+};
+
+// Allocates both buffers and opens the device. After a failure nothing stays allocated.
+DeviceOpen openDevice(AudioDevice& device);
+// openDevice, telling the user of a failure with the warning beep and a message. true when open.
+bool openDeviceOrWarn(AudioDevice& device, Shell& shell);
 // Queues a buffer; ignored when no device handle is held.
 void queueBuffer(AudioDevice& device, WaveHeader& header);
 // Returns every queued buffer at once; nothing when no device handle is held.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/loaders.h"
 #include "support/fake_shell.h"
 #include "support/file_kinds.h"
 #include "synth/code_table.h"

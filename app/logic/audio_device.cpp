@@ -1,4 +1,4 @@
-#include "playback/audio_device.h"
+#include "app/logic/audio_device.h"
 
 #include <new>
 
@@ -7,9 +7,8 @@ namespace {
 
 void prepare(DeviceBuffer& buffer) {
     buffer.header = WaveHeader{};
-    buffer.header.lpData = buffer.samples.samples.data();
-    buffer.header.dwBufferLength = kSampleBufferSize;
-    buffer.header.dwLoops = 1;
+    buffer.header.data = buffer.samples.samples.data();
+    buffer.header.length = kSampleBufferSize;
     buffer.samples.fill = 0;
 }
 
@@ -20,29 +19,35 @@ void endRunAtTextBoundary(ProgramState& p) {
     closeDevice(p.device);
 }
 
-int openDevice(AudioDevice& device, Shell& shell) {
+DeviceOpen openDevice(AudioDevice& device) {
     try {
         device.bufferA = std::make_unique<DeviceBuffer>();
         device.bufferB = std::make_unique<DeviceBuffer>();
     } catch (const std::bad_alloc&) {
         device.bufferA.reset();
         device.bufferB.reset();
-        shell.warningBeep();
-        shell.messageBox("Error allocating memory!", MessageIcon::Warning);
-        return 1;
+        return DeviceOpen::NoMemory;
     }
     if (device.output == nullptr || !device.output->open()) {
         device.bufferA.reset();
         device.bufferB.reset();
         device.handleOpen = false;
-        shell.warningBeep();
-        shell.messageBox("Error opening waveform audio device!", MessageIcon::Warning);
-        return 1;
+        return DeviceOpen::NoDevice;
     }
     device.handleOpen = true;
     prepare(*device.bufferA);
     prepare(*device.bufferB);
-    return 0;
+    return DeviceOpen::Opened;
+}
+
+bool openDeviceOrWarn(AudioDevice& device, Shell& shell) {
+    const DeviceOpen opened = openDevice(device);
+    if (opened == DeviceOpen::Opened) return true;
+    shell.warningBeep();
+    shell.messageBox(opened == DeviceOpen::NoMemory ? "Error allocating memory!"
+                                                    : "Error opening waveform audio device!",
+                     MessageIcon::Warning);
+    return false;
 }
 
 void queueBuffer(AudioDevice& device, WaveHeader& header) {
@@ -99,7 +104,7 @@ void endOfText(ProgramState& p) {
 void recordBuffer(ProgramState& p, const SampleBuffer& samples, SentKind kind, std::uint8_t ch) {
     if (p.flags.recordWav) appendToWavFile(p.wav, samples.samples.data(), samples.fill);
     if (p.sinks.empty()) return;
-    const SentBuffer what{kind, ch, p.textsCompleted, &p.text};
+    const SentBuffer what{kind, ch, p.textsCompleted, {p.text.SendText.data(), p.text.sendLength}};
     for (RecordingSink* sink : p.sinks) sink->append(samples.samples.data(), samples.fill, what);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/loaders.h"
 #include "support/fake_shell.h"
 
 namespace tavik {
