@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "synth/characters.h"
 #include "synth/renderer.h"
 
 namespace tavik {
 
 inline constexpr int kVoiceClipSlots = 512;
-inline constexpr int kVoiceClipsUsed = 57;
+inline constexpr int kVoiceClipsUsed = kCodeCount;  // one clip for each code index
 
 struct VoiceBank {
     bool loaded = false;

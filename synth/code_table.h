@@ -1,8 +1,11 @@
 #pragma once
-// The Morse code table: every sendable character from space (32) to underscore (95), its
-// element pattern, its selectable code index and the text shown for it on screen.
+// The Morse code table by character: every character code from space (32) to underscore (95),
+// its element pattern, its code index and the text shown for it on screen, all taken from the
+// character table.
 #include <array>
 #include <cstdint>
+
+#include "synth/characters.h"
 
 namespace tavik {
 
@@ -14,14 +17,20 @@ struct CodeRow {
 };
 
 inline constexpr std::uint8_t kNoCodeIndex = 255;
-inline constexpr int kCodeCount = 57;  // code indices 0..56
-inline constexpr std::uint8_t kErrorCodeIndex = 56;
 inline constexpr std::uint8_t kFirstTableChar = 32;
 inline constexpr std::uint8_t kLastTableChar = 95;
 
-// Maps a code index to its character. Index 44 is a double quote, 54 a backslash.
-inline constexpr char CODE_ALPHABET[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.,?!-=$'\":;/_@)#+(\\&^";
+namespace characters_detail {
+inline constexpr auto kAlphabet = [] {
+    std::array<char, kCodeCount + 1> text{};
+    for (int i = 0; i < kCodeCount; ++i) text[i] = CHARACTERS[i].character;
+    return text;
+}();
+}  // namespace characters_detail
+
+// Maps a code index to its character, NUL-terminated. Index 44 is a double quote, 54 a
+// backslash.
+inline constexpr const char* CODE_ALPHABET = characters_detail::kAlphabet.data();
 
 extern const std::array<CodeRow, 64> CODE_TABLE;
 

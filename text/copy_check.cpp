@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <string_view>
 
+#include "synth/characters.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -287,13 +290,28 @@ bool isSpaceByte(unsigned char c) {
     return c <= 32 || c == 127;
 }
 
+// Names a copy may give in angle brackets besides the ones the screen shows between blanks
+// (<AR>, <Para>, <Err>): the equals sign as the signal BT, the error signal as HH or ERROR.
 const struct {
-    const char* name;
+    std::string_view name;
     char ch;
-} kSignalNames[] = {
-    {"AR", '+'},   {"KN", '('}, {"SK", '\\'}, {"AS", '&'},    {"BT", '='},
-    {"PARA", '#'}, {"HH", '^'}, {"ERR", '^'}, {"ERROR", '^'},
-};
+} kOtherSignalNames[] = {{"BT", '='}, {"HH", '^'}, {"ERROR", '^'}};
+
+// The character a bracketed name (already upper case) stands for; nullopt when none.
+std::optional<char> namedCharacter(std::string_view name) {
+    for (const Character& ch : CHARACTERS) {
+        if (!ch.isSignal() || ch.signalName.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            same = same && foldCase(static_cast<unsigned char>(ch.signalName[k])) == name[k];
+        }
+        if (same) return ch.character;
+    }
+    for (const auto& other : kOtherSignalNames) {
+        if (name == other.name) return other.ch;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -331,13 +349,10 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
                 for (std::size_t k = i + 1; k < close; ++k) {
                     name += foldCase(static_cast<unsigned char>(copy[k]));
                 }
-                for (const auto& signal : kSignalNames) {
-                    if (name == signal.name) {
-                        push(signal.ch, i, close + 1);
-                        i = close + 1;
-                        named = true;
-                        break;
-                    }
+                if (const std::optional<char> ch = namedCharacter(name)) {
+                    push(*ch, i, close + 1);
+                    i = close + 1;
+                    named = true;
                 }
             }
             if (!named) ++i;  // a bracket around nothing we know is dropped

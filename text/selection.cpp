@@ -14,7 +14,7 @@ const std::array<std::uint8_t, kLearningOrderLength> LEARNING_ORDER = {
 
 namespace {
 
-constexpr int kFlagCount = 57;  // code indices 0..56, Err included
+constexpr int kFlagCount = kCodeCount;  // Err included
 
 std::uint16_t clampLearningCount(std::uint16_t lrnNum) {
     return std::min<std::uint16_t>(lrnNum, kLearningOrderLength);
@@ -50,7 +50,7 @@ void setSelection(SelectionList& list, const std::array<bool, kCheckBoxCount>& c
     list.length = length;
 }
 
-void loadSelection(SelectionList& list, const std::array<bool, 57>& flags) {
+void loadSelection(SelectionList& list, const std::array<bool, kCodeCount>& flags) {
     std::array<std::uint8_t, kSelectionCapacity> entries{};
     std::uint16_t count = 0;
     for (int code = 0; code < kFlagCount; ++code) {
@@ -62,8 +62,8 @@ void loadSelection(SelectionList& list, const std::array<bool, 57>& flags) {
     list.length = count;
 }
 
-std::array<bool, 57> selectionFlags(const SelectionList& list) {
-    std::array<bool, 57> flags{};
+std::array<bool, kCodeCount> selectionFlags(const SelectionList& list) {
+    std::array<bool, kCodeCount> flags{};
     const int count = std::min<int>(list.selectedCount, kSelectionCapacity);
     for (int i = 0; i < count; ++i) {
         if (list.entries[i] < kFlagCount) flags[list.entries[i]] = true;

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <span>
 
+#include "synth/characters.h"
+
 namespace tavik {
 
 inline constexpr int kSelectionCapacity = 68;
-inline constexpr int kCheckBoxCount = 56;  // code indices 0..55 have a check box
+// Every character but the error signal, the last, has a check box: code indices 0..55.
+inline constexpr int kCheckBoxCount = kErrorCodeIndex;
+static_assert(CHARACTERS[kErrorCodeIndex].caption.empty());
 inline constexpr int kLearningOrderLength = 43;
 
 extern const std::array<std::uint8_t, kLearningOrderLength> LEARNING_ORDER;
@@ -34,8 +38,8 @@ void setSelection(SelectionList& list, const std::array<bool, kCheckBoxCount>& c
                   bool learningMode, bool emphasize, std::uint16_t lrnNum);
 // The selected code indices 0..56 from the configuration file; none selected leaves the list
 // as it was.
-void loadSelection(SelectionList& list, const std::array<bool, 57>& flags);
-std::array<bool, 57> selectionFlags(const SelectionList& list);
+void loadSelection(SelectionList& list, const std::array<bool, kCodeCount>& flags);
+std::array<bool, kCodeCount> selectionFlags(const SelectionList& list);
 // The first lrnNum entries of LEARNING_ORDER (lrnNum is clamped to 0..43).
 std::span<const std::uint8_t> learningSet(std::uint16_t lrnNum);
 // One code index, the entry at r mod length. An empty list draws from the built-in list

@@ -111,21 +111,14 @@ bool pickNextLine(TextInOrder& source, CurrentText& text) {
 }
 
 void appendShownChar(CurrentText& text, std::uint8_t ch) {
-    switch (ch) {
-        case '#':
-        case '&':
-        case '(':
-        case '+':
-        case '\\':
-        case '^':
-            text.appendDisplay(displayTextOf(ch));
-            return;
-        default: {
-            // Any other byte, lower case and 128..255 included, shows as it stands.
-            const char c = static_cast<char>(ch);
-            text.appendDisplay(std::string_view(&c, 1));
-        }
+    const std::uint8_t index = codeIndexOf(ch);
+    if (index != kNoCodeIndex && CHARACTERS[index].isSignal()) {
+        text.appendDisplay(displayTextOf(ch));
+        return;
     }
+    // Any other byte, lower case and 128..255 included, shows as it stands.
+    const char c = static_cast<char>(ch);
+    text.appendDisplay(std::string_view(&c, 1));
 }
 
 }  // namespace tavik

@@ -1,17 +1,108 @@
 #include "app/cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/config/settings_keys.h"
 #include "app/version.h"
 
 namespace tavik {
 namespace {
 
 constexpr const char* kCliPrefix = "tavik-cli: ";
+
+// Words filled into lines of at most 80 columns.
+std::string wrapped(const std::vector<std::string>& words, const std::string& indent) {
+    std::string text;
+    std::string line = indent;
+    for (const std::string& word : words) {
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
+            text += line + "\n";
+            line = indent;
+        }
+        if (line.size() > indent.size()) line += ' ';
+        line += word;
+    }
+    return text + line + "\n";
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        if (end > i) words.emplace_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    return words;
+}
+
+std::string fileRule(const SettingKey& key) {
+    switch (key.fileRead) {
+        case FileRead::AsWritten:
+            return "";
+        case FileRead::Clamped:
+            return ", pulled into it";
+        case FileRead::BuiltIn:
+            return key.kind == SettingKind::Letter ? " (first letter)" : "";
+    }
+    return "";
+}
+
+// What --set takes, key by key from the settings key table.
+std::string setHelp() {
+    std::vector<std::string> words = wordsOf(
+        "--set KEY=VALUE takes a key of tavik.ini (any case) and reads VALUE as the file's is "
+        "read: numbers keep the low bits that fit, and a value that this changes, or one "
+        "outside what is offered, is used and reported. The keys, with what is offered:");
+    std::string text = wrapped(words, "");
+    std::string_view section;
+    std::vector<std::string> keys;
+    const auto flush = [&] {
+        if (!keys.empty()) text += wrapped(keys, "  ");
+        keys.clear();
+    };
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section != section) {
+            flush();
+            section = key.section;
+            text += "  [" + std::string(section) + "]\n";
+        }
+        std::vector<std::string> entry =
+            wordsOf(std::string(key.name) + " " + offeredText(key) + fileRule(key) + ";");
+        keys.insert(keys.end(), entry.begin(), entry.end());
+    }
+    flush();
+    text += wrapped(wordsOf("The short forms such as --wpm are applied after it and take only "
+                            "what is offered."),
+                    "");
+    text += wrapped(wordsOf("--print-settings shows the settings as tavik.ini holds them, each "
+                            "with its source (built-in, the file, --set or the option), and runs "
+                            "nothing; --no-config starts from the built-in settings and "
+                            "characters."),
+                    "");
+    return text;
+}
+
+// What the option takes, as its settings key offers it.
+std::string offeredBy(SettingField field) {
+    return offeredText(settingKeyOf(field));
+}
+
+CLI::Validator offeredCheck(SettingField field) {
+    const SettingKey& key = settingKeyOf(field);
+    if (key.kind == SettingKind::Choice) {
+        return CLI::IsMember(std::vector<int>(key.choices.begin(), key.choices.end()));
+    }
+    if (key.kind == SettingKind::Flag) return CLI::IsMember({0, 1});
+    return CLI::Range(key.min, key.max);
+}
 
 std::string helpFooter(const ProgramFiles& files) {
     return "\nFiles (--program-dir DIR keeps them all in DIR, as a build tree does):\n"
@@ -34,12 +125,8 @@ std::string helpFooter(const ProgramFiles& files) {
            files.programDir +
            "wavfiles/\n"
            "      recordings made with --record (tavik001.wav, ...)\n"
-           "\n"
-           "--set KEY=VALUE takes any key of the [Settings] section of tavik.ini (OpMode,\n"
-           "TxtMode, Wpm, Freq, WdLen, Farns, Voice, LonMin, LonMax, LatMin, LatMax,\n"
-           "EmphLast, LrnNum, TimeLimit; any case) and reads the value as the file's is\n"
-           "read. The short forms such as --wpm are applied after it and take only the\n"
-           "values the dialogs offer.\n"
+           "\n" +
+           setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
            "SK AS as words of their own: --chars \"KMRSUA AR SK\".\n"
            "-e N: characters at 15 WPM with Farnsworth spacing for an overall N below 15:\n"
@@ -119,44 +206,50 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
 
     int mode = 0, wpm = 0, freq = 0, group = 0, farnsworth = 0, cues = 0, textMode = 0;
     int timeLimit = 0, learn = 0, emphasize = 0, effective = 0;
-    const CLI::Option* wpmOpt = addNumber(app, "-w,--wpm", wpm, "Words per minute, 5 to 40")
-                                    ->check(CLI::Range(5, 40))
-                                    ->group(sound);
+    const CLI::Option* wpmOpt =
+        addNumber(app, "-w,--wpm", wpm, "Words per minute, " + offeredBy(&SettingsRecord::Wpm))
+            ->check(offeredCheck(&SettingsRecord::Wpm))
+            ->group(sound);
     const CLI::Option* effectiveOpt =
         addNumber(app, "-e,--effective", effective, "Overall speed with Farnsworth spacing")
-            ->check(CLI::Range(5, 40))
+            ->check(offeredCheck(&SettingsRecord::Wpm))
             ->group(sound);
     const CLI::Option* freqOpt =
-        addNumber(app, "-f,-t,--freq", freq, "Tone in Hz: 500, 600, 800, 1000")
-            ->check(CLI::IsMember({500, 600, 800, 1000}))
+        addNumber(app, "-f,-t,--freq", freq, "Tone in Hz: " + offeredBy(&SettingsRecord::Freq))
+            ->check(offeredCheck(&SettingsRecord::Freq))
             ->group(sound);
     const CLI::Option* farnsOpt =
-        addNumber(app, "--farnsworth", farnsworth, "Farnsworth spacing below 15 WPM: 0 or 1")
-            ->check(CLI::IsMember({0, 1}))
+        addNumber(app, "--farnsworth", farnsworth,
+                  "Farnsworth spacing below 15 WPM: " + offeredBy(&SettingsRecord::Farns))
+            ->check(offeredCheck(&SettingsRecord::Farns))
             ->group(sound);
     const CLI::Option* cuesOpt =
-        addNumber(app, "--cues", cues, "Voice cues after each group: 0 or 1")
-            ->check(CLI::IsMember({0, 1}))
+        addNumber(app, "--cues", cues,
+                  "Voice cues after each group: " + offeredBy(&SettingsRecord::Voice))
+            ->check(offeredCheck(&SettingsRecord::Voice))
             ->group(sound);
 
     CLI::Option* modeOpt =
         addNumber(app, "--mode", mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
-            ->check(CLI::Range(0, 3))
+            ->check(offeredCheck(&SettingsRecord::OpMode))
             ->group(send);
-    const CLI::Option* groupOpt = addNumber(app, "--group", group, "Letter group size: 1, 2, 4, 5")
-                                      ->check(CLI::IsMember({1, 2, 4, 5}))
-                                      ->group(send);
+    const CLI::Option* groupOpt =
+        addNumber(app, "--group", group, "Letter group size: " + offeredBy(&SettingsRecord::WdLen))
+            ->check(offeredCheck(&SettingsRecord::WdLen))
+            ->group(send);
     CLI::Option* charsOpt =
         app.add_option("--chars", o.chars, "The characters of the groups (see below)")
             ->type_name("LIST")
             ->group(send);
     CLI::Option* learnOpt =
-        addNumber(app, "--learn", learn, "The first N of the learning order, 2 to 43")
-            ->check(CLI::Range(2, 43))
+        addNumber(app, "--learn", learn,
+                  "The first N of the learning order, " + offeredBy(&SettingsRecord::LrnNum))
+            ->check(offeredCheck(&SettingsRecord::LrnNum))
             ->excludes(charsOpt)
             ->group(send);
-    addNumber(app, "--emphasize", emphasize, "With --learn: weight on the newest, 0 or 1")
-        ->check(CLI::IsMember({0, 1}))
+    addNumber(app, "--emphasize", emphasize,
+              "With --learn: weight on the newest, " + offeredBy(&SettingsRecord::EmphLast))
+        ->check(offeredCheck(&SettingsRecord::EmphLast))
         ->needs(learnOpt)
         ->group(send);
     CLI::Option* fileOpt =
@@ -170,11 +263,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->group(send);
     const CLI::Option* textModeOpt =
         addNumber(app, "--text-mode", textMode, "Show a line 0 before, 1 word by word, 2 after")
-            ->check(CLI::IsMember({0, 1, 2}))
+            ->check(offeredCheck(&SettingsRecord::TxtMode))
             ->group(send);
     const CLI::Option* timeLimitOpt =
-        addNumber(app, "--time-limit", timeLimit, "Practice time limit in minutes, 0 to 20")
-            ->check(CLI::Range(0, 20))
+        addNumber(app, "--time-limit", timeLimit,
+                  "Practice time limit in minutes, " + offeredBy(&SettingsRecord::TimeLimit))
+            ->check(offeredCheck(&SettingsRecord::TimeLimit))
             ->group(send);
     addNumber(app, "-n,--texts", o.texts, "End the run after N texts")
         ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))
@@ -226,6 +320,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile))
+        ->group(files);
+    app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
+        ->excludes("--config")
+        ->group(files);
+    app.add_flag("--print-settings", o.printSettings, "Show the settings and their sources")
         ->group(files);
     app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable")
         ->type_name("KEY=VALUE")
@@ -285,6 +384,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     }
     o.chosenWhatToSend =
         o.mode || o.chars || o.learn || !o.textFile.empty() || !o.textInOrder.empty();
+    for (const std::string& set : o.sets) {
+        const SettingKey* key = findSettingKey(std::string_view(set).substr(0, set.find('=')));
+        if (key != nullptr && key->field == SettingField(&SettingsRecord::OpMode)) {
+            o.chosenWhatToSend = true;
+        }
+    }
     return {std::move(o), 0};
 }
 

@@ -13,11 +13,13 @@
 namespace tavik {
 
 struct CliOptions {
-    std::string programDir;  // empty: the folders programFiles() names
-    std::string configPath;  // empty: the default tavik.ini, which may be missing
+    std::string programDir;      // empty: the folders programFiles() names
+    std::string configPath;      // empty: the default tavik.ini, which may be missing
+    bool noConfig = false;       // start from the built-in settings and selection
+    bool printSettings = false;  // print the settings in effect and their sources, run nothing
 
-    // "Key=Value" for any of the fourteen settings, in the order given; the short forms below
-    // are applied after them.
+    // "Key=Value" for any key of the settings key table, in the order given; the short forms
+    // below are applied after them.
     std::vector<std::string> sets;
     std::optional<std::uint16_t> mode;       // OpMode
     std::optional<std::uint16_t> wpm;        // Wpm

@@ -18,7 +18,9 @@
 
 #include "app/cli/cli_shell.h"
 #include "app/config/config_file.h"
+#include "app/config/profile_text.h"
 #include "app/config/program_dir.h"
+#include "app/config/settings_keys.h"
 #include "app/logic/program.h"
 #include "app/logic/program_state.h"
 #include "playback/answer_key.h"
@@ -32,33 +34,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "tavik-cli: ";
 
-// The fourteen settings by their configuration keys. A --set value is read by the
-// configuration file's own loader into a scratch record, and only its field is taken over.
-struct SettingKey {
-    std::string_view name;
-    bool letter;  // a grid letter; every other setting is a decimal number
-    void (*take)(SettingsRecord& to, const SettingsRecord& from);
-};
-
-constexpr std::array<SettingKey, 14> kSettingKeys{{
-    {"OpMode", false, [](SettingsRecord& t, const SettingsRecord& f) { t.OpMode = f.OpMode; }},
-    {"TxtMode", false, [](SettingsRecord& t, const SettingsRecord& f) { t.TxtMode = f.TxtMode; }},
-    {"Wpm", false, [](SettingsRecord& t, const SettingsRecord& f) { t.Wpm = f.Wpm; }},
-    {"Freq", false, [](SettingsRecord& t, const SettingsRecord& f) { t.Freq = f.Freq; }},
-    {"WdLen", false, [](SettingsRecord& t, const SettingsRecord& f) { t.WdLen = f.WdLen; }},
-    {"Farns", false, [](SettingsRecord& t, const SettingsRecord& f) { t.Farns = f.Farns; }},
-    {"Voice", false, [](SettingsRecord& t, const SettingsRecord& f) { t.Voice = f.Voice; }},
-    {"LonMin", true, [](SettingsRecord& t, const SettingsRecord& f) { t.LonMin = f.LonMin; }},
-    {"LonMax", true, [](SettingsRecord& t, const SettingsRecord& f) { t.LonMax = f.LonMax; }},
-    {"LatMin", true, [](SettingsRecord& t, const SettingsRecord& f) { t.LatMin = f.LatMin; }},
-    {"LatMax", true, [](SettingsRecord& t, const SettingsRecord& f) { t.LatMax = f.LatMax; }},
-    {"EmphLast", false,
-     [](SettingsRecord& t, const SettingsRecord& f) { t.EmphLast = f.EmphLast; }},
-    {"LrnNum", false, [](SettingsRecord& t, const SettingsRecord& f) { t.LrnNum = f.LrnNum; }},
-    {"TimeLimit", false,
-     [](SettingsRecord& t, const SettingsRecord& f) { t.TimeLimit = f.TimeLimit; }},
-}};
-
 bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -69,65 +44,67 @@ bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isDecimal(std::string_view v) {
-    if (!v.empty() && (v[0] == '+' || v[0] == '-')) v.remove_prefix(1);
-    if (v.empty() || v.size() > 10) return false;
-    for (char c : v) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+std::size_t keyIndex(const SettingKey& key) {
+    return static_cast<std::size_t>(&key - settingKeys().data());
 }
 
-bool isPrintable(std::string_view v) {
-    for (char c : v) {
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
-    }
-    return true;
-}
-
-// One --set Key=Value over the record. false (the error told) for an unknown key or a value
-// that the configuration file could not read as such.
-bool applySet(std::string_view assignment, SettingsRecord& settings, std::ostream& err) {
+// One --set Key=Value over the record, the value read as the configuration file reads it.
+// false (the error told) for an unknown key or a value that is none of the key's kind. A value
+// that the reading changes, or one outside what the key offers, is used and reported.
+bool applySet(std::string_view assignment, SettingsRecord& settings, SettingSources* sources,
+              std::ostream& err) {
     const auto eq = assignment.find('=');
     if (eq == std::string_view::npos) {
         err << kPrefix << "--set " << assignment << ": expected KEY=VALUE\n";
         return false;
     }
-    const std::string_view key = assignment.substr(0, eq);
+    const std::string_view name = assignment.substr(0, eq);
     const std::string_view value = assignment.substr(eq + 1);
-    const SettingKey* found = nullptr;
-    for (const SettingKey& k : kSettingKeys) {
-        if (sameKey(k.name, key)) found = &k;
-    }
-    if (found == nullptr) {
-        err << kPrefix << "--set " << assignment << ": no setting is called " << key << '\n';
+    const SettingKey* key = findSettingKey(name);
+    if (key == nullptr) {
+        err << kPrefix << "--set " << assignment << ": no setting is called " << name << '\n';
         return false;
     }
-    const bool readable =
-        found->letter ? (isPrintable(value) && !value.empty() && value[0] >= 'A' && value[0] <= 'R')
-                      : isDecimal(value);
-    if (!readable) {
-        err << kPrefix << "--set " << assignment << ": " << found->name << " takes "
-            << (found->letter ? "a letter A to R" : "a decimal number") << '\n';
+    const std::optional<std::int64_t> read = readSettingText(*key, value);
+    if (!read) {
+        err << kPrefix << "--set " << assignment << ": " << key->name << " takes "
+            << (key->kind == SettingKind::Letter ? "a letter " : "a decimal number, ")
+            << offeredText(*key) << '\n';
         return false;
     }
-    SettingsRecord scratch;
-    SelectionList unused;
-    std::string text = "[Settings]\n";
-    text.append(found->name).append("=").append(value).append("\n");
-    loadConfigText(scratch, unused, text);
-    found->take(settings, scratch);
+    // A mode that does not exist is what START warns about when tavik.ini holds one; asked for
+    // on the command line it is a mistake in the command.
+    if (key->field == SettingField(&SettingsRecord::OpMode) && !offered(*key, *read)) {
+        err << kPrefix << "--set " << assignment << ": " << key->name << " takes "
+            << offeredText(*key) << '\n';
+        return false;
+    }
+    setSettingValue(settings, *key, *read);
+    if (sources != nullptr) sources->ofKey[keyIndex(*key)] = "--set";
+    const std::string stored = settingText(settings, *key);
+    const bool changed = key->kind == SettingKind::Letter
+                             ? stored != value
+                             : *read != static_cast<std::int64_t>(std::stoll(std::string(value)));
+    if (changed) {
+        err << kPrefix << "--set " << assignment << ": read as " << stored
+            << ", as tavik.ini reads it (offered: " << offeredText(*key) << ")\n";
+    } else if (!offered(*key, *read)) {
+        err << kPrefix << "--set " << assignment << ": not offered (" << offeredText(*key)
+            << "); used as tavik.ini reads it\n";
+    }
     return true;
+}
+
+template <typename T, typename F>
+void takeOption(const std::optional<T>& option, F SettingsRecord::*field, const char* name,
+                SettingsRecord& settings, SettingSources* sources) {
+    if (!option) return;
+    settings.*field = static_cast<F>(*option);
+    if (sources != nullptr) sources->ofKey[keyIndex(settingKeyOf(field))] = name;
 }
 
 // --chars: characters, and the prosigns AR KN SK AS as words of their own.
 bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std::ostream& err) {
-    struct Prosign {
-        std::string_view name;
-        char signal;
-    };
-    constexpr std::array<Prosign, 4> kProsigns{
-        {{"AR", '+'}, {"KN", '('}, {"SK", '\\'}, {"AS", '&'}}};
     flags.fill(false);
     bool any = false;
     std::size_t i = 0;
@@ -141,9 +118,10 @@ bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std:
         const std::string_view word = list.substr(i, end - i);
         i = end;
         bool prosign = false;
-        for (const Prosign& s : kProsigns) {
-            if (sameKey(word, s.name)) {
-                flags[codeIndexOf(static_cast<std::uint8_t>(s.signal))] = true;
+        for (int index = 0; index < kCodeCount; ++index) {
+            const Character& ch = CHARACTERS[index];
+            if (ch.group == CharacterGroup::Procedure && sameKey(word, ch.signalName)) {
+                flags[index] = true;
                 prosign = true;
             }
         }
@@ -172,39 +150,41 @@ bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std:
 
 }  // namespace
 
-bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream& err) {
+bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream& err,
+                              SettingSources* sources) {
     for (const std::string& s : o.sets) {
-        if (!applySet(s, p.settings, err)) return false;
-        if (sameKey(s.substr(0, s.find('=')), "OpMode") && p.settings.OpMode > 3) {
-            err << kPrefix << "--set " << s << ": OpMode takes 0 to 3\n";
-            return false;
-        }
+        if (!applySet(s, p.settings, sources, err)) return false;
     }
     SettingsRecord& s = p.settings;
-    if (o.mode) s.OpMode = *o.mode;
-    if (o.wpm) s.Wpm = *o.wpm;
-    if (o.freq) s.Freq = *o.freq;
-    if (o.group) s.WdLen = *o.group;
-    if (o.farnsworth) s.Farns = *o.farnsworth;
-    if (o.cues) s.Voice = *o.cues;
-    if (o.textMode) s.TxtMode = *o.textMode;
-    if (o.timeLimit) s.TimeLimit = *o.timeLimit;
-    if (!o.textInOrder.empty()) s.OpMode = 2;  // sent as the word/phrase mode sends a line
+    takeOption(o.mode, &SettingsRecord::OpMode, "--mode", s, sources);
+    takeOption(o.wpm, &SettingsRecord::Wpm, "--wpm", s, sources);
+    takeOption(o.freq, &SettingsRecord::Freq, "--freq", s, sources);
+    takeOption(o.group, &SettingsRecord::WdLen, "--group", s, sources);
+    takeOption(o.farnsworth, &SettingsRecord::Farns, "--farnsworth", s, sources);
+    takeOption(o.cues, &SettingsRecord::Voice, "--cues", s, sources);
+    takeOption(o.textMode, &SettingsRecord::TxtMode, "--text-mode", s, sources);
+    takeOption(o.timeLimit, &SettingsRecord::TimeLimit, "--time-limit", s, sources);
+    // A text sent in order goes as the word/phrase mode sends a line.
+    const std::optional<std::uint16_t> inOrder =
+        o.textInOrder.empty() ? std::nullopt : std::optional<std::uint16_t>(2);
+    takeOption(inOrder, &SettingsRecord::OpMode, "--text", s, sources);
 
     if (o.chars) {
         std::array<bool, kCodeCount> flags{};
         if (!parseChars(*o.chars, flags, err)) return false;
         loadSelection(p.selection, flags);
+        if (sources != nullptr) sources->ofSelection = "--chars";
     } else if (o.learn) {
         // As the Pick letters dialog confirms learning mode: the learning characters' boxes
         // checked, the count and the emphasis stored.
-        s.LrnNum = *o.learn;
-        if (o.emphasize) s.EmphLast = *o.emphasize;
+        takeOption(o.learn, &SettingsRecord::LrnNum, "--learn", s, sources);
+        takeOption(o.emphasize, &SettingsRecord::EmphLast, "--emphasize", s, sources);
         std::array<bool, kCheckBoxCount> checked{};
         for (std::uint8_t c : learningSet(s.LrnNum)) {
             if (c < kCheckBoxCount) checked[c] = true;
         }
         setSelection(p.selection, checked, true, s.EmphLast == 1, s.LrnNum);
+        if (sources != nullptr) sources->ofSelection = "--learn";
     }
     return true;
 }
@@ -390,6 +370,46 @@ bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& tex
     return true;
 }
 
+// Every setting from its built-in value or from the configuration file, as it was loaded.
+SettingSources configSources(const CliOptions& o, const std::string& path) {
+    SettingSources sources;
+    sources.ofKey.assign(settingKeys().size(), "built-in");
+    sources.ofSelection = "built-in";
+    if (o.noConfig) return sources;
+    const std::optional<std::string> text = readConfigText(path);
+    if (!text) return sources;
+    const ProfileText profile = parseProfileText(*text);
+    for (const SettingKey& key : settingKeys()) {
+        if (profileHasSetting(profile, key)) sources.ofKey[keyIndex(key)] = path;
+    }
+    for (const Character& ch : CHARACTERS) {
+        if (profileInt(profile, kCodesSection, ch.configKey, 0) != 0) sources.ofSelection = path;
+    }
+    return sources;
+}
+
+// The settings in effect as tavik.ini would hold them, each with where it came from.
+void printSettings(const ProgramState& p, const SettingSources& sources, std::ostream& out) {
+    const auto line = [&](const std::string& text, const std::string& source) {
+        out << text << std::string(text.size() < 16 ? 16 - text.size() : 1, ' ') << "; " << source
+            << '\n';
+    };
+    std::string_view section;
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section != section) {
+            section = key.section;
+            out << '[' << section << "]\n";
+        }
+        line(std::string(key.name) + "=" + settingText(p.settings, key),
+             sources.ofKey[keyIndex(key)]);
+    }
+    line("[" + std::string(kCodesSection) + "]", sources.ofSelection);
+    const std::array<bool, kCodeCount> flags = selectionFlags(p.selection);
+    for (int i = 0; i < kCodeCount; ++i) {
+        if (flags[i]) out << CHARACTERS[i].configKey << "=1\n";
+    }
+}
+
 std::uint32_t systemTickCount() {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
@@ -524,7 +544,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                    const DeviceChooser& chooseDevice) {
     CliOptions o = options;
     // Text piped in, and nothing else chosen to send: the text is sent in order.
-    if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play) {
+    if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play &&
+        !o.printSettings) {
         o.textInOrder = "-";
     }
     const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
@@ -535,8 +556,18 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     p.configPath = o.configPath.empty() ? files.configFile : o.configPath;
     p.voicePath = o.voiceFile.empty() ? files.voiceFile : o.voiceFile;
     createProgram(p, device, files.programDir, o.seed ? *o.seed : systemTickCount());
+    if (o.noConfig) {
+        p.settings = SettingsRecord{};
+        p.selection = SelectionList{};
+    }
+    SettingSources sources = configSources(o, p.configPath);
+    if (!applyCommandLineSettings(o, p, io.err, &sources)) return 2;
+    if (o.printSettings) {
+        printSettings(p, sources, io.out);
+        return 0;
+    }
     RunOutputs outputs;
-    if (!applyCommandLineSettings(o, p, io.err) || !checkRun(o, p, outputs, io.err)) return 2;
+    if (!checkRun(o, p, outputs, io.err)) return 2;
     if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
 
     const bool writesSomething =

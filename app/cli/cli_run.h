@@ -5,6 +5,8 @@
 #include <csignal>
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/logic/program_state.h"
@@ -50,9 +52,20 @@ int runCommandLine(int argc, const char* const argv[], const CliStreams& streams
 int runWithOptions(const CliOptions& options, const CliStreams& streams,
                    const DeviceChooser& chooseDevice);
 
+// Where each setting in effect came from: "built-in", the configuration file's path, "--set"
+// or the option that gave it; by the index of its key in settingKeys(), and the same for the
+// picked characters.
+struct SettingSources {
+    std::vector<std::string> ofKey;
+    std::string ofSelection;
+};
+
 // The settings and the selection of the command line over those of the configuration file:
-// --set in the order given, then the short forms, then --chars or --learn. false, with the
-// error told on `err`, for an unknown key or a value that cannot be read.
-bool applyCommandLineSettings(const CliOptions& options, ProgramState& program, std::ostream& err);
+// --set in the order given (each read as the file reads it; a value that the reading changes or
+// that is not offered is reported on `err`), then the short forms, then --chars or --learn.
+// false, with the error told on `err`, for an unknown key or a value that cannot be read. With
+// `sources`, the source of every setting it changes is noted there.
+bool applyCommandLineSettings(const CliOptions& options, ProgramState& program, std::ostream& err,
+                              SettingSources* sources = nullptr);
 
 }  // namespace tavik

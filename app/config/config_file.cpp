@@ -14,64 +14,17 @@
 #include <optional>
 
 #include "app/config/profile_text.h"
+#include "app/config/settings_keys.h"
 #include "synth/code_table.h"
 #include "synth/file_read.h"
 
 namespace tavik {
 namespace {
 
-constexpr std::string_view kSettings = "Settings";
-constexpr std::string_view kCodes = "Codes";
-
-// The "Codes" keys in code-index order.
-constexpr std::array<const char*, kCodeCount> kCodeKeys = {
-    "Code_A",   "Code_B",      "Code_C",    "Code_D",    "Code_E",    "Code_F",    "Code_G",
-    "Code_H",   "Code_I",      "Code_J",    "Code_K",    "Code_L",    "Code_M",    "Code_N",
-    "Code_O",   "Code_P",      "Code_Q",    "Code_R",    "Code_S",    "Code_T",    "Code_U",
-    "Code_V",   "Code_W",      "Code_X",    "Code_Y",    "Code_Z",    "Code_1",    "Code_2",
-    "Code_3",   "Code_4",      "Code_5",    "Code_6",    "Code_7",    "Code_8",    "Code_9",
-    "Code_0",   "Code_DOT",    "Code_COMA", "Code_QUES", "Code_EX",   "Code_DASH", "Code_BT",
-    "Code_DLR", "Code_APOS",   "Code_QUOT", "Code_COLN", "Code_SCOL", "Code_SLSH", "Code_UNDR",
-    "Code_AT",  "Code_RPAREN", "Code_PARA", "Code_AR",   "Code_KN",   "Code_SK",   "Code_AS",
-    "Code_ERR",
-};
-
-constexpr std::uint16_t kMinWpm = 5;
-constexpr std::uint16_t kMaxWpm = 40;
-constexpr std::uint16_t kMinLrnNum = 2;
-constexpr std::uint16_t kMaxLrnNum = kLearningOrderLength;
-
-std::uint16_t low16(std::uint32_t v) {
-    return static_cast<std::uint16_t>(v & 0xFFFFu);
-}
-std::uint8_t low8(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v & 0xFFu);
-}
-std::int32_t signed32(std::uint32_t v) {
-    return static_cast<std::int32_t>(v);
-}
-
-std::uint16_t clamp16(std::uint16_t v, std::uint16_t lo, std::uint16_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-// The first character of the value when it is 'A'..'R', else the built-in letter.
-char gridLetter(const ProfileText& profile, std::string_view key, char builtin) {
-    const std::optional<std::string> value = profileString(profile, kSettings, key);
-    if (!value) return builtin;
-    const char first = value->empty() ? '\0' : value->front();
-    return first >= 'A' && first <= 'R' ? first : builtin;
-}
-
 std::string decimal(long long v) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%lld", v);
     return buf;
-}
-
-// A letter the line can hold; anything else is written empty and loads as the built-in letter.
-std::string letter(char c) {
-    return c > ' ' && c < 127 && c != ';' ? std::string(1, c) : std::string();
 }
 
 // A configuration of a hundred lines is a few kilobytes; anything past this bound is not one.
@@ -179,66 +132,42 @@ bool replaceFile(const std::string& target, std::string_view text, std::string& 
 
 void loadConfigText(SettingsRecord& s, SelectionList& list, std::string_view text) {
     const ProfileText profile = parseProfileText(text);
-    const auto number = [&](std::string_view key, std::uint32_t fallback) {
-        return profileInt(profile, kSettings, key, fallback);
-    };
-    const SettingsRecord builtin;
-    s.OpMode = low16(number("OpMode", builtin.OpMode));
-    s.TxtMode = low16(number("TxtMode", builtin.TxtMode));
-    // Timing divides by the speed, and below a few words per minute one character no longer
-    // fits its sample buffer.
-    s.Wpm = clamp16(low16(number("Wpm", builtin.Wpm)), kMinWpm, kMaxWpm);
-    s.Freq = low16(number("Freq", builtin.Freq));
-    s.WdLen = low16(number("WdLen", builtin.WdLen));
-    s.Farns = signed32(number("Farns", static_cast<std::uint32_t>(builtin.Farns)));
-    s.Voice = signed32(number("Voice", static_cast<std::uint32_t>(builtin.Voice)));
-    s.LonMin = gridLetter(profile, "LonMin", builtin.LonMin);
-    s.LonMax = gridLetter(profile, "LonMax", builtin.LonMax);
-    s.LatMin = gridLetter(profile, "LatMin", builtin.LatMin);
-    s.LatMax = gridLetter(profile, "LatMax", builtin.LatMax);
-    s.EmphLast = signed32(number("EmphLast", static_cast<std::uint32_t>(builtin.EmphLast)));
-    s.LrnNum = clamp16(low16(number("LrnNum", builtin.LrnNum)), kMinLrnNum, kMaxLrnNum);
-    s.TimeLimit = low8(number("TimeLimit", builtin.TimeLimit));
+    for (const SettingKey& key : settingKeys()) readSetting(s, key, profile);
 
     std::array<bool, kCodeCount> flags{};
     for (int i = 0; i < kCodeCount; ++i) {
-        flags[i] = profileInt(profile, kCodes, kCodeKeys[i], 0) != 0;
+        flags[i] = profileInt(profile, kCodesSection, CHARACTERS[i].configKey, 0) != 0;
     }
     loadSelection(list, flags);
 }
 
-void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::string& path) {
+std::optional<std::string> readConfigText(const std::string& path) {
     // Anything but a readable regular file of a sensible size is taken as no file.
     const FileContents contents = readRegularFile(path, kMaxConfigBytes);
-    if (!contents.ok()) return;
-    loadConfigText(settings, list,
-                   {reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size()});
+    if (!contents.ok()) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size());
+}
+
+void loadConfigFile(SettingsRecord& settings, SelectionList& list, const std::string& path) {
+    if (const std::optional<std::string> text = readConfigText(path)) {
+        loadConfigText(settings, list, *text);
+    }
 }
 
 std::string saveConfigText(const SettingsRecord& s, const SelectionList& list,
                            std::string_view existing) {
     ProfileText profile = parseProfileText(existing);
-    const auto put = [&](std::string_view key, const std::string& value) {
-        setProfileString(profile, kSettings, key, value);
-    };
-    put("OpMode", decimal(s.OpMode));
-    put("TxtMode", decimal(s.TxtMode));
-    put("Wpm", decimal(s.Wpm));
-    put("Freq", decimal(s.Freq));
-    put("WdLen", decimal(s.WdLen));
-    put("Farns", decimal(s.Farns));
-    put("Voice", decimal(s.Voice));
-    put("LonMin", letter(s.LonMin));
-    put("LonMax", letter(s.LonMax));
-    put("LatMin", letter(s.LatMin));
-    put("LatMax", letter(s.LatMax));
-    put("EmphLast", decimal(s.EmphLast));
-    put("LrnNum", decimal(s.LrnNum));
-    put("TimeLimit", decimal(s.TimeLimit));
-
+    // "Settings", then "Codes", then the program's own section: a new file gets them in this
+    // order.
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section == kSettingsSection) writeSetting(profile, s, key);
+    }
     const std::array<bool, kCodeCount> flags = selectionFlags(list);
     for (int i = 0; i < kCodeCount; ++i) {
-        setProfileString(profile, kCodes, kCodeKeys[i], flags[i] ? "1" : "0");
+        setProfileString(profile, kCodesSection, CHARACTERS[i].configKey, flags[i] ? "1" : "0");
+    }
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section != kSettingsSection) writeSetting(profile, s, key);
     }
     return profileTextString(profile);
 }
@@ -254,13 +183,6 @@ bool saveConfigFile(const SettingsRecord& settings, const SelectionList& list,
                     const std::string& path) {
     std::string reason;
     return saveConfigFile(settings, list, path, reason);
-}
-
-bool readConfigText(const std::string& path, std::string& text) {
-    const FileContents contents = readRegularFile(path, kMaxConfigBytes);
-    if (!contents.ok()) return false;
-    text.assign(reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size());
-    return true;
 }
 
 bool editConfigFile(const std::string& path,

@@ -1,6 +1,7 @@
 #include "app/config/desktop_settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/config/config_file.h"
@@ -85,9 +86,9 @@ std::string desktopSettingsText(const DesktopSettings& d, std::string_view exist
 }
 
 DesktopSettings loadDesktopSettings(const std::string& path) {
-    std::string fileText;
-    if (!readConfigText(path, fileText)) return {};
-    return desktopSettingsFromText(fileText);
+    const std::optional<std::string> fileText = readConfigText(path);
+    if (!fileText) return {};
+    return desktopSettingsFromText(*fileText);
 }
 
 bool saveDesktopSettings(const DesktopSettings& desktop, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/config/settings_keys.h"
 #include "app/version.h"
 
 namespace tavik {
@@ -38,7 +39,7 @@ const DialogTemplate& aboutTemplate() {
 }
 
 ModeDialog openModeDialog(SettingsRecord& settings) {
-    if (settings.OpMode > 3) settings.OpMode = 0;
+    if (!offered(settingKeyOf(&SettingsRecord::OpMode), settings.OpMode)) settings.OpMode = 0;
     return {kLetterGroups + settings.OpMode};
 }
 

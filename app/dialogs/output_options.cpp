@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
+
+#include "app/config/settings_keys.h"
 
 namespace tavik {
 namespace {
@@ -47,18 +50,36 @@ constexpr ControlTemplate kControls[] = {
 constexpr DialogTemplate kTemplate{"SetGen", "Code Output Configuration", 100, 100, 251, 222,
                                    kControls};
 
-// One radio group: its buttons in order and the setting value each stands for.
+// One radio group: its buttons in order and the setting value each stands for, the values
+// being those the setting's key offers.
 struct RadioGroup {
     std::array<int, 4> ids;
     std::array<std::uint16_t, 4> values;
     int count;
-    std::uint16_t fallback;  // the value a setting outside the group is reset to
+    std::uint16_t fallback;  // the value a setting outside the group is reset to: its built-in
 };
 
-constexpr RadioGroup kFreqGroup{
-    {kFreq500, kFreq600, kFreq800, kFreq1000}, {500, 600, 800, 1000}, 4, 600};
-constexpr RadioGroup kSizeGroupButtons{{kSize1, kSize2, kSize4, kSize5}, {1, 2, 4, 5}, 4, 4};
-constexpr RadioGroup kDisplayGroup{{kBefore, kByWord, kAfter, 0}, {0, 1, 2, 0}, 3, 1};
+RadioGroup radioGroup(std::array<int, 4> ids, int count, SettingField field) {
+    const SettingKey& key = settingKeyOf(field);
+    assert(key.choices.size() == static_cast<std::size_t>(count));
+    RadioGroup group{ids, {}, count, static_cast<std::uint16_t>(builtinValue(key))};
+    for (int i = 0; i < count; ++i) group.values[i] = static_cast<std::uint16_t>(key.choices[i]);
+    return group;
+}
+
+const RadioGroup kFreqGroup =
+    radioGroup({kFreq500, kFreq600, kFreq800, kFreq1000}, 4, &SettingsRecord::Freq);
+const RadioGroup kSizeGroupButtons =
+    radioGroup({kSize1, kSize2, kSize4, kSize5}, 4, &SettingsRecord::WdLen);
+const RadioGroup kDisplayGroup =
+    radioGroup({kBefore, kByWord, kAfter, 0}, 3, &SettingsRecord::TxtMode);
+
+const SettingKey& wpmKey() {
+    return settingKeyOf(&SettingsRecord::Wpm);
+}
+const SettingKey& timeLimitKey() {
+    return settingKeyOf(&SettingsRecord::TimeLimit);
+}
 
 // The button of the setting's value; a value outside the group is first reset to the fallback.
 int chooseButton(const RadioGroup& group, std::uint16_t& setting) {
@@ -80,7 +101,7 @@ bool inGroup(const RadioGroup& group, int id) {
 }
 
 bool gridLetter(char c) {
-    return c >= 'A' && c <= 'R';
+    return offered(settingKeyOf(&SettingsRecord::LonMin), c);  // every grid letter alike
 }
 
 // The character at i as the edit's text buffer holds it: NUL past the end.
@@ -112,13 +133,13 @@ OutputOptionsDialog openOutputOptions(SettingsRecord& settings, bool& recordWav)
     d.waveFiles = false;
     recordWav = false;
     d.wpmText = editText(settings.Wpm);
-    d.wpmArrows = makeUpDown(5, 40, d.wpmText);
+    d.wpmArrows = makeUpDown(wpmKey().min, wpmKey().max, d.wpmText);
     d.lowerBounds = boundText(settings.LonMin, settings.LatMin);
     d.upperBounds = boundText(settings.LonMax, settings.LatMax);
     d.openingLower = d.lowerBounds;
     d.openingUpper = d.upperBounds;
     d.timeLimitText = editText(settings.TimeLimit);
-    d.timeLimitArrows = makeUpDown(0, 20, d.timeLimitText);
+    d.timeLimitArrows = makeUpDown(timeLimitKey().min, timeLimitKey().max, d.timeLimitText);
     d.focus = kWpmEdit;
     return d;
 }
@@ -145,14 +166,15 @@ std::string gridEditText(std::string_view typed) {
 void wpmEditLostFocus(OutputOptionsDialog& dialog, const SettingsRecord& settings) {
     const auto v = static_cast<std::uint16_t>(editNumber(dialog.wpmText));
     if (v == settings.Wpm) return;
-    if (v < 5) dialog.wpmText = editText(5);
-    if (v > 40) dialog.wpmText = editText(40);
+    if (v < wpmKey().min) dialog.wpmText = editText(wpmKey().min);
+    if (v > wpmKey().max) dialog.wpmText = editText(wpmKey().max);
 }
 
 DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& settings,
                                bool& recordWav) {
     const auto wpm = static_cast<std::uint16_t>(editNumber(dialog.wpmText));
-    settings.Wpm = std::clamp<std::uint16_t>(wpm, 5, 40);
+    settings.Wpm =
+        static_cast<std::uint16_t>(std::clamp<std::int32_t>(wpm, wpmKey().min, wpmKey().max));
     settings.Freq = valueOf(kFreqGroup, dialog.freqChoice);
     settings.WdLen = valueOf(kSizeGroupButtons, dialog.sizeChoice);
     settings.TxtMode = valueOf(kDisplayGroup, dialog.textDisplayChoice);
@@ -175,8 +197,8 @@ DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& sett
     settings.LatMin = lower[1];
     settings.LonMax = upper[0];
     settings.LatMax = upper[1];
-    settings.TimeLimit =
-        static_cast<std::uint8_t>(std::min<std::uint32_t>(editNumber(dialog.timeLimitText), 20));
+    settings.TimeLimit = static_cast<std::uint8_t>(std::min<std::uint32_t>(
+        editNumber(dialog.timeLimitText), static_cast<std::uint32_t>(timeLimitKey().max)));
     return DialogEnd::Close;
 }
 

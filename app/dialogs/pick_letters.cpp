@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/config/settings_keys.h"
+
 namespace tavik {
 namespace {
 
 using namespace selectcode;
 using K = ControlKind;
-
-constexpr std::string_view kBoxCaptions[kCheckBoxCount] = {
-    "A", "B", "C",  "D", "E", "F", "G", "H", "I", "J",    "K",  "L",    "M",  "N",
-    "O", "P", "Q",  "R", "S", "T", "U", "V", "W", "X",    "Y",  "Z",    "1",  "2",
-    "3", "4", "5",  "6", "7", "8", "9", "0", ".", ",",    "?",  "!",    "-",  "=",
-    "$", "'", "\"", ":", ";", "/", "_", "@", ")", "Para", "AR", "KN (", "SK", "AS",
-};
 
 // First code index, count, and y of each row of boxes, ten to a row.
 struct BoxRow {
@@ -58,7 +53,7 @@ constexpr std::array<ControlTemplate, kControlCount> makeControls() {
     for (const BoxRow& row : kRows) {
         for (int i = 0; i < row.count; ++i) {
             const int code = row.first + i;
-            const std::string_view caption = kBoxCaptions[code];
+            const std::string_view caption = CHARACTERS[code].caption;
             const bool para = caption == "Para";
             c[n++] = {kFirstBox + code,   K::CheckBox,       caption, para ? 195 : 21 + 35 * i,
                       para ? 259 : row.y, boxWidth(caption), 10};
@@ -93,31 +88,41 @@ struct BoxRange {
     bool check;
 };
 
+constexpr BoxRange groupRange(CharacterGroup group, bool check) {
+    const CodeRange codes = codeRangeOf(group);
+    return {codes.first, codes.last, check};
+}
+
 BoxRange rangeOf(int id) {
     switch (id) {
         case kSelectAll:
-            return {0, 55, true};
+            return {0, kCheckBoxCount - 1, true};
         case kSelectNone:
-            return {0, 55, false};
+            return {0, kCheckBoxCount - 1, false};
         case kAllAlpha:
-            return {0, 25, true};
+            return groupRange(CharacterGroup::Letter, true);
         case kNoAlpha:
-            return {0, 25, false};
+            return groupRange(CharacterGroup::Letter, false);
         case kAllNumeric:
-            return {26, 35, true};
+            return groupRange(CharacterGroup::Digit, true);
         case kNoNumeric:
-            return {26, 35, false};
+            return groupRange(CharacterGroup::Digit, false);
         case kAllSymbols:
-            return {36, 51, true};
+            return groupRange(CharacterGroup::Symbol, true);
         case kNoSymbols:
-            return {36, 51, false};
+            return groupRange(CharacterGroup::Symbol, false);
         case kAllProc:
-            return {52, 55, true};
+            return groupRange(CharacterGroup::Procedure, true);
         case kNoProc:
-            return {52, 55, false};
+            return groupRange(CharacterGroup::Procedure, false);
         default:
             return {0, -1, false};
     }
+}
+
+// The learning count's range is LrnNum's.
+const SettingKey& countKey() {
+    return settingKeyOf(&SettingsRecord::LrnNum);
 }
 
 // The count as the edit holds it; the comparisons use its low 16 bits.
@@ -135,7 +140,7 @@ void applyLearningSet(PickLettersDialog& dialog, std::uint16_t lrnNum) {
 void countChanged(PickLettersDialog& dialog, SettingsRecord& settings) {
     if (!dialog.pickLettersInitialised) return;
     const std::uint16_t v = countIn(dialog);
-    if (v < 2 || v > 43) {
+    if (v < countKey().min || v > countKey().max) {
         dialog.learningMode = false;
         return;
     }
@@ -164,7 +169,7 @@ void openPickLetters(PickLettersDialog& dialog, SettingsRecord& settings,
         if (code < kCheckBoxCount) dialog.boxes[code] = true;
     }
     putCount(dialog, settings, editText(settings.LrnNum));
-    dialog.countArrows = makeUpDown(2, 43, dialog.countText);
+    dialog.countArrows = makeUpDown(countKey().min, countKey().max, dialog.countText);
     dialog.learningMode = false;
     dialog.emphasize = settings.EmphLast == 1;
     dialog.pickLettersInitialised = true;
@@ -199,12 +204,14 @@ void editCount(PickLettersDialog& dialog, SettingsRecord& settings, std::string_
 void countLostFocus(PickLettersDialog& dialog, SettingsRecord& settings) {
     const std::uint16_t v = countIn(dialog);
     if (v == settings.LrnNum) return;
-    if (v < 2) {
-        settings.LrnNum = 2;
-        putCount(dialog, settings, editText(2));
-    } else if (v > 43) {
-        settings.LrnNum = 43;
-        putCount(dialog, settings, editText(43));
+    const auto lowest = static_cast<std::uint16_t>(countKey().min);
+    const auto highest = static_cast<std::uint16_t>(countKey().max);
+    if (v < lowest) {
+        settings.LrnNum = lowest;
+        putCount(dialog, settings, editText(lowest));
+    } else if (v > highest) {
+        settings.LrnNum = highest;
+        putCount(dialog, settings, editText(highest));
     }
 }
 

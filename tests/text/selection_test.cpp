@@ -162,7 +162,7 @@ TEST(LoadSelection, WritesSetFlagsOrKeepsThePreviousList) {
         SCOPED_TRACE(c.name);
         SelectionList list;
         setSelection(list, boxesFor(learningSet(3)), true, true, 3);
-        std::array<bool, 57> flags{};
+        std::array<bool, kCodeCount> flags{};
         for (std::uint8_t code : c.set) flags[code] = true;
         loadSelection(list, flags);
         EXPECT_EQ(listEntries(list), c.entries);
@@ -173,8 +173,8 @@ TEST(LoadSelection, WritesSetFlagsOrKeepsThePreviousList) {
 TEST(SelectionFlags, SaveAndLoadKeepTheLearningCharactersWithoutCopies) {
     SelectionList confirmed;
     setSelection(confirmed, boxesFor(learningSet(43)), true, true, 43);
-    const std::array<bool, 57> flags = selectionFlags(confirmed);
-    for (int code = 0; code < 57; ++code) {
+    const std::array<bool, kCodeCount> flags = selectionFlags(confirmed);
+    for (int code = 0; code < kCodeCount; ++code) {
         const auto set = learningSet(43);
         const bool learning = std::find(set.begin(), set.end(), code) != set.end();
         EXPECT_EQ(flags[code], learning) << "code index " << code;

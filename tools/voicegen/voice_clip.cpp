@@ -6,28 +6,15 @@
 #include <array>
 #include <cmath>
 
-#include "synth/code_table.h"
+#include "synth/characters.h"
 
 namespace tavik {
 namespace {
-
-// Names of the symbols from "." (code index 36) to "#" (51), then the signals AR, KN, SK, AS
-// (52..55) and the error signal (56). A lone "A" reads as the article, hence "A-R" and "A-S";
-// "cloze" gives "close" its verb sound.
-constexpr std::array<const char*, 21> kSymbolNames = {
-    "period",    "comma",  "question mark", "exclamation", "dash",
-    "equals",    "dollar", "apostrophe",    "quote",       "colon",
-    "semicolon", "slash",  "underscore",    "at",          "cloze parenthesis",
-    "paragraph", "A-R",    "K-N",           "S-K",         "A-S",
-    "error"};
 
 constexpr std::array<const char*, 26> kPhoneticLetters = {
     "Alfa",    "Bravo", "Charlie", "Delta",  "Echo",     "Foxtrot", "Golf",   "Hotel",  "India",
     "Juliett", "Kilo",  "Lima",    "Mike",   "November", "Oscar",   "Papa",   "Quebec", "Romeo",
     "Sierra",  "Tango", "Uniform", "Victor", "Whiskey",  "X-ray",   "Yankee", "Zulu"};
-
-constexpr std::array<const char*, 10> kDigitNames = {"one", "two",   "three", "four", "five",
-                                                     "six", "seven", "eight", "nine", "zero"};
 
 constexpr std::size_t kFrame = 160;  // 20 ms at 8000 Hz
 
@@ -35,11 +22,9 @@ constexpr std::size_t kFrame = 160;  // 20 ms at 8000 Hz
 
 std::string spokenName(int codeIndex, bool phonetic) {
     if (codeIndex < 0 || codeIndex >= kCodeCount) return {};
-    if (codeIndex < 26) {
-        return phonetic ? kPhoneticLetters[codeIndex] : std::string(1, CODE_ALPHABET[codeIndex]);
-    }
-    if (codeIndex < 36) return kDigitNames[codeIndex - 26];
-    return kSymbolNames[codeIndex - 36];
+    const Character& ch = CHARACTERS[codeIndex];
+    if (phonetic && ch.group == CharacterGroup::Letter) return kPhoneticLetters[codeIndex];
+    return std::string(ch.spokenName);
 }
 
 std::vector<float> resampleToClipRate(const std::vector<float>& samples, double rate) {

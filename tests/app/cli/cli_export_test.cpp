@@ -340,6 +340,39 @@ TEST(CommandLineExport, TextIsSentInOrderAndTheRunEndsWithIt) {
     }
 }
 
+TEST(CommandLineExport, PipedTextIsLeftAloneWhenTheCommandChoosesWhatIsSent) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Row> rows = {
+        {"a mode", {"--mode", "0"}},
+        {"a mode by its settings key", {"--set", "opmode=0"}},
+        {"picked characters", {"--chars", "KM"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::vector<std::string> args = {"--show", "-n", "2", "-o", dir.file("r.wav")};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        SimulatedOutput device;
+        const CliResult r = runWithInput(withDir(dir, args), device, "PIPED\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> shown = lines(r.out);
+        EXPECT_EQ(shown.size(), 2u) << r.out;
+        EXPECT_EQ(r.out.find("PIPED"), std::string::npos) << r.out;
+    }
+    {
+        SCOPED_TRACE("the settings are shown, not the piped text taken");
+        TempDir dir;
+        SimulatedOutput device;
+        const CliResult r =
+            runWithInput(withDir(dir, {"--no-config", "--print-settings"}), device, "PIPED\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("OpMode=0        ; built-in\n"), std::string::npos) << r.out;
+    }
+}
+
 TEST(CommandLineExport, ShortOptionsAndTheEffectiveSpeed) {
     struct Row {
         std::vector<const char*> args;

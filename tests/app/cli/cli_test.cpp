@@ -533,6 +533,147 @@ TEST(CommandLine, RecordWritesTheNextNumberedFile) {
     }
 }
 
+// The line of --print-settings that begins with `start`; empty when there is none.
+std::string settingLine(const std::string& out, const std::string& start) {
+    for (const std::string& line : lines(out)) {
+        if (line.rfind(start, 0) == 0) return line;
+    }
+    return {};
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    writeBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+TEST(CommandLine, PrintSettingsTellsEachValueAndWhereItCameFrom) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> lines;  // line start, its source
+        std::vector<std::string> absent;                         // line starts not printed
+        std::string errHas;                                      // "" : nothing on err
+    };
+    const std::vector<Row> rows = {
+        {"file, set, option and built-in",
+         {"--set", "Freq=1000", "--wpm", "20"},
+         {{"Wpm=20 ", "; --wpm"},
+          {"Freq=1000 ", "; --set"},
+          {"WdLen=5 ", "; {D}/tavik.ini"},
+          {"LrnNum=2 ", "; built-in"},
+          {"[Codes] ", "; {D}/tavik.ini"},
+          {"Code_E=1", ""}},
+         {"Code_A="},
+         ""},
+        {"no config: every value built-in",
+         {"--no-config"},
+         {{"Wpm=13 ", "; built-in"},
+          {"WdLen=4 ", "; built-in"},
+          {"[Codes] ", "; built-in"},
+          {"Code_A=1", ""},
+          {"Code_0=1", ""}},
+         {"Code_E=1x", "Code_DOT="},
+         ""},
+        {"chars and learn name their option",
+         {"--learn", "3", "--emphasize", "0"},
+         {{"LrnNum=3 ", "; --learn"}, {"EmphLast=0 ", "; --emphasize"}, {"[Codes] ", "; --learn"}},
+         {"Code_E="},
+         ""},
+        {"a set value read differently is reported",
+         {"--set", "Wpm=50", "--set", "lonmax=BQ"},
+         {{"Wpm=40 ", "; --set"}, {"LonMax=B ", "; --set"}},
+         {},
+         "5 to 40"},
+        {"a text sent in order is sent as mode 2",
+         {"--set", "OpMode=3", "--text", "{D}/lines.txt"},
+         {{"OpMode=2 ", "; --text"}, {"TxtMode=1 ", "; built-in"}},
+         {},
+         ""},
+        {"short options name their long form",
+         {"-w", "18", "-t", "800"},
+         {{"Wpm=18 ", "; --wpm"}, {"Freq=800 ", "; --freq"}},
+         {},
+         ""},
+        {"a set value not offered is reported and kept",
+         {"--set", "Freq=700"},
+         {{"Freq=700 ", "; --set"}},
+         {},
+         "500, 600, 800 or 1000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeText(dir.file("tavik.ini"), "[Settings]\nWpm=30\nWdLen=5\n[Codes]\nCode_E=1\n");
+        writeText(dir.file("lines.txt"), "CQ DE K1ABC\n");
+        SimulatedOutput device;
+        const CliResult r = runCli(
+            inDir(dir, concat({"--program-dir", "{D}", "--print-settings"}, row.args)), device);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(device.calls().open, 0);
+        for (const auto& [start, source] : row.lines) {
+            const std::string line = settingLine(r.out, start);
+            ASSERT_FALSE(line.empty()) << start << " in\n" << r.out;
+            const std::string wanted = inDir(dir, {source}).front();
+            EXPECT_TRUE(line.ends_with(wanted)) << line;
+        }
+        for (const std::string& start : row.absent) EXPECT_EQ(settingLine(r.out, start), "");
+        if (row.errHas.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(row.errHas), std::string::npos) << r.err;
+        }
+    }
+}
+
+// What --print-settings shows is a configuration file that loads as the same settings.
+TEST(CommandLine, PrintedSettingsLoadAsTheSettingsPrinted) {
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"--set", "LonMin=B", "--set", "Farns=0", "--wpm", "31", "--chars", "KM5/ AR"},
+        {"--learn", "7", "--emphasize", "1", "--set", "TimeLimit=300", "--freq", "1000"},
+    };
+    for (const std::vector<std::string>& args : rows) {
+        TempDir dir;
+        SimulatedOutput device;
+        const CliResult first =
+            runCli(inDir(dir, concat({"--program-dir", "{D}", "--print-settings"}, args)), device);
+        ASSERT_EQ(first.status, 0) << first.err;
+        writeText(dir.file("tavik.ini"), first.out);
+        const CliResult again =
+            runCli(inDir(dir, {"--program-dir", "{D}", "--print-settings"}), device);
+        ASSERT_EQ(again.status, 0) << again.err;
+        const std::vector<std::string> a = lines(first.out);
+        const std::vector<std::string> b = lines(again.out);
+        ASSERT_EQ(a.size(), b.size()) << again.out;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            // The same key and value; only the source may differ.
+            EXPECT_EQ(a[i].substr(0, a[i].find(' ')), b[i].substr(0, b[i].find(' ')));
+        }
+    }
+}
+
+TEST(CommandLine, NoConfigRecordsWhatAFolderWithoutTheFileRecords) {
+    TempDir configured;
+    writeText(configured.file("tavik.ini"),
+              "[Settings]\nWpm=30\nFreq=1000\nWdLen=2\n[Codes]\nCode_E=1\nCode_T=1\n");
+    TempDir bare;
+    const std::vector<std::string> run = {"--seed", "5", "--texts", "3",
+                                          "--cues", "0", "--out",   "{D}/run.wav"};
+    SimulatedOutput a;
+    const CliResult withFile =
+        runCli(inDir(configured, concat({"--program-dir", "{D}", "--no-config"}, run)), a);
+    SimulatedOutput b;
+    const CliResult without = runCli(inDir(bare, concat({"--program-dir", "{D}"}, run)), b);
+    ASSERT_EQ(withFile.status, 0) << withFile.err;
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(readBytes(configured.file("run.wav")), readBytes(bare.file("run.wav")));
+    // And the file is read without it.
+    SimulatedOutput c;
+    const CliResult read =
+        runCli(inDir(configured, concat({"--program-dir", "{D}", "--force"}, run)), c);
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(readBytes(configured.file("run.wav")), readBytes(bare.file("run.wav")));
+}
+
 TEST(CommandLine, HelpAndVersion) {
     struct Row {
         const char* arg;

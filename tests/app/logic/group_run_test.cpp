@@ -114,7 +114,8 @@ TEST_F(LogicTest, StopWithTwoBuffersQueuedClosesOnTheFirstReturnAndReleasesOnClo
 
 TEST_F(LogicTest, StopDuringTheCuesQueuesNoFurtherClip) {
     writeFile(dir / "voice.iwv", [&] {
-        auto bytes = encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(57, {1, 2, 3}));
+        auto bytes =
+            encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
         return std::string(bytes.begin(), bytes.end());
     }());
     create();
