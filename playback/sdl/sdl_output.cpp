@@ -126,8 +126,10 @@ SdlOutput::~SdlOutput() {
         {
             std::lock_guard lock(mutex_);
             queue_.clear();
+            cancelWaitLocked();
             failed = failed_;
         }
+        bufferQueued_.notify_all();
         closeSdlDevice(failed);
     }
     // A device still stuck in its driver keeps its closing thread, which touches nothing of
@@ -214,19 +216,24 @@ bool SdlOutput::open() {
         failed_ = false;
         watchedDevice_ = id;
         lastCallback_ = Clock::now();
+        seam_ = Seam::Opened;
     }
     device_ = id;
     post({DeviceEvent::Open, nullptr});
     startWatch();
+    // At once, before the first buffer is queued: the first callback waits for it.
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlOutput::write(WaveHeader& header) {
     if (device_ == 0) return;
-    std::lock_guard lock(mutex_);
-    if (std::find(queue_.begin(), queue_.end(), &header) != queue_.end()) return;
-    queue_.push_back(&header);
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(queue_.begin(), queue_.end(), &header) != queue_.end()) return;
+        queue_.push_back(&header);
+    }
+    bufferQueued_.notify_all();
 }
 
 void SdlOutput::reset() {
@@ -239,9 +246,11 @@ void SdlOutput::reset() {
         returned = queue_.size();
         queue_.clear();
         headPlayed_ = 0;
+        cancelWaitLocked();
         hook = hook_;
     }
     posted_.notify_all();
+    bufferQueued_.notify_all();
     callHook(hook, returned);
 }
 
@@ -250,7 +259,10 @@ bool SdlOutput::close() {
     {
         std::lock_guard lock(mutex_);
         if (!queue_.empty()) return false;
+        // SDL's close waits for the callback, which may be waiting for a buffer.
+        cancelWaitLocked();
     }
+    bufferQueued_.notify_all();
     stopWatch();
     bool failed = false;
     {
@@ -309,20 +321,34 @@ void SdlOutput::setNotificationHook(std::function<void()> hook) {
 void SdlOutput::fill(std::uint8_t* stream, int len) {
     const auto length = static_cast<std::uint32_t>(std::max(len, 0));
     std::size_t finished = 0;
-    Hook hook;
-    {
-        std::lock_guard lock(mutex_);
-        lastCallback_ = Clock::now();
-        // A lost device keeps being called back; SDL reports it stopped. Nothing plays from
-        // then on, so the queued buffers stay for reset() to return.
-        if (!failed_ && SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED &&
-            failLocked()) {
-            finished = 1;
-        }
-        std::uint32_t at = 0;
-        while (!failed_ && !queue_.empty() &&
-               (at < length || queue_.front()->dwBufferLength == headPlayed_)) {
+    std::unique_lock lock(mutex_);
+    const auto calledAt = Clock::now();
+    lastCallback_ = calledAt;
+    // A lost device keeps being called back; SDL reports it stopped. Nothing plays from then on,
+    // so the queued buffers stay for reset() to return.
+    if (!failed_ && SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED && failLocked()) {
+        finished = 1;
+    }
+    // Tells the logic thread of what was posted so far, with the mutex released.
+    const auto announce = [&] {
+        if (finished == 0) return;
+        const Hook hook = hook_;
+        const std::size_t times = finished;
+        finished = 0;
+        lock.unlock();
+        posted_.notify_all();
+        callHook(hook, times);
+        lock.lock();
+    };
+    std::uint32_t at = 0;
+    bool waited = false;
+    WaitEnd ended = WaitEnd::Came;
+    // All the waits of one block together take at most the bound of its first.
+    Clock::time_point blockDeadline;
+    while (!failed_) {
+        if (!queue_.empty()) {
             WaveHeader* head = queue_.front();
+            if (at >= length && head->dwBufferLength != headPlayed_) break;
             const std::uint32_t left =
                 head->dwBufferLength - std::min(headPlayed_, head->dwBufferLength);
             const std::uint32_t step = std::min(left, length - at);
@@ -334,14 +360,52 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
                 headPlayed_ = 0;
                 notifications_.push_back({DeviceEvent::Done, head});
                 ++finished;
+                seam_ = Seam::BufferEnd;
             }
+            continue;
         }
-        std::memset(stream + at, kIdleSample, length - at);
-        if (finished > 0) hook = hook_;
+        // The queue is dry. Mid-sound, the logic thread is refilling (or about to render the
+        // first buffer): hold the stream for it, after telling it what has finished.
+        if (at >= length || seam_ == Seam::Silence) break;
+        const auto bound = seam_ == Seam::Opened ? waits_.first : waits_.next;
+        if (!waited) blockDeadline = calledAt + bound;
+        waited = true;
+        announce();
+        if (!queue_.empty()) continue;
+        if (failed_ || seam_ == Seam::Silence) {
+            ended = WaitEnd::Cancelled;
+            break;
+        }
+        const std::uint64_t cancels = cancels_;
+        const auto deadline = std::min(blockDeadline, Clock::now() + bound);
+        const bool woken = bufferQueued_.wait_until(
+            lock, deadline, [&] { return !queue_.empty() || failed_ || cancels_ != cancels; });
+        if (!woken) {
+            ended = WaitEnd::TimedOut;
+            break;
+        }
+        if (failed_ || cancels_ != cancels) {
+            ended = WaitEnd::Cancelled;
+            break;
+        }
+        ended = WaitEnd::Came;
     }
-    if (finished == 0) return;
-    posted_.notify_all();
-    callHook(hook, finished);
+    if (at < length) {
+        std::memset(stream + at, kIdleSample, length - at);
+        seam_ = Seam::Silence;
+    }
+    const Hook hook = finished > 0 ? hook_ : nullptr;
+    lock.unlock();
+    if (finished > 0) {
+        posted_.notify_all();
+        callHook(hook, finished);
+    }
+    if (waited && waitEnded_) waitEnded_(ended);
+}
+
+void SdlOutput::cancelWaitLocked() {
+    seam_ = Seam::Silence;
+    ++cancels_;
 }
 
 void SdlOutput::post(DeviceNotification n) {
@@ -397,6 +461,7 @@ void SdlOutput::watch() {
             Hook hook = hook_;
             lock.unlock();
             posted_.notify_all();
+            bufferQueued_.notify_all();  // ends a wait of the callback
             callHook(hook, 1);
             lock.lock();
         }
