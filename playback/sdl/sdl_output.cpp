@@ -95,8 +95,9 @@ std::uint32_t openSdlDevice(void* self) {
 }  // namespace
 
 // The opening thread. It touches only its Opening: SDL gets the backend as the callback's data,
-// but a device handed out after open() gave up is closed while still paused, so the callback
-// never runs.
+// and the device is unpaused here only while open() still waits for it (the backend's state is
+// then ready for the callback); a device handed out after open() gave up is closed while still
+// paused, so the callback never runs.
 int SDLCALL SdlOutput::runOpening(void* data) {
     const std::shared_ptr<Opening> opening = *static_cast<std::shared_ptr<Opening>*>(data);
     delete static_cast<std::shared_ptr<Opening>*>(data);
@@ -108,6 +109,10 @@ int SDLCALL SdlOutput::runOpening(void* data) {
         late = opening->abandoned;
         opening->id = opened;
         opening->done = !late;
+        // Unpaused at once, before SDL's audio thread queues blocks of its own silence ahead of
+        // the first sound; the first callback waits for the first buffer. A device open() gave
+        // up on stays paused.
+        if (!late && opened != 0) SDL_PauseAudioDevice(opened, 0);
     }
     if (late) {
         // Not under the mutex: SDL's close waits for its audio thread.
@@ -189,6 +194,16 @@ bool SdlOutput::open() {
     // sound system is still stuck.
     if (!finishClosing(std::chrono::milliseconds(0))) return false;
     if (!finishOpening(std::chrono::milliseconds(0))) return false;
+    {
+        // The callback may run as soon as SDL has opened the device.
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        headPlayed_ = 0;
+        failed_ = false;
+        watchedDevice_ = 0;
+        lastCallback_ = Clock::now();
+        seam_ = Seam::Opened;
+    }
     auto opening = std::make_shared<Opening>();
     opening->before = beforeOpen_;
     opening->self = this;
@@ -211,18 +226,12 @@ bool SdlOutput::open() {
     if (id == 0) return false;
     {
         std::lock_guard lock(mutex_);
-        queue_.clear();
-        headPlayed_ = 0;
-        failed_ = false;
         watchedDevice_ = id;
         lastCallback_ = Clock::now();
-        seam_ = Seam::Opened;
     }
     device_ = id;
     post({DeviceEvent::Open, nullptr});
     startWatch();
-    // At once, before the first buffer is queued: the first callback waits for it.
-    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -326,7 +335,8 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
     lastCallback_ = calledAt;
     // A lost device keeps being called back; SDL reports it stopped. Nothing plays from then on,
     // so the queued buffers stay for reset() to return.
-    if (!failed_ && SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED && failLocked()) {
+    if (!failed_ && watchedDevice_ != 0 &&
+        SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED && failLocked()) {
         finished = 1;
     }
     // Tells the logic thread of what was posted so far, with the mutex released.
