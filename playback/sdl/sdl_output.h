@@ -45,10 +45,12 @@
 // be in the queue yet: padding the block with silence would delay the next text by up to a
 // block. So the callback, finding the queue dry just as a buffer ended, posts the Done, calls
 // the hook and waits a short bound for write(); a buffer that comes in time follows the last
-// sample without a gap. Likewise the device is unpaused at once by open() and its first callback
-// waits a longer bound for the first buffer, so the first sound goes out with the first callback
-// instead of a block of silence later. Past a bound the callback plays silence and waits no more
-// until a buffer has played again; reset(), close() and a failure end a wait at once.
+// sample without a gap. Likewise the opening thread unpauses the device as soon as SDL has
+// opened it (a paused device has SDL queue blocks of its own silence, which the first sound would
+// have to wait behind), and the first callback waits a longer bound for the first buffer, so the
+// first sound goes out with the first callback instead of a block of silence later. Past a bound
+// the callback plays silence and waits no more until a buffer has played again; reset(), close()
+// and a failure end a wait at once.
 //
 // SDL's own handlers of SIGINT and SIGTERM are turned off: the programs handle those signals
 // themselves, to complete their recordings.
