@@ -95,8 +95,9 @@ std::uint32_t openSdlDevice(void* self) {
 }  // namespace
 
 // The opening thread. It touches only its Opening: SDL gets the backend as the callback's data,
-// but a device handed out after open() gave up is closed while still paused, so the callback
-// never runs.
+// and the device is unpaused here only while open() still waits for it (the backend's state is
+// then ready for the callback); a device handed out after open() gave up is closed while still
+// paused, so the callback never runs.
 int SDLCALL SdlOutput::runOpening(void* data) {
     const std::shared_ptr<Opening> opening = *static_cast<std::shared_ptr<Opening>*>(data);
     delete static_cast<std::shared_ptr<Opening>*>(data);
@@ -108,6 +109,10 @@ int SDLCALL SdlOutput::runOpening(void* data) {
         late = opening->abandoned;
         opening->id = opened;
         opening->done = !late;
+        // Unpaused at once, before SDL's audio thread queues blocks of its own silence ahead of
+        // the first sound; the first callback waits for the first buffer. A device open() gave
+        // up on stays paused.
+        if (!late && opened != 0) SDL_PauseAudioDevice(opened, 0);
     }
     if (late) {
         // Not under the mutex: SDL's close waits for its audio thread.
@@ -126,8 +131,10 @@ SdlOutput::~SdlOutput() {
         {
             std::lock_guard lock(mutex_);
             queue_.drop();
+            cancelWaitLocked();
             failed = failed_;
         }
+        bufferQueued_.notify_all();
         closeSdlDevice(failed);
     }
     // A device still stuck in its driver keeps its closing thread, which touches nothing of
@@ -188,6 +195,15 @@ bool SdlOutput::open() {
     // sound system is still stuck.
     if (!finishClosing(std::chrono::milliseconds(0))) return false;
     if (!finishOpening(std::chrono::milliseconds(0))) return false;
+    {
+        // The callback may run as soon as SDL has opened the device.
+        std::lock_guard lock(mutex_);
+        queue_.drop();
+        failed_ = false;
+        watchedDevice_ = 0;
+        lastCallback_ = Clock::now();
+        seam_ = Seam::Opened;
+    }
     auto opening = std::make_shared<Opening>();
     opening->before = beforeOpen_;
     opening->self = this;
@@ -210,23 +226,23 @@ bool SdlOutput::open() {
     if (id == 0) return false;
     {
         std::lock_guard lock(mutex_);
-        queue_.drop();
-        failed_ = false;
         watchedDevice_ = id;
         lastCallback_ = Clock::now();
     }
     device_ = id;
     post({DeviceEvent::Open, nullptr});
     startWatch();
-    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlOutput::write(WaveHeader& header) {
     logicThread_.check();
     if (device_ == 0) return;
-    std::lock_guard lock(mutex_);
-    queue_.add(header);
+    {
+        std::lock_guard lock(mutex_);
+        queue_.add(header);
+    }
+    bufferQueued_.notify_all();
 }
 
 void SdlOutput::reset() {
@@ -237,9 +253,11 @@ void SdlOutput::reset() {
     {
         std::lock_guard lock(mutex_);
         returned = queue_.returnAll();
+        cancelWaitLocked();
         hook = hook_;
     }
     posted_.notify_all();
+    bufferQueued_.notify_all();
     callHook(hook, returned);
 }
 
@@ -249,7 +267,10 @@ bool SdlOutput::close() {
     {
         std::lock_guard lock(mutex_);
         if (!queue_.empty()) return false;
+        // SDL's close waits for the callback, which may be waiting for a buffer.
+        cancelWaitLocked();
     }
+    bufferQueued_.notify_all();
     stopWatch();
     bool failed = false;
     {
@@ -303,29 +324,86 @@ void SdlOutput::setNotificationHook(std::function<void()> hook) {
 void SdlOutput::fill(std::uint8_t* stream, int len) {
     const auto length = static_cast<std::uint32_t>(std::max(len, 0));
     std::size_t finished = 0;
-    Hook hook;
-    {
-        std::lock_guard lock(mutex_);
-        lastCallback_ = Clock::now();
-        // A lost device keeps being called back; SDL reports it stopped. Nothing plays from
-        // then on, so the queued buffers stay for reset() to return.
-        if (!failed_ && SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED &&
-            failLocked()) {
-            finished = 1;
-        }
-        std::uint32_t at = 0;
-        while (!failed_ && !queue_.empty() && (at < length || queue_.headLeft() == 0)) {
+    std::unique_lock lock(mutex_);
+    const auto calledAt = Clock::now();
+    lastCallback_ = calledAt;
+    // A lost device keeps being called back; SDL reports it stopped. Nothing plays from then on,
+    // so the queued buffers stay for reset() to return.
+    if (!failed_ && watchedDevice_ != 0 &&
+        SDL_GetAudioDeviceStatus(watchedDevice_) == SDL_AUDIO_STOPPED && failLocked()) {
+        finished = 1;
+    }
+    // Tells the logic thread of what was posted so far, with the mutex released.
+    const auto announce = [&] {
+        if (finished == 0) return;
+        const Hook hook = hook_;
+        const std::size_t times = finished;
+        finished = 0;
+        lock.unlock();
+        posted_.notify_all();
+        callHook(hook, times);
+        lock.lock();
+    };
+    std::uint32_t at = 0;
+    bool waited = false;
+    WaitEnd ended = WaitEnd::Came;
+    // All the waits of one block together take at most the bound of its first.
+    Clock::time_point blockDeadline;
+    while (!failed_) {
+        if (!queue_.empty()) {
+            // A full block still finishes a head buffer that has reached its end.
+            if (at >= length && queue_.headLeft() != 0) break;
             const std::uint32_t step = std::min(queue_.headLeft(), length - at);
             if (step > 0) std::memcpy(stream + at, queue_.headData(), step);
             at += step;
-            if (queue_.advanceHead(step)) ++finished;
+            if (queue_.advanceHead(step)) {
+                ++finished;
+                seam_ = Seam::BufferEnd;
+            }
+            continue;
         }
-        std::memset(stream + at, kIdleSample, length - at);
-        if (finished > 0) hook = hook_;
+        // The queue is dry. Mid-sound, the logic thread is refilling (or about to render the
+        // first buffer): hold the stream for it, after telling it what has finished.
+        if (at >= length || seam_ == Seam::Silence) break;
+        const auto bound = seam_ == Seam::Opened ? waits_.first : waits_.next;
+        if (!waited) blockDeadline = calledAt + bound;
+        waited = true;
+        announce();
+        if (!queue_.empty()) continue;
+        if (failed_ || seam_ == Seam::Silence) {
+            ended = WaitEnd::Cancelled;
+            break;
+        }
+        const std::uint64_t cancels = cancels_;
+        const auto deadline = std::min(blockDeadline, Clock::now() + bound);
+        const bool woken = bufferQueued_.wait_until(
+            lock, deadline, [&] { return !queue_.empty() || failed_ || cancels_ != cancels; });
+        if (!woken) {
+            ended = WaitEnd::TimedOut;
+            break;
+        }
+        if (failed_ || cancels_ != cancels) {
+            ended = WaitEnd::Cancelled;
+            break;
+        }
+        ended = WaitEnd::Came;
     }
-    if (finished == 0) return;
-    posted_.notify_all();
-    callHook(hook, finished);
+    if (at < length) {
+        std::memset(stream + at, kIdleSample, length - at);
+        seam_ = Seam::Silence;
+    }
+    const Hook hook = finished > 0 ? hook_ : nullptr;
+    lock.unlock();
+    if (finished > 0) {
+        posted_.notify_all();
+        callHook(hook, finished);
+    }
+    if (waited && waitEnded_) waitEnded_(ended);
+}
+
+void SdlOutput::cancelWaitLocked() {
+    seam_ = Seam::Silence;
+    ++cancels_;
 }
 
 void SdlOutput::post(DeviceNotification n) {
@@ -381,6 +459,7 @@ void SdlOutput::watch() {
             Hook hook = hook_;
             lock.unlock();
             posted_.notify_all();
+            bufferQueued_.notify_all();  // ends a wait of the callback
             callHook(hook, 1);
             lock.lock();
         }

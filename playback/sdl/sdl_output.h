@@ -39,6 +39,19 @@
 // itself slept far longer than its period took such a pause: it starts the stall measurement
 // afresh instead of judging the device.
 //
+// Seams between buffers. The callback runs a block of 256 samples (32 ms) at a time, and SDL may
+// call it twice in a row. When the one buffer in flight ends inside a block, as at the end of a
+// text, the logic thread learns of it only from that buffer's Done, and the next buffer cannot
+// be in the queue yet: padding the block with silence would delay the next text by up to a
+// block. So the callback, finding the queue dry just as a buffer ended, posts the Done, calls
+// the hook and waits a short bound for write(); a buffer that comes in time follows the last
+// sample without a gap. Likewise the opening thread unpauses the device as soon as SDL has
+// opened it (a paused device has SDL queue blocks of its own silence, which the first sound would
+// have to wait behind), and the first callback waits a longer bound for the first buffer, so the
+// first sound goes out with the first callback instead of a block of silence later. Past a bound
+// the callback plays silence and waits no more until a buffer has played again; reset(), close()
+// and a failure end a wait at once.
+//
 // SDL's own handlers of SIGINT and SIGTERM are turned off: the programs handle those signals
 // themselves, to complete their recordings.
 #include <chrono>
@@ -63,6 +76,24 @@ inline constexpr std::chrono::milliseconds kDefaultStallTimeout{2000};
 // Far over what a working sound server takes to open a device, short enough for a user to wait.
 inline constexpr std::chrono::milliseconds kDefaultOpenTimeout{3000};
 
+// How long the callback holds the stream for a buffer that has not been queued yet.
+struct BufferWaits {
+    // After the device opens, for its first buffer (the logic thread renders it on Open): about
+    // a block, as long as the device takes to call back again anyway.
+    std::chrono::microseconds first{30000};
+    // When the queue runs dry just as a buffer ends: far over a refill (a tenth of a
+    // millisecond) and a thread's wake-up, a tenth of a block, so SDL still gets its block in
+    // time.
+    std::chrono::microseconds next{3000};
+};
+
+// How a wait of the callback for a buffer ended.
+enum class WaitEnd {
+    Came,       // a buffer was queued within the bound
+    TimedOut,   // the bound passed: silence to the end of the block
+    Cancelled,  // reset(), close() or a failure
+};
+
 // What a tick of the device watch makes of the device.
 enum class WatchVerdict {
     Playing,  // called back recently enough, or nothing queued
@@ -84,13 +115,18 @@ bool deviceStalled(bool queued, std::chrono::steady_clock::time_point lastCallba
 class SdlOutput : public AudioOutput {
   public:
     // `beforeOpen`, when given, runs on the opening thread before SDL is touched (a test holds
-    // the open there, as a hung sound server would).
+    // the open there, as a hung sound server would). `waitEnded`, when given, runs on the audio
+    // thread after every block in which the callback waited for a buffer, with the mutex
+    // released and the block already filled (a test learns there that a bound has passed).
     explicit SdlOutput(std::chrono::milliseconds stallTimeout = kDefaultStallTimeout,
                        std::chrono::milliseconds openTimeout = kDefaultOpenTimeout,
-                       std::function<void()> beforeOpen = {})
+                       std::function<void()> beforeOpen = {}, BufferWaits waits = {},
+                       std::function<void(WaitEnd)> waitEnded = {})
         : stallTimeout_(stallTimeout),
           openTimeout_(openTimeout),
-          beforeOpen_(std::move(beforeOpen)) {}
+          beforeOpen_(std::move(beforeOpen)),
+          waits_(waits),
+          waitEnded_(std::move(waitEnded)) {}
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
     // Drops whatever is still queued (no notifications) and closes the device.
@@ -124,8 +160,18 @@ class SdlOutput : public AudioOutput {
     using Hook = std::shared_ptr<const std::function<void()>>;
     struct Opening;
 
+    // What the stream's last sample was, for the callback's waits.
+    enum class Seam {
+        Opened,     // nothing played since the device opened: wait `first` for a buffer
+        BufferEnd,  // a buffer's last sample: wait `next` for the following one
+        Silence,    // silence, after a wait ran out or was cancelled: wait no more
+    };
+
     // The audio thread's part: fills len bytes of SDL's stream.
     void fill(std::uint8_t* stream, int len);
+    // Ends a wait of the callback at once and lets it wait no more until a buffer has played;
+    // with the mutex held (the caller then notifies bufferQueued_).
+    void cancelWaitLocked();
     // Posts one notification from the logic thread.
     void post(DeviceNotification n);
     // Marks the device failed and posts Failed, once per open; with the mutex held. true when
@@ -141,6 +187,8 @@ class SdlOutput : public AudioOutput {
     const std::chrono::milliseconds stallTimeout_;
     const std::chrono::milliseconds openTimeout_;
     const std::function<void()> beforeOpen_;
+    const BufferWaits waits_;
+    const std::function<void(WaitEnd)> waitEnded_;
     std::uint32_t device_ = 0;  // SDL's device id; 0 while closed
     LogicThread logicThread_;
     std::thread watch_;   // runs while open
@@ -153,6 +201,9 @@ class SdlOutput : public AudioOutput {
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable posted_;
+    std::condition_variable bufferQueued_;  // write() and the ends of a wait, to the callback
+    Seam seam_ = Seam::Silence;
+    std::uint64_t cancels_ = 0;  // counts cancelWaitLocked()
     WaveQueue queue_;
     Hook hook_;
     std::uint32_t watchedDevice_ = 0;  // device_, for the audio and watch threads

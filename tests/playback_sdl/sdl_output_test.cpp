@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,240 @@ TEST_F(SdlOutputDiskTest, OpenLeavesTheProgramsSignalHandlingAlone) {
         EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
     }
     EXPECT_TRUE(out.close());
+}
+
+// The ends of the callback's waits for a buffer, as the backend reports them, for a test to
+// wait on.
+class WaitLog {
+  public:
+    std::function<void(WaitEnd)> recorder() {
+        return [this](WaitEnd end) {
+            {
+                std::lock_guard lock(mutex_);
+                ends_.push_back(end);
+            }
+            changed_.notify_all();
+        };
+    }
+    // Blocks until a wait has ended so.
+    void awaitEnd(WaitEnd end) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock,
+                      [&] { return std::count(ends_.begin(), ends_.end(), end) > seen(end); });
+        ++seen_[static_cast<int>(end)];
+    }
+    std::vector<WaitEnd> ends() {
+        std::lock_guard lock(mutex_);
+        return ends_;
+    }
+
+  private:
+    long seen(WaitEnd end) const { return seen_[static_cast<int>(end)]; }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<WaitEnd> ends_;
+    long seen_[3] = {0, 0, 0};
+};
+
+// Long enough that only a buffer, reset() or close() ends a wait.
+constexpr std::chrono::microseconds kForever = std::chrono::hours(1);
+// Short enough to pass before a test reacts to it.
+constexpr std::chrono::microseconds kBrief = std::chrono::milliseconds(2);
+
+// Plays a buffer and waits for its Done, as the logic thread does for the one buffer in flight
+// at the end of a text.
+void playAlone(SdlOutput& out, TestBuffer& buffer) {
+    out.write(buffer.header);
+    DeviceNotification n;
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Done);
+    EXPECT_EQ(n.header, &buffer.header);
+}
+
+// What the disk driver got: where each run of sound begins, after SDL's own silence of the
+// paused device and our idle silence. The buffers of these tests hold neither value.
+struct SoundRun {
+    std::size_t at;
+    std::vector<std::uint8_t> samples;
+};
+
+std::vector<SoundRun> soundRuns(const std::vector<std::uint8_t>& written) {
+    std::vector<SoundRun> runs;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == kIdle || written[i] == 128) continue;
+        if (runs.empty() || runs.back().at + runs.back().samples.size() != i)
+            runs.push_back({i, {}});
+        runs.back().samples.push_back(written[i]);
+    }
+    return runs;
+}
+
+// Whether idle silence comes before the first sound (SDL's own silence of the paused device
+// does not count).
+bool idleBeforeSound(const std::vector<std::uint8_t>& written) {
+    for (std::uint8_t s : written) {
+        if (s == kIdle) return true;
+        if (s != 128) return false;
+    }
+    return false;
+}
+
+constexpr std::size_t kBlock = 256;
+
+TEST_F(SdlOutputDiskTest, BuffersQueuedWhileTheCallbackWaitsFollowWithoutAGap) {
+    // One buffer in flight at a time, each queued only on the Done of the one before: at the
+    // start, and ending mid-block, on a block's end, after one sample.
+    TestBuffer a(ramp(1000, 1));
+    TestBuffer b(ramp(512, 130));
+    TestBuffer c(ramp(1, 200));
+    TestBuffer d(ramp(300, 10));
+    TestBuffer e(ramp(256, 140));
+    WaitLog log;
+    SdlOutput out(kDefaultStallTimeout, kDefaultOpenTimeout, {}, {kForever, kForever},
+                  log.recorder());
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    for (TestBuffer* t : {&a, &b, &c, &d, &e}) playAlone(out, *t);
+    // The callback now waits for a buffer that never comes; closing ends that wait.
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+    EXPECT_FALSE(out.takeNotification(n));
+
+    std::vector<std::uint8_t> expected;
+    for (TestBuffer* t : {&a, &b, &c, &d, &e}) {
+        expected.insert(expected.end(), t->bytes.begin(), t->bytes.end());
+    }
+    const std::vector<std::uint8_t> written = testing::readBytes(file);
+    EXPECT_FALSE(idleBeforeSound(written)) << "the first buffer came a block late";
+    const std::vector<SoundRun> runs = soundRuns(written);
+    ASSERT_EQ(runs.size(), 1u) << "a gap between buffers";
+    EXPECT_EQ(runs[0].samples, expected);
+
+    const std::vector<WaitEnd> ends = log.ends();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back(), WaitEnd::Cancelled);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), WaitEnd::Came),
+              static_cast<long>(ends.size()) - 1);
+}
+
+struct LateCase {
+    const char* name;
+    bool firstLate;  // the first buffer, or the one after it, comes after the bound
+};
+
+class SdlLateBuffer : public SdlOutputDiskTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(SdlLateBuffer, PastTheBoundSilencePlaysAndTheLateBufferStartsWithTheNextBlock) {
+    const LateCase& c = GetParam();
+    TestBuffer a(ramp(1000, 1));
+    TestBuffer b(ramp(300, 130));
+    WaitLog log;
+    std::atomic<int> hookCalls = 0;
+    SdlOutput out(kDefaultStallTimeout, kDefaultOpenTimeout, {},
+                  {c.firstLate ? kBrief : kForever, c.firstLate ? kForever : kBrief},
+                  log.recorder());
+    out.setNotificationHook([&] { ++hookCalls; });
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    // A stalled logic thread: nothing is queued until the callback has given up waiting.
+    if (c.firstLate) log.awaitEnd(WaitEnd::TimedOut);
+    playAlone(out, a);
+    if (!c.firstLate) log.awaitEnd(WaitEnd::TimedOut);
+    playAlone(out, b);
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+    EXPECT_FALSE(out.takeNotification(n));  // never Failed
+    EXPECT_EQ(hookCalls.load(), 4);
+
+    const std::vector<std::uint8_t> written = testing::readBytes(file);
+    EXPECT_EQ(idleBeforeSound(written), c.firstLate);
+    const std::vector<SoundRun> runs = soundRuns(written);
+    ASSERT_EQ(runs.size(), c.firstLate ? 1u : 2u);
+    if (c.firstLate) {
+        EXPECT_EQ(runs[0].at % kBlock, 0u) << "the first buffer starts a block";
+        std::vector<std::uint8_t> both = a.bytes;
+        both.insert(both.end(), b.bytes.begin(), b.bytes.end());
+        EXPECT_EQ(runs[0].samples, both);
+    } else {
+        EXPECT_EQ(runs[0].samples, a.bytes);
+        EXPECT_EQ(runs[1].samples, b.bytes);
+        const std::size_t aEnds = runs[0].at + a.bytes.size();
+        EXPECT_EQ(runs[1].at % kBlock, 0u) << "the late buffer starts a block";
+        EXPECT_GT(runs[1].at, aEnds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlLateBuffer,
+                         ::testing::Values(LateCase{"FirstBuffer", true},
+                                           LateCase{"NextBuffer", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ResetCase {
+    const char* name;
+    bool playedBefore;  // the callback waits for the next buffer, or still for the first
+};
+
+class SdlResetInWait : public SdlOutputDiskTest, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(SdlResetInWait, ResetReturnsEveryBufferAtOnceAndWhatIsQueuedThenStillPlays) {
+    const ResetCase& c = GetParam();
+    TestBuffer a(ramp(1000, 1));
+    TestBuffer b(ramp(65536, 130));
+    TestBuffer d(ramp(300, 10));
+    WaitLog log;
+    SdlOutput out(kDefaultStallTimeout, kDefaultOpenTimeout, {}, {kForever, kForever},
+                  log.recorder());
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    if (c.playedBefore) playAlone(out, a);
+    // Queued into the wait, or just after it, and taken back at once.
+    out.write(b.header);
+    out.reset();
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Done);
+    EXPECT_EQ(n.header, &b.header);
+    EXPECT_FALSE(out.takeNotification(n));
+
+    playAlone(out, d);
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.event, DeviceEvent::Close);
+    const std::vector<WaitEnd> ends = log.ends();
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), WaitEnd::TimedOut), 0);
+
+    const std::vector<SoundRun> runs = soundRuns(testing::readBytes(file));
+    ASSERT_FALSE(runs.empty());
+    const std::vector<std::uint8_t>& last = runs.back().samples;
+    ASSERT_GE(last.size(), d.bytes.size());
+    EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), last.end() - d.bytes.size()))
+        << "the buffer queued after the reset plays whole, at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlResetInWait,
+                         ::testing::Values(ResetCase{"WaitingForTheFirst", false},
+                                           ResetCase{"WaitingForTheNext", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdlOutputDiskTest, ClosingWhileTheFirstCallbackWaitsEndsTheWait) {
+    WaitLog log;
+    SdlOutput out(kDefaultStallTimeout, kDefaultOpenTimeout, {}, {kForever, kForever},
+                  log.recorder());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.close());
+        DeviceNotification n;
+        ASSERT_TRUE(out.takeNotification(n));
+        EXPECT_EQ(n.event, DeviceEvent::Open);
+        ASSERT_TRUE(out.takeNotification(n));
+        EXPECT_EQ(n.event, DeviceEvent::Close);
+    }
+    for (WaitEnd end : log.ends()) EXPECT_EQ(end, WaitEnd::Cancelled);
 }
 
 struct WatchCase {
