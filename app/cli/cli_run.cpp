@@ -554,21 +554,12 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
     return true;
 }
 
-// A drill starts from what the history knows of the learner. A history that is not there is no
-// history yet, and none is made for reading it; one that cannot be read is told, and the drill
-// starts as for a new learner.
+// A drill starts from what the history knows of the learner; without one, as a new learner.
 void readDrillModel(const CliOptions& o, ProgramState& p, std::ostream& err) {
     if (!drillKindOf(p.settings) || o.historyPath.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(o.historyPath, ec)) return;
-    History::Opened opened = History::open(o.historyPath);
-    if (!opened.history) {
-        err << kPrefix << "--history " << o.historyPath << ": " << opened.message
-            << "; the drill starts without it\n";
-        return;
-    }
-    if (!opened.message.empty()) err << kPrefix << "--history " << opened.message << '\n';
-    p.drills.model = learnerModelFrom(*opened.history);
+    std::string message;
+    p.drills.model = learnerModelAt(o.historyPath, message);
+    if (!message.empty()) err << kPrefix << message << '\n';
 }
 
 }  // namespace

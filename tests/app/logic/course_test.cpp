@@ -22,7 +22,8 @@ std::array<bool, kCheckBoxCount> boxesOf(std::span<const std::uint8_t> codes) {
 
 std::string pickedOf(const SelectionList& s) {
     std::string out;
-    for (std::uint16_t i = 0; i < s.length; ++i) out += static_cast<char>(codeCharacter(s.entries[i]));
+    for (std::uint16_t i = 0; i < s.length; ++i)
+        out += static_cast<char>(codeCharacter(s.entries[i]));
     return out;
 }
 
