@@ -71,7 +71,10 @@ void drillTextScored(ProgramState& p, const TextResult& text) {
 }
 
 bool runTimingMoves(const ProgramState& p) {
-    return p.drills.ladder.has_value() || p.drills.characterWpm != settingsCharacterWpm(p.settings);
+    // characterWpm is 0 until a START has set it.
+    return p.drills.ladder.has_value() ||
+           (p.drills.characterWpm != 0 &&
+            p.drills.characterWpm != settingsCharacterWpm(p.settings));
 }
 
 SendTiming runTiming(const ProgramState& p) {
