@@ -19,10 +19,10 @@ constexpr ControlTemplate kModeControls[] = {
     {kWordFile, K::RadioButton, "Rand Word/Phrase File", 15, 38, 91, 10},
     {kQsoFile, K::RadioButton, "Random QSO File", 15, 51, 73, 10},
     // Drills
-    {kWeakDrill, K::RadioButton, "Drill: Weak Characters", 15, 64, 105, 10},
-    {kPairsDrill, K::RadioButton, "Drill: Confused Pairs", 15, 77, 105, 10},
-    {kRecognitionDrill, K::RadioButton, "Drill: Instant Recognition", 15, 90, 105, 10},
-    {kSpeedLadder, K::CheckBox, "Speed Ladder (checked copy)", 15, 108, 120, 10},
+    {kWeakDrill, K::RadioButton, "Drill: Weak Characters", 15, 64, 160, 10},
+    {kPairsDrill, K::RadioButton, "Drill: Confused Pairs", 15, 77, 160, 10},
+    {kRecognitionDrill, K::RadioButton, "Drill: Instant Recognition", 15, 90, 160, 10},
+    {kSpeedLadder, K::CheckBox, "Speed Ladder (checked copy)", 15, 108, 160, 10},
 };
 constexpr DialogTemplate kModeTemplate{"Mode", "Mode Select", 0, 0, 186, 126, kModeControls};
 
