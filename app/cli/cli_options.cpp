@@ -140,6 +140,12 @@ std::string helpFooter(const ProgramFiles& files) {
            "Without --play the run is rendered as fast as the machine can, so it needs -n\n"
            "or a time limit (a run of --text ends with its text).\n"
            "\n"
+           "Drills (--drill, with letter groups): weak draws the characters you miss or\n"
+           "answer slowly more often, pairs the characters you confuse, icr (instant\n"
+           "recognition) single characters at 20 WPM or more. They read --history FILE\n"
+           "and have random numbers of their own: the same seed and history give the same\n"
+           "groups. --ladder moves the speed after each checked text from the next text on.\n"
+           "\n"
            "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
            "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
            "at 8 bits and 8000 Hz is the recording as the desktop program makes it; other\n"
@@ -313,6 +319,20 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);
     app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary")->group(output);
 
+    // Drills
+    const std::string drills = "Drills";
+    std::string drill;
+    const CLI::Option* drillOpt =
+        app.add_option("--drill", drill, "Letter groups by the history: weak, pairs or icr")
+            ->type_name("NAME")
+            ->check(quiet(CLI::IsMember({"weak", "pairs", "icr"}, CLI::ignore_case)))
+            ->group(drills);
+    app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
+        ->group(drills);
+    app.add_option("--history", o.historyPath, "The practice history a drill reads")
+        ->type_name("FILE")
+        ->group(drills);
+
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))
@@ -361,6 +381,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     keepIfGiven(learnOpt, learn, o.learn);
     keepIfGiven(app.get_option("--emphasize"), emphasize, o.emphasize);
     keepIfGiven(seedOpt, seed, o.seed);
+    if (drillOpt->count() > 0) {
+        const std::string name = CLI::detail::to_lower(drill);
+        o.drill = static_cast<std::uint16_t>(name == "weak"    ? DrillChoice::Weak
+                                             : name == "pairs" ? DrillChoice::Pairs
+                                                               : DrillChoice::Recognition);
+    }
 
     if (effectiveOpt->count() > 0) {
         // The overall speed, characters at -w. Farnsworth spacing keeps characters at 15 WPM
@@ -383,7 +409,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         }
     }
     o.chosenWhatToSend =
-        o.mode || o.chars || o.learn || !o.textFile.empty() || !o.textInOrder.empty();
+        o.mode || o.chars || o.learn || o.drill || !o.textFile.empty() || !o.textInOrder.empty();
     for (const std::string& set : o.sets) {
         const SettingKey* key = findSettingKey(std::string_view(set).substr(0, set.find('=')));
         if (key != nullptr && key->field == SettingField(&SettingsRecord::OpMode)) {

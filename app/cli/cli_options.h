@@ -50,8 +50,13 @@ struct CliOptions {
     bool record = false;                   // record to the next numbered file in wavfiles
     bool show = false;                     // print every text shown
     bool play = false;                     // real time on the sound device
-    // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, or
-    // OpMode by --set): without one, text piped to standard input is sent in order.
+    // Drills: the letter groups drawn from what the history knows of the learner.
+    std::optional<std::uint16_t> drill;  // Drill: 1 weak, 2 pairs, 3 icr
+    bool ladder = false;                 // Ladder: the speed follows the checked copy
+    std::string historyPath;             // the practice history a drill reads; empty: none
+
+    // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, --drill,
+    // or OpMode by --set): without one, text piped to standard input is sent in order.
     bool chosenWhatToSend = false;
 };
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "app/config/settings_keys.h"
 #include "app/logic/program.h"
 #include "app/logic/program_state.h"
+#include "app/training/training.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
@@ -168,6 +170,20 @@ bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream
     const std::optional<std::uint16_t> inOrder =
         o.textInOrder.empty() ? std::nullopt : std::optional<std::uint16_t>(2);
     takeOption(inOrder, &SettingsRecord::OpMode, "--text", s, sources);
+    // Drills draw letter groups: --drill alone chooses them.
+    if (o.drill) {
+        if (!o.mode && o.textInOrder.empty()) {
+            takeOption(std::optional<std::uint16_t>(0), &SettingsRecord::OpMode, "--drill", s,
+                       sources);
+        }
+        if (practiceMode(s) != PracticeMode::LetterGroups) {
+            err << kPrefix << "--drill draws letter groups: it takes --mode 0\n";
+            return false;
+        }
+        takeOption(o.drill, &SettingsRecord::Drill, "--drill", s, sources);
+    }
+    if (o.ladder)
+        takeOption(std::optional<std::int32_t>(1), &SettingsRecord::Ladder, "--ladder", s, sources);
 
     if (o.chars) {
         std::array<bool, kCodeCount> flags{};
@@ -538,6 +554,14 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
     return true;
 }
 
+// A drill starts from what the history knows of the learner; without one, as a new learner.
+void readDrillModel(const CliOptions& o, ProgramState& p, std::ostream& err) {
+    if (!drillKindOf(p.settings) || o.historyPath.empty()) return;
+    std::string message;
+    p.drills.model = learnerModelAt(o.historyPath, message);
+    if (!message.empty()) err << kPrefix << message << '\n';
+}
+
 }  // namespace
 
 int runWithOptions(const CliOptions& options, const CliStreams& io,
@@ -569,6 +593,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err)) return 2;
     if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
+    readDrillModel(o, p, io.err);
 
     const bool writesSomething =
         !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty();

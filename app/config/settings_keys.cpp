@@ -14,6 +14,7 @@ namespace {
 constexpr std::int32_t kTones[] = {500, 600, 800, 1000};
 constexpr std::int32_t kGroupSizes[] = {1, 2, 4, 5};
 constexpr std::int32_t kTextModes[] = {0, 1, 2};
+constexpr std::int32_t kDrills[] = {0, 1, 2, 3};
 
 constexpr SettingKey number(std::string_view name, SettingField field, std::int32_t min,
                             std::int32_t max, FileRead read = FileRead::AsWritten) {
@@ -55,6 +56,9 @@ constexpr std::array kKeys = {
     flag("EmphLast", &R::EmphLast),
     number("LrnNum", &R::LrnNum, 2, kLearningOrderLength, FileRead::Clamped),
     number("TimeLimit", &R::TimeLimit, 0, 20),
+    // Drills
+    inTavik(choice("Drill", &R::Drill, kDrills)),
+    inTavik(flag("Ladder", &R::Ladder)),
 };
 
 bool sameName(std::string_view a, std::string_view b) {

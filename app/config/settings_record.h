@@ -22,6 +22,11 @@ struct SettingsRecord {
     std::uint16_t LrnNum = 2;    // characters taken from the learning order, 2..43
     std::uint8_t TimeLimit = 0;  // minutes, 0 = no limit
 
+    // Drills (section [Tavik]).
+    std::uint16_t Drill = 0;  // letter groups from the drills: 0 none, 1 weak characters,
+                              // 2 confused pairs, 3 instant recognition
+    std::int32_t Ladder = 0;  // the speed ladder: the speed follows the checked copy
+
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
@@ -37,6 +42,11 @@ enum class TextDisplay : std::uint16_t { Before = 0, ByWord = 1, After = 2 };
 
 inline PracticeMode practiceMode(const SettingsRecord& s) {
     return static_cast<PracticeMode>(s.OpMode);
+}
+// The drills, as Drill stores them. A drill draws the letter groups of mode 0.
+enum class DrillChoice : std::uint16_t { None = 0, Weak = 1, Pairs = 2, Recognition = 3 };
+inline DrillChoice drillChoice(const SettingsRecord& s) {
+    return s.Drill <= 3 ? static_cast<DrillChoice>(s.Drill) : DrillChoice::None;
 }
 inline TextDisplay textDisplay(const SettingsRecord& s) {
     return static_cast<TextDisplay>(s.TxtMode);

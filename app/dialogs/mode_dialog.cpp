@@ -18,8 +18,13 @@ constexpr ControlTemplate kModeControls[] = {
     {kGrids, K::RadioButton, "Random Grids", 15, 25, 61, 10},
     {kWordFile, K::RadioButton, "Rand Word/Phrase File", 15, 38, 91, 10},
     {kQsoFile, K::RadioButton, "Random QSO File", 15, 51, 73, 10},
+    // Drills
+    {kWeakDrill, K::RadioButton, "Drill: Weak Characters", 15, 64, 160, 10},
+    {kPairsDrill, K::RadioButton, "Drill: Confused Pairs", 15, 77, 160, 10},
+    {kRecognitionDrill, K::RadioButton, "Drill: Instant Recognition", 15, 90, 160, 10},
+    {kSpeedLadder, K::CheckBox, "Speed Ladder (checked copy)", 15, 108, 160, 10},
 };
-constexpr DialogTemplate kModeTemplate{"Mode", "Mode Select", 0, 0, 186, 78, kModeControls};
+constexpr DialogTemplate kModeTemplate{"Mode", "Mode Select", 0, 0, 186, 126, kModeControls};
 
 constexpr ControlTemplate kAboutControls[] = {
     {kIdOk, K::DefaultPushButton, "OK", 65, 81, 50, 14},
@@ -40,16 +45,23 @@ const DialogTemplate& aboutTemplate() {
 
 ModeDialog openModeDialog(SettingsRecord& settings) {
     if (!offered(settingKeyOf(&SettingsRecord::OpMode), settings.OpMode)) settings.OpMode = 0;
-    return {kLetterGroups + settings.OpMode};
+    if (!offered(settingKeyOf(&SettingsRecord::Drill), settings.Drill)) settings.Drill = 0;
+    ModeDialog d{kLetterGroups + settings.OpMode, settings.Ladder == 1};
+    if (settings.OpMode == 0 && settings.Drill != 0) d.choice = kQsoFile + settings.Drill;
+    return d;
 }
 
 void clickModeButton(ModeDialog& dialog, int id) {
-    if (id >= kLetterGroups && id <= kQsoFile) dialog.choice = id;
+    if (id >= kLetterGroups && id <= kRecognitionDrill) dialog.choice = id;
+    if (id == kSpeedLadder) dialog.ladder = !dialog.ladder;
 }
 
 void confirmModeDialog(const ModeDialog& dialog, SettingsRecord& settings) {
-    const bool valid = dialog.choice >= kLetterGroups && dialog.choice <= kQsoFile;
-    settings.OpMode = static_cast<std::uint16_t>(valid ? dialog.choice - kLetterGroups : 0);
+    const bool mode = dialog.choice >= kLetterGroups && dialog.choice <= kQsoFile;
+    const bool drill = dialog.choice >= kWeakDrill && dialog.choice <= kRecognitionDrill;
+    settings.OpMode = static_cast<std::uint16_t>(mode ? dialog.choice - kLetterGroups : 0);
+    settings.Drill = static_cast<std::uint16_t>(drill ? dialog.choice - kQsoFile : 0);
+    settings.Ladder = dialog.ladder ? 1 : 0;
 }
 
 std::string aboutVersionLine() {

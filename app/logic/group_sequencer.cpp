@@ -11,6 +11,7 @@ namespace tavik {
 namespace {
 
 void newText(ProgramState& p) {
+    if (practiceMode(p.settings) == PracticeMode::LetterGroups && drawDrillText(p)) return;
     if (practiceMode(p.settings) == PracticeMode::LetterGroups) {
         makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
     } else {
@@ -29,6 +30,7 @@ void nextText(ProgramState& p, Shell& shell, WaveHeader* returned) {
     shell.repaint();
     endOfText(p);
     if (p.flags.stopped) return;  // the run ends here; this buffer stays idle
+    if (runTimingMoves(p)) p.renderer.timing = runTiming(p);  // the ladder's new speed
     newText(p);
     startSequence(p, p.group.pump, p.group.pump.parked, returned, ItemKind::Character,
                   p.text.sendLength);
@@ -74,11 +76,12 @@ bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHea
             startTimeLimit(p);
             p.flags.showText = false;
             p.group = GroupSequencerState{};
+            beginDrillRun(p);
             return opened;
         }
         case SequencerEvent::DeviceOpen:
             if (!p.device.bufferA || !p.device.bufferB) return true;
-            p.renderer.timing = computeSendTiming(p.settings.Wpm, p.settings.Farns);
+            p.renderer.timing = runTiming(p);
             newText(p);
             startSequence(p, p.group.pump, &p.device.bufferA->header, &p.device.bufferB->header,
                           ItemKind::Character, p.text.sendLength);

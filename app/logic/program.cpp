@@ -89,6 +89,7 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
     p.device.output = &output;
     loadConfigFile(p.settings, p.selection, configPathOf(p));
     seedRandom(p.random, seed);
+    p.drills.seed = drillSeedOf(seed);
     p.flags.stopped = true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/config/settings_record.h"
+#include "app/logic/drill_run.h"
 #include "playback/audio_output.h"
 #include "playback/device_buffer.h"
 #include "playback/recording_sink.h"
@@ -96,6 +97,8 @@ struct ProgramState {
     std::vector<RecordingSink*> sinks;
     // A text sent from its start to its end instead of random lines of a file; mode 2 only.
     TextInOrder inOrder;
+    // The drill and the speed ladder of the run, when chosen.
+    DrillRunState drills;
 };
 
 }  // namespace tavik

@@ -82,6 +82,7 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
             shell.repaint();
             endOfText(p);
             if (p.flags.stopped) return;  // the run ends after the pause; b stays idle
+            if (runTimingMoves(p)) p.renderer.timing = runTiming(p);  // the ladder's new speed
             if (!newLine(p, shell)) return;
             startLine(p, pump.parked, b);
             break;
@@ -95,6 +96,7 @@ void next(ProgramState& p, Shell& shell) {
     PumpState& pump = p.textSequencer.pump;
     shell.setNextButtonVisible(false);
     endOfText(p);
+    if (!p.flags.stopped && runTimingMoves(p)) p.renderer.timing = runTiming(p);
     if (!p.flags.stopped && newLine(p, shell)) startLine(p, pump.parked, pump.held);
     p.flags.waitingForNext = false;
     pump.held = nullptr;
@@ -109,12 +111,13 @@ bool textSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHead
             p.flags.showText = false;
             p.textSequencer = TextSequencerState{};
             p.flags.waitingForNext = false;
+            beginDrillRun(p);
             return opened;
         }
         case SequencerEvent::DeviceOpen:
             if (!p.device.bufferA || !p.device.bufferB) return true;
             if (!p.textFile.held && !p.inOrder.active) return true;
-            p.renderer.timing = computeSendTiming(p.settings.Wpm, p.settings.Farns);
+            p.renderer.timing = runTiming(p);
             if (!newLine(p, shell)) return true;
             startTimeLimit(p);
             startLine(p, &p.device.bufferA->header, &p.device.bufferB->header);

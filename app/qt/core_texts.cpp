@@ -24,6 +24,10 @@ constexpr const char* kCaptions[] = {
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Random Grids"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Rand Word/Phrase File"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Random QSO File"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Weak Characters"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Confused Pairs"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Instant Recognition"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Speed Ladder (checked copy)"),
     // About
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Tavik"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Morse code receiving practice"),

@@ -180,6 +180,7 @@ ModeWindow::ModeWindow(SettingsRecord& settings, DialogRunner runner, QWidget* p
 
 void ModeWindow::refresh() {
     setChecked(button(dialog_.choice), true);
+    setChecked(button(modedlg::kSpeedLadder), dialog_.ladder);
 }
 
 void ModeWindow::controlClicked(int id) {

@@ -28,11 +28,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "app/config/config_file.h"
 #include "app/logic/program.h"
 #include "app/qt/core_texts.h"
 #include "app/qt/dialog_windows.h"
+#include "app/training/training.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
 
@@ -395,6 +397,16 @@ MainWindow::~MainWindow() {
     destroyProgram(state_);
 }
 
+void MainWindow::readDrillModel() {
+    if (!drillKindOf(state_.settings)) return;
+    std::string message;
+    const std::filesystem::path history =
+        std::filesystem::path(configPath()).parent_path() / "tavik-history.sqlite";
+    state_.drills.model = learnerModelAt(history, message);
+    // Practice goes on without it; the words stay in the status line for a while.
+    if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
+}
+
 std::string MainWindow::configPath() const {
     return state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
 }
@@ -607,6 +619,7 @@ void MainWindow::runCommand(int id) {
         case kStartStop: {
             Handler handler(*this);
             drainNotifications(state_, shell_);
+            if (state_.flags.stopped) readDrillModel();
             startStop(state_, shell_);
             break;
         }

@@ -137,6 +137,8 @@ class MainWindow : public QMainWindow {
     // A message box over the window, its text already in the user's language.
     void showMessage(const QString& text, MessageIcon icon);
     std::string configPath() const;
+    // A drill starts from what the practice history beside the settings knows of the learner.
+    void readDrillModel();
     void rememberSavedSettings();
     void updateStatus();
     void announceShownText();

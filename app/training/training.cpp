@@ -17,6 +17,16 @@ LearnerModel learnerModelFrom(History& history) {
     return model;
 }
 
+LearnerModel learnerModelAt(const std::filesystem::path& path, std::string& message) {
+    message.clear();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return {};
+    History::Opened opened = History::open(path);
+    message = opened.message;
+    if (!opened.history) return {};
+    return learnerModelFrom(*opened.history);
+}
+
 CourseDecision courseGateFrom(History& history, std::uint16_t lrnNum) {
     CourseEvidence evidence;
     evidence.set = charactersOf(learningSet(lrnNum));

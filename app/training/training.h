@@ -3,6 +3,7 @@
 // (every character's recent results replayed oldest first, with its spaced-practice box), the
 // course gate's evidence, and the boxes brought up to date after a run.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "app/history/history.h"
@@ -19,6 +20,11 @@ inline constexpr int kCourseOccurrences = 50;
 inline constexpr int kCourseOverall = 400;
 
 LearnerModel learnerModelFrom(History& history);
+
+// A drill's learner model from the history file at `path`: empty when there is no such file (it
+// is not made for reading), as for a learner who has not practised yet. `message` is empty, or
+// says in words what became of a history that is there but could not be used as it was.
+LearnerModel learnerModelAt(const std::filesystem::path& path, std::string& message);
 
 // The course gate for the learning set of `lrnNum` characters, on the history as it stands
 // (the run just finished included).

@@ -147,6 +147,25 @@ TEST_F(DialogTest, ModeDialogEscapeKeepsTheMode) {
     EXPECT_EQ(settings.OpMode, 0);
 }
 
+TEST_F(DialogTest, ModeDialogOffersTheDrillsBelowTheModesInOneGroup) {
+    settings.OpMode = 0;
+    settings.Drill = 2;
+    ModeWindow dialog(settings, runner, nullptr);
+    EXPECT_TRUE(dialog.button(modedlg::kPairsDrill)->isChecked());
+    EXPECT_FALSE(dialog.button(modedlg::kSpeedLadder)->isChecked());
+    // A drill and a mode exclude each other, as the modes do.
+    dialog.button(modedlg::kGrids)->click();
+    EXPECT_FALSE(dialog.button(modedlg::kPairsDrill)->isChecked());
+    dialog.button(modedlg::kRecognitionDrill)->click();
+    EXPECT_FALSE(dialog.button(modedlg::kGrids)->isChecked());
+    dialog.button(modedlg::kSpeedLadder)->click();
+    EXPECT_TRUE(dialog.button(modedlg::kSpeedLadder)->isChecked());
+    dialog.button(kIdOk)->click();
+    EXPECT_EQ(settings.OpMode, 0);
+    EXPECT_EQ(settings.Drill, 3);
+    EXPECT_EQ(settings.Ladder, 1);
+}
+
 TEST_F(DialogTest, AboutBoxShowsTheVersionLine) {
     AboutWindow dialog(runner, nullptr);
     auto* version = qobject_cast<QLabel*>(dialog.control(aboutbox::kVersionLine));

@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include <cerrno>
 #include <cstring>
 
+#include "app/history/history.h"
 #include "gui_fixture.h"
 
 #include <signal.h>
@@ -50,6 +52,45 @@ TEST_F(GuiTest, LetterGroupsShowStopAndArePaintedOnlyWhileTheyAreShown) {
     EXPECT_FALSE(device.isOpen());
     EXPECT_EQ(paintedPixels(), 0);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GuiTest, ADrillStartsFromTheHistoryBesideTheSettings) {
+    struct Row {
+        const char* name;
+        bool damaged;
+        bool knowsK;
+    };
+    for (const Row row : {Row{"history", false, true}, Row{"damaged history", true, false}}) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path history = dir / "tavik-history.sqlite";
+        std::filesystem::remove(history);
+        if (row.damaged) {
+            writeFile(history, std::string(4096, 'x'));
+        } else {
+            History::Opened opened = History::open(history);
+            ASSERT_TRUE(opened.history);
+            const auto run = opened.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
+            ASSERT_TRUE(run);
+            TextResult k;
+            k.sent = "K";
+            k.characters.push_back({'K', Outcome::Substituted, 'R', 0, 0.4});
+            ASSERT_TRUE(opened.history->addText(*run, 0, k));
+        }
+        create();
+        window->state().settings.Voice = 0;
+        window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Weak);
+        click(startStop());
+        EXPECT_EQ(startStop()->text(), "STOP");
+        ASSERT_NE(window->state().drills.drill, nullptr);
+        EXPECT_EQ(window->state().drills.model.evidence('K').occurrences > 0, row.knowsK);
+        // A history that could not be used as it was is told, and practice goes on.
+        EXPECT_EQ(window->statusBar()->currentMessage().isEmpty(), !row.damaged);
+        click(startStop());
+        while (step()) {
+        }
+        EXPECT_TRUE(messages.empty());
+        window.reset();
+    }
 }
 
 TEST_F(GuiTest, EnterPressesStart) {

@@ -363,6 +363,22 @@ als die entsprechenden unteren.
         <translation>Zufällig aus QSO-Datei</translation>
     </message>
     <message>
+        <source>Drill: Weak Characters</source>
+        <translation>Drill: schwache Zeichen</translation>
+    </message>
+    <message>
+        <source>Drill: Confused Pairs</source>
+        <translation>Drill: verwechselte Paare</translation>
+    </message>
+    <message>
+        <source>Drill: Instant Recognition</source>
+        <translation>Drill: sofort erkennen</translation>
+    </message>
+    <message>
+        <source>Speed Ladder (checked copy)</source>
+        <translation>Tempoleiter (geprüfte Mitschrift)</translation>
+    </message>
+    <message>
         <source>Tavik</source>
         <translation>Tavik</translation>
     </message>

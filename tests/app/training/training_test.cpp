@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,43 @@ TEST_F(TrainingTest, BoxesRiseOnePerDayOfGoodRunsAndFallOnAPoorOne) {
     EXPECT_LT(weakWeight(model.evidence('K')),
               weakWeight(CharacterEvidence{
                   model.evidence('K').errors, model.evidence('K').rights, 0, {}, {}, 1}));
+}
+
+TEST_F(TrainingTest, ADrillReadsTheModelAtAPathWithoutMakingAHistory) {
+    {
+        auto h = openOk();
+        testing::LearnerProfile k;
+        k.error = 0.5;
+        auto profiles = perfect("KMR");
+        profiles['K'] = k;
+        testing::SimulatedLearner learner(profiles, 5);
+        addRun(*h, learner, std::vector<std::string>(30, "KMRK"), "2025-03-01T10:00:00Z");
+    }
+    struct Row {
+        const char* name;
+        fs::path path;
+        bool damaged;    // garbage written at the path first
+        bool evidence;   // the model knows K
+        bool message;    // something to tell
+        bool fileAfter;  // a file at the path afterwards
+    };
+    const std::vector<Row> rows = {
+        {"the history", path_, false, true, false, true},
+        {"no file", dir_ / "none.sqlite", false, false, false, false},
+        {"no path", fs::path(), false, false, false, false},
+        {"damaged", dir_ / "damaged.sqlite", true, false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.damaged) {
+            std::ofstream(row.path) << std::string(4096, 'x');
+        }
+        std::string message = "stale";
+        const LearnerModel m = learnerModelAt(row.path, message);
+        EXPECT_EQ(m.evidence('K').occurrences > 0, row.evidence);
+        EXPECT_EQ(!message.empty(), row.message) << message;
+        EXPECT_EQ(!row.path.empty() && fs::exists(row.path), row.fileAfter);
+    }
 }
 
 TEST_F(TrainingTest, TheCourseGateReadsTheLearningSetFromTheHistory) {
