@@ -50,6 +50,15 @@ struct CliOptions {
     bool record = false;                   // record to the next numbered file in wavfiles
     bool show = false;                     // print every text shown
     bool play = false;                     // real time on the sound device
+
+    // Checking the learner's copy.
+    std::string checkPath;    // the copy of the run: a file, or "-" for standard input
+    std::string reportPath;   // the checked run's result as JSON
+    std::string historyPath;  // empty: the history beside the settings file
+    bool noHistory = false;   // a checked run is not added to the history
+    bool stats = false;       // print the history's per-character statistics, run nothing
+    bool csv = false;         // with stats: the whole history as CSV
+
     // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, or
     // OpMode by --set): without one, text piped to standard input is sent in order.
     bool chosenWhatToSend = false;

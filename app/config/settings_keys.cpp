@@ -55,6 +55,8 @@ constexpr std::array kKeys = {
     flag("EmphLast", &R::EmphLast),
     number("LrnNum", &R::LrnNum, 2, kLearningOrderLength, FileRead::Clamped),
     number("TimeLimit", &R::TimeLimit, 0, 20),
+    // Checking the learner's copy.
+    inTavik(flag("CheckCopy", &R::CheckCopy)),
 };
 
 bool sameName(std::string_view a, std::string_view b) {

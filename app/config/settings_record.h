@@ -1,5 +1,5 @@
 #pragma once
-// The fourteen user settings, named as their keys in the configuration file. A plain record:
+// The user settings, named as their keys in the configuration file. A plain record:
 // every layer reads the fields it needs when it needs them; only the configuration file, the
 // dialogs, START and the voice loader write them.
 #include <cstdint>
@@ -21,6 +21,9 @@ struct SettingsRecord {
     std::int32_t EmphLast = 1;   // extra weight on the newest learning character
     std::uint16_t LrnNum = 2;    // characters taken from the learning order, 2..43
     std::uint8_t TimeLimit = 0;  // minutes, 0 = no limit
+
+    // Checking the learner's copy.
+    std::uint16_t CheckCopy = 0;  // 1: what the learner types is checked against what is sent
 
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
