@@ -247,6 +247,12 @@ void CopySession::end(std::uint32_t now) {
     }
 }
 
+bool CopySession::typedPastEverything() const {
+    CopyChecker trial = checker_;
+    trial.update(sent_, copy_);
+    return trial.scored().size() >= sent_.size();
+}
+
 int CopySession::sentCharacters() const {
     int count = 0;
     for (const SentText& text : sent_) {

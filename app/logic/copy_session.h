@@ -106,6 +106,8 @@ class CopySession {
     // The run has ended at `now`: what had been heard by then is what was sent.
     void end(std::uint32_t now);
     const std::vector<SentText>& sent() const { return sent_; }
+    // Whether the copy has been typed past every text of the ended run.
+    bool typedPastEverything() const;
     // Sent code characters of the ended run.
     int sentCharacters() const;
     // Scores the ended run against the copy typed along (or set by setCopy), writes the texts
