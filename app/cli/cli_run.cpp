@@ -696,6 +696,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                 typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
                          typing->onTerminal() ? &io.err : nullptr);
                 if (session->update() == 0) return;
+                // The marks begin a line of their own after what the terminal echoed.
+                if (typing->onTerminal()) io.err << '\n' << std::flush;
                 for (; marksPrinted < session->scored().size(); ++marksPrinted) {
                     printTextMarks(io.out, marksPrinted + 1, session->scored()[marksPrinted]);
                 }

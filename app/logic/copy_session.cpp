@@ -166,6 +166,7 @@ void CopySession::begin(const SettingsRecord& settings) {
     collector_.begin();
     checker_ = CopyChecker{};
     copy_ = TypedCopy{};
+    lastUpdate_ = {};
     sent_.clear();
     runId_.reset();
     written_ = 0;
@@ -225,6 +226,10 @@ std::size_t CopySession::update() {
     // the words of a line still being sent never close it early. The text being sent is scored
     // only once the next one has begun: until then a copy that runs ahead of the sound would
     // have nothing but it to pair with.
+    // Nothing new typed and no new text begun: nothing can have become typed past.
+    const std::pair<std::size_t, std::string> now{collector_.textCount(), copy_.text};
+    if (now == lastUpdate_) return 0;
+    lastUpdate_ = now;
     const std::vector<SentText> begun = collector_.begun();
     if (begun.empty()) return 0;
     const std::size_t newly = checker_.update(begun, copy_, begun.size() - 1);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/config/settings_record.h"
@@ -136,6 +137,7 @@ class CopySession {
     HistoryPlace place_;
     CopyChecker checker_;
     TypedCopy copy_;
+    std::pair<std::size_t, std::string> lastUpdate_;  // texts begun and copy at the last update
     std::vector<SentText> sent_;
     RunInfo run_;
     std::optional<std::int64_t> runId_;

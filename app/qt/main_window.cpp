@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "app/config/config_file.h"
 #include "app/logic/program.h"
@@ -861,7 +862,10 @@ void MainWindow::openProgress() {
         stopPractice(state_, shell_);
     }
     followCheckedRun();
-    History* history = copySession_->history();
+    // Looking creates nothing: without a checked run there is no history yet.
+    std::error_code ec;
+    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    History* history = kept ? copySession_->history() : nullptr;
     if (history == nullptr) {
         showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
         return;

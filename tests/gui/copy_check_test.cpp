@@ -1,6 +1,7 @@
 // Checking the learner's copy in the desktop program: a copy typed with key clicks into a
 // running practice on the simulated device, the run's result, the paper copy and the Progress
 // window.
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -181,6 +182,32 @@ TEST_F(CopyCheckGui, APaperCopyIsEnteredAfterTheRun) {
         }
         EXPECT_FALSE(window->copyArea()->checkButton()->isVisible());
     }
+}
+
+TEST_F(GuiTest, CheckMyCopyOnTheOutputOptionsShowsTheCopyArea) {
+    create();
+    EXPECT_FALSE(window->copyArea()->isVisible()) << "off by default";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        answer = [](QDialog& d) {
+            auto* box = d.findChild<QAbstractButton*>(QStringLiteral("3060"));
+            EXPECT_NE(box, nullptr);
+            if (box != nullptr) box->click();
+            d.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+            return d.result();
+        };
+        window->runCommand(50001);
+        settle();
+        EXPECT_EQ(window->state().settings.CheckCopy, on ? 1 : 0);
+        EXPECT_EQ(window->copyArea()->isVisible(), on);
+    }
+}
+
+TEST_F(GuiTest, ProgressWithoutAHistoryTellsSoAndMakesNone) {
+    create();
+    window->openProgress();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "tavik-history.sqlite"));
 }
 
 }  // namespace
