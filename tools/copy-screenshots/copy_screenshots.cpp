@@ -1,7 +1,9 @@
-// Grabs the run's result, the Progress window and its heat map into PNG files, over a history
-// of a few weeks of made-up practice (the same every time: a fixed seed).
+// Grabs the window while a copy is typed along, the run's result, the Progress window and its
+// heat map into PNG files, over a history of a few weeks of made-up practice (the same every
+// time: a fixed seed).
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -11,7 +13,10 @@
 #include <vector>
 
 #include "app/history/history.h"
+#include "app/logic/copy_session.h"
 #include "app/qt/copy_windows.h"
+#include "app/qt/main_window.h"
+#include "playback/simulated_output.h"
 #include "text/copy_check.h"
 
 namespace {
@@ -90,6 +95,39 @@ int main(int argc, char* argv[]) {
         }
     }
     bool ok = true;
+    {
+        // The window while a copy is typed along: three groups heard and copied, one wrong.
+        QTemporaryDir program;
+        QFile ini(program.path() + "/tavik.ini");
+        if (!ini.open(QIODevice::WriteOnly)) return 1;
+        ini.write("[Settings]\nVoice=0\nWdLen=5\nLrnNum=12\n[Tavik]\nCheckCopy=1\n");
+        ini.close();
+        SimulatedOutput device;
+        MainWindow window(device, program.path().toStdString() + "/", 3,
+                          [](QDialog& d) { return d.exec(); });
+        window.resize(640, 480);
+        window.show();
+        QApplication::processEvents();
+        SentCollector heard([&device] { return device.tickCount(); });
+        heard.begin();
+        window.state().sinks.push_back(&heard);
+        window.runCommand(9001);
+        std::size_t typed = 0;
+        while (typed < 3 && device.waitForNotification()) {
+            QApplication::processEvents();
+            if (window.state().textsCompleted <= typed) continue;
+            std::string copy = heard.heardBy(device.tickCount())[typed].text;
+            if (typed == 1) copy[1] = copy[1] == 'E' ? 'T' : 'E';
+            while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+            auto* field = window.copyArea()->field();
+            emit field->typed(QString::fromStdString(copy + " "));
+            ++typed;
+        }
+        // The fourth group is being typed while the fifth is heard.
+        for (int i = 0; i < 6 && device.waitForNotification(); ++i) QApplication::processEvents();
+        ok = save(window, out + "/copy-typing.png") && ok;
+        std::erase(window.state().sinks, &heard);
+    }
     RunResultDialog result(last, nullptr);
     ok = save(result, out + "/copy-run-result.png") && ok;
     ProgressWindow progress(history, nullptr);
