@@ -687,16 +687,18 @@ CopyResult summarise(std::vector<TextResult> texts) {
     return result;
 }
 
-std::size_t CopyChecker::update(const std::vector<SentText>& sentSoFar,
-                                const TypedCopy& copySoFar) {
-    if (scored_.size() >= sentSoFar.size()) return 0;
+std::size_t CopyChecker::update(const std::vector<SentText>& sentSoFar, const TypedCopy& copySoFar,
+                                std::size_t scoreUpTo) {
+    const std::size_t upTo = std::min(scoreUpTo, sentSoFar.size());
+    if (scored_.size() >= upTo) return 0;
     PendingRun run =
         alignTexts(sentSoFar, scored_.size(), copySoFar, copyOffset_, CopyEnd::StillTyping);
-    for (std::size_t t = 0; t < run.typedPast; ++t) {
+    const std::size_t typedPast = std::min(run.typedPast, upTo - scored_.size());
+    for (std::size_t t = 0; t < typedPast; ++t) {
         copyOffset_ = std::max(copyOffset_, run.texts[t].copyEnd);
         scored_.push_back(std::move(run.texts[t]));
     }
-    return run.typedPast;
+    return typedPast;
 }
 
 CopyResult CopyChecker::finish(const std::vector<SentText>& sent, const TypedCopy& copy) {

@@ -131,8 +131,11 @@ CopyResult summarise(std::vector<TextResult> texts);
 // never change again, so the copy before scoredCopyBytes() should no longer be edited.
 class CopyChecker {
   public:
-    // Returns how many texts became scored in this call.
-    std::size_t update(const std::vector<SentText>& sentSoFar, const TypedCopy& copySoFar);
+    // Returns how many texts became scored in this call. Only the texts before `scoreUpTo`
+    // may become scored; the ones after still take part in the alignment, so a copy that runs
+    // ahead pairs with them rather than piling up as extra at the end of the last one scored.
+    std::size_t update(const std::vector<SentText>& sentSoFar, const TypedCopy& copySoFar,
+                       std::size_t scoreUpTo = static_cast<std::size_t>(-1));
     // Scores every remaining text as the copy stands and returns the whole run.
     CopyResult finish(const std::vector<SentText>& sent, const TypedCopy& copy);
 

@@ -152,6 +152,13 @@ std::string helpFooter(const ProgramFiles& files) {
            "formats, bits and rates carry the --title tag. Opus takes --rate 8000 or 48000.\n"
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample.\n"
            "\n"
+           "Checking: --check FILE takes what the learner copied (any case, blanks between\n"
+           "groups, <AR> <KN> <SK> <AS> by name, * for a missed character) and aligns it\n"
+           "with everything sent; the marks of each text and a summary go to stdout.\n"
+           "With --play and --check -, type along in the terminal (Backspace edits what is\n"
+           "not scored yet; a QSO's next line follows at once). A checked run is added to\n"
+           "tavik-history.sqlite beside tavik.ini unless --no-history.\n"
+           "\n"
            "Exit status: 0 done; 1 the run could not start, record or finish (the message\n"
            "says why); 2 a bad command line, nothing written; 130 after Ctrl-C, 143 after\n"
            "a termination request (the recording and key are completed).\n"
@@ -162,7 +169,10 @@ std::string helpFooter(const ProgramFiles& files) {
            "  echo \"CQ CQ DE TAVIK\" | tavik-cli -w 20 -o cq.ogg\n"
            "  tavik-cli --text book.txt -w 15 -e 10 -o book.mp3 --rate 44100\n"
            "  tavik-cli --play --learn 5 --wpm 20 --show\n"
-           "  tavik-cli --play --mode 3 --file qsos/qs_basic.txt --text-mode 1 --show\n";
+           "  tavik-cli --play --mode 3 --file qsos/qs_basic.txt --text-mode 1 --show\n"
+           "  tavik-cli --play --learn 5 --check -\n"
+           "  tavik-cli -s 7 -n 20 -o groups.wav --check copy.txt --report result.json\n"
+           "  tavik-cli --stats\n";
 }
 
 // A numeric option; whether it was given is asked of the option after parsing.
@@ -329,9 +339,6 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
-    app.add_option("--history", o.historyPath, "The practice history a drill reads")
-        ->type_name("FILE")
-        ->group(drills);
 
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
         ->type_name("DIR")
@@ -354,6 +361,31 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->type_name("PATH")
         ->check(quiet(CLI::ExistingFile))
         ->group(files);
+
+    // Checking the learner's copy.
+    const std::string checking = "Checking the copy";
+    CLI::Option* checkOpt =
+        app.add_option("--check", o.checkPath, "The learner's copy of the run; - for stdin")
+            ->type_name("FILE")
+            ->group(checking);
+    app.add_option("--report", o.reportPath, "The checked run's result as JSON")
+        ->type_name("FILE")
+        ->needs(checkOpt)
+        ->group(checking);
+    CLI::Option* historyOpt =
+        app.add_option("--history", o.historyPath, "History file (default: beside tavik.ini)")
+            ->type_name("FILE")
+            ->group(checking);
+    app.add_flag("--no-history", o.noHistory, "Do not add the checked run to the history")
+        ->excludes(historyOpt)
+        ->group(checking);
+    CLI::Option* statsOpt =
+        app.add_flag("--stats", o.stats, "Print per-character statistics of the history")
+            ->excludes(checkOpt)
+            ->group(checking);
+    app.add_flag("--csv", o.csv, "With --stats: the whole history as CSV")
+        ->needs(statsOpt)
+        ->group(checking);
 
     try {
         app.parse(argc, argv);

@@ -53,7 +53,14 @@ struct CliOptions {
     // Drills: the letter groups drawn from what the history knows of the learner.
     std::optional<std::uint16_t> drill;  // Drill: 1 weak, 2 pairs, 3 icr
     bool ladder = false;                 // Ladder: the speed follows the checked copy
-    std::string historyPath;             // the practice history a drill reads; empty: none
+
+    // Checking the learner's copy.
+    std::string checkPath;    // the copy of the run: a file, or "-" for standard input
+    std::string reportPath;   // the checked run's result as JSON
+    std::string historyPath;  // the practice history; empty: the one beside the settings file
+    bool noHistory = false;   // a checked run is not added to the history
+    bool stats = false;       // print the history's per-character statistics, run nothing
+    bool csv = false;         // with stats: the whole history as CSV
 
     // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, --drill,
     // or OpMode by --set): without one, text piped to standard input is sent in order.

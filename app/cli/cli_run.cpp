@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -17,11 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/cli_check.h"
 #include "app/cli/cli_shell.h"
 #include "app/config/config_file.h"
 #include "app/config/profile_text.h"
 #include "app/config/program_dir.h"
 #include "app/config/settings_keys.h"
+#include "app/logic/copy_session.h"
 #include "app/logic/program.h"
 #include "app/logic/program_state.h"
 #include "app/training/training.h"
@@ -29,6 +32,7 @@
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
+#include "text/copy_report.h"
 #include "text/selection.h"
 
 namespace tavik {
@@ -340,6 +344,27 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     return true;
 }
 
+// What can be told wrong about checking the copy before anything runs.
+bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
+    if (o.checkPath.empty()) return true;
+    if (o.checkPath == "-" && o.textInOrder == "-") {
+        err << kPrefix
+            << "--check - and --text - both read standard input: give one of them a file\n";
+        return false;
+    }
+    if (o.outPath == "-") {
+        err << kPrefix
+            << "-o - writes the sound to standard output, where --check prints the marks: "
+               "leave out one of them\n";
+        return false;
+    }
+    if (o.checkPath != "-" && !isRegularFile(o.checkPath)) {
+        err << kPrefix << "--check " << o.checkPath << ": no such file\n";
+        return false;
+    }
+    return true;
+}
+
 // --text: the whole text in memory, from a file or standard input. false (told) when it
 // cannot be read.
 bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
@@ -501,10 +526,12 @@ class Progress {
 // START has run. Handles notifications until the run has ended and the device is released;
 // false when the device stopped answering before that.
 bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys,
-              const std::atomic<int>* interrupted, Progress& progress) {
+              const std::atomic<int>* interrupted, Progress& progress,
+              const std::function<void()>& alongTheWay) {
     for (;;) {
         drainNotifications(p, shell);
         progress.update();
+        if (alongTheWay) alongTheWay();
         if (runEnded(p)) return true;
         if (interrupted != nullptr && *interrupted != 0 && !p.flags.stopped) {
             stopPractice(p, shell);
@@ -555,10 +582,10 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
 }
 
 // A drill starts from what the history knows of the learner; without one, as a new learner.
-void readDrillModel(const CliOptions& o, ProgramState& p, std::ostream& err) {
-    if (!drillKindOf(p.settings) || o.historyPath.empty()) return;
+void readDrillModel(const std::filesystem::path& historyPath, ProgramState& p, std::ostream& err) {
+    if (!drillKindOf(p.settings)) return;
     std::string message;
-    p.drills.model = learnerModelAt(o.historyPath, message);
+    p.drills.model = learnerModelAt(historyPath.string(), message);
     if (!message.empty()) err << kPrefix << message << '\n';
 }
 
@@ -569,10 +596,16 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     CliOptions o = options;
     // Text piped in, and nothing else chosen to send: the text is sent in order.
     if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play &&
-        !o.printSettings) {
+        !o.printSettings && o.checkPath != "-" && !o.stats) {
         o.textInOrder = "-";
     }
     const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
+    // The practice history lives beside the settings file.
+    const std::filesystem::path historyPath =
+        !o.historyPath.empty()
+            ? std::filesystem::path(o.historyPath)
+            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+    if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
 
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
@@ -591,12 +624,38 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         return 0;
     }
     RunOutputs outputs;
-    if (!checkRun(o, p, outputs, io.err)) return 2;
+    if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
     if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
-    readDrillModel(o, p, io.err);
+    readDrillModel(historyPath, p, io.err);
+
+    // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
+    const bool checking = !o.checkPath.empty();
+    const bool typingAlong = checking && o.checkPath == "-" && o.play && io.copyFd >= 0;
+    TypedCopy wholeCopy;
+    if (checking && !typingAlong) {
+        std::ifstream file;
+        std::istream* in = io.input;
+        if (o.checkPath != "-") {
+            file.open(o.checkPath, std::ios::binary);
+            if (!file) {
+                io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
+                return 1;
+            }
+            in = &file;
+        }
+        if (in == nullptr) {
+            io.err << kPrefix << "--check -: there is no standard input to read\n";
+            return 1;
+        }
+        std::string error;
+        if (!readCopy(*in, wholeCopy, error)) {
+            io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
+            return 1;
+        }
+    }
 
     const bool writesSomething =
-        !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty();
+        !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty() || checking;
     if (!writesSomething) {
         io.err << kPrefix
                << "warning: nothing is played, shown or written; add -o FILE, --key FILE, "
@@ -624,10 +683,21 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     p.sinks.push_back(&meter);
 
     CliShell shell(p, io.out, io.err, o.show, outputs.textFile);
+    std::unique_ptr<CopySession> session;
+    if (checking) {
+        HistoryPlace place;
+        if (!o.noHistory) place.path = historyPath;
+        session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
+                                                std::move(place));
+        p.sinks.push_back(&session->sink());
+        session->begin(p.settings);
+    }
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
     startStop(p, shell);
     int status = 0;
     bool ran = false;
+    std::unique_ptr<TypeAlong> typing;
+    std::size_t marksPrinted = 0;
     if (p.flags.stopped) {
         // START refused to begin; its message has been shown. A run that never started
         // leaves no recording behind: closed without a sample, the file goes (and a file that
@@ -641,8 +711,24 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         status = 1;
     } else {
         ran = true;
-        std::istream* keys = o.play ? io.nextKeys : nullptr;
-        if (!runToEnd(p, device, shell, keys, io.interrupted, progress)) {
+        // Typing along, standard input is the copy: a QSO's next line then follows at once.
+        std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
+        std::function<void()> alongTheWay;
+        if (typingAlong) {
+            typing = std::make_unique<TypeAlong>(io.copyFd);
+            alongTheWay = [&] {
+                typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                         typing->onTerminal() ? &io.err : nullptr);
+                if (session->update() == 0) return;
+                // The marks begin a line of their own after what the terminal echoed.
+                if (typing->onTerminal()) io.err << '\n' << std::flush;
+                for (; marksPrinted < session->scored().size(); ++marksPrinted) {
+                    printTextMarks(io.out, marksPrinted + 1, session->scored()[marksPrinted]);
+                }
+                io.out.flush();
+            };
+        }
+        if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
             io.err << kPrefix << "the audio device stopped playing\n";
             abandonRun(p, device, shell);
             status = 1;
@@ -655,6 +741,29 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
     }
     progress.clear();
+    if (session && ran) {
+        if (typing) {
+            typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                     nullptr);
+            if (typing->onTerminal()) io.err << '\n';
+            typing.reset();
+        }
+        session->end(device.tickCount());
+        if (!typingAlong) session->setCopy(wholeCopy);
+        const CopyResult result = session->finish();
+        for (std::size_t i = marksPrinted; i < result.texts.size(); ++i) {
+            printTextMarks(io.out, i + 1, result.texts[i]);
+        }
+        printSummary(io.out, result);
+        io.out.flush();
+        if (!o.reportPath.empty()) {
+            std::string error;
+            if (!writeCopyReport(o.reportPath, result, error)) {
+                io.err << kPrefix << "--report " << error << '\n';
+                if (status == 0) status = 1;
+            }
+        }
+    }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
     if (outputs.exportSettings) {

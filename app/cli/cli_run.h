@@ -34,6 +34,9 @@ struct CliStreams {
     // Whether `err` is a terminal: then a long render shows its progress and the run ends with
     // a line saying what was written where (unless --quiet).
     bool errIsTerminal = false;
+    // Where the learner types along (--play with --check -): standard input's descriptor, or
+    // -1 when there is none (the copy is then read whole from `input`).
+    int copyFd = -1;
 };
 
 // Exit status: 0 after a complete run (or --help, --version); 1 when the run could not start,

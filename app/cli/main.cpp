@@ -71,6 +71,7 @@ int main(int argc, char* argv[]) {
             ::fstat(STDIN_FILENO, &in) == 0 &&
             (S_ISFIFO(in.st_mode) || S_ISREG(in.st_mode) || S_ISSOCK(in.st_mode));
         streams.errIsTerminal = ::isatty(STDERR_FILENO) != 0;
+        streams.copyFd = STDIN_FILENO;
         status = tavik::runCommandLine(argc, argv, streams, chooseDevice);
     }
     finished = true;

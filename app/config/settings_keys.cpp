@@ -59,6 +59,8 @@ constexpr std::array kKeys = {
     // Drills
     inTavik(choice("Drill", &R::Drill, kDrills)),
     inTavik(flag("Ladder", &R::Ladder)),
+    // Checking the learner's copy.
+    inTavik(flag("CheckCopy", &R::CheckCopy)),
 };
 
 bool sameName(std::string_view a, std::string_view b) {

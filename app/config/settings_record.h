@@ -1,5 +1,5 @@
 #pragma once
-// The fourteen user settings, named as their keys in the configuration file. A plain record:
+// The user settings, named as their keys in the configuration file. A plain record:
 // every layer reads the fields it needs when it needs them; only the configuration file, the
 // dialogs, START and the voice loader write them.
 #include <cstdint>
@@ -26,6 +26,8 @@ struct SettingsRecord {
     std::uint16_t Drill = 0;  // letter groups from the drills: 0 none, 1 weak characters,
                               // 2 confused pairs, 3 instant recognition
     std::int32_t Ladder = 0;  // the speed ladder: the speed follows the checked copy
+    // Checking the learner's copy.
+    std::uint16_t CheckCopy = 0;  // 1: what the learner types is checked against what is sent
 
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };

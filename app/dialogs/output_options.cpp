@@ -43,11 +43,13 @@ constexpr ControlTemplate kControls[] = {
     {kTimeLimitArrows, K::UpDown, "Spin1", 162, 162, 12, 14},
     {kNoId, K::Label, "Time limit (minutes)", 168, 164, 62, 8},
     {kWaveFiles, K::CheckBox, "Generate Wave Output Files", 135, 180, 106, 10},
-    {kIdOk, K::PushButton, "OK", 133, 200, 50, 14},
-    {kIdCancel, K::PushButton, "Cancel", 191, 200, 50, 14},
+    // Below the controls that were always there.
+    {kCheckCopy, K::CheckBox, "Check my copy", 19, 222, 110, 10},
+    {kIdOk, K::PushButton, "OK", 133, 220, 50, 14},
+    {kIdCancel, K::PushButton, "Cancel", 191, 220, 50, 14},
 };
 
-constexpr DialogTemplate kTemplate{"SetGen", "Code Output Configuration", 100, 100, 251, 222,
+constexpr DialogTemplate kTemplate{"SetGen", "Code Output Configuration", 100, 100, 251, 242,
                                    kControls};
 
 // One radio group: its buttons in order and the setting value each stands for, the values
@@ -141,6 +143,7 @@ OutputOptionsDialog openOutputOptions(SettingsRecord& settings, bool& recordWav)
     d.timeLimitText = editText(settings.TimeLimit);
     d.timeLimitArrows = makeUpDown(timeLimitKey().min, timeLimitKey().max, d.timeLimitText);
     d.focus = kWpmEdit;
+    d.checkCopy = settings.CheckCopy == 1;
     return d;
 }
 
@@ -154,6 +157,7 @@ void clickOutputCheckBox(OutputOptionsDialog& dialog, int id) {
     if (id == kFarnsworth) dialog.farnsworth = !dialog.farnsworth;
     if (id == kVoiceCues) dialog.voiceCues = !dialog.voiceCues;
     if (id == kWaveFiles) dialog.waveFiles = !dialog.waveFiles;
+    if (id == kCheckCopy) dialog.checkCopy = !dialog.checkCopy;
 }
 
 std::string gridEditText(std::string_view typed) {
@@ -181,6 +185,7 @@ DialogEnd confirmOutputOptions(OutputOptionsDialog& dialog, SettingsRecord& sett
     settings.Farns = dialog.farnsworth ? 1 : 0;
     settings.Voice = dialog.voiceCues ? 1 : 0;
     recordWav = dialog.waveFiles;
+    settings.CheckCopy = dialog.checkCopy ? 1 : 0;
 
     // At most five characters of each edit are read; any text longer than two is invalid.
     const std::string_view lower = std::string_view(dialog.lowerBounds).substr(0, 5);

@@ -35,6 +35,8 @@ inline constexpr int kTimeLimitEdit = 3051;
 inline constexpr int kTimeLimitArrows = 3052;
 inline constexpr int kWpmEdit = 3053;
 inline constexpr int kWpmArrows = 3054;
+// Checking the learner's copy.
+inline constexpr int kCheckCopy = 3060;
 }  // namespace setgen
 
 inline constexpr std::string_view kGridBoundsWarning =
@@ -60,6 +62,7 @@ struct OutputOptionsDialog {
     std::string openingLower;  // the bound texts put in at opening
     std::string openingUpper;
     int focus = setgen::kWpmEdit;
+    bool checkCopy = false;  // 3060
 };
 
 // Opening: a Freq, WdLen or TxtMode outside the offered values is reset in the settings at
@@ -68,7 +71,7 @@ OutputOptionsDialog openOutputOptions(SettingsRecord& settings, bool& recordWav)
 
 // A click on a radio button of one of the three groups makes it its group's choice.
 void clickOutputRadio(OutputOptionsDialog& dialog, int id);
-// A check box click (3027, 3028, 3046) toggles it.
+// A check box click (3027, 3028, 3046, 3060) toggles it.
 void clickOutputCheckBox(OutputOptionsDialog& dialog, int id);
 
 // Typing into the grid bound edits turns letters into capitals.
@@ -79,7 +82,8 @@ void wpmEditLostFocus(OutputOptionsDialog& dialog, const SettingsRecord& setting
 
 enum class DialogEnd { Close, StayOpen };
 
-// OK stores speed, tone, size, display, Farnsworth, voice cues and recording first, then checks
+// OK stores speed, tone, size, display, Farnsworth, voice cues, recording and copy checking
+// first, then checks
 // the grid bounds. Invalid bounds: the faulty edits get their opening texts back, nothing more
 // is stored, and StayOpen asks the caller to show kGridBoundsWarning. A WPM number outside
 // 5..40 still in the edit is stored pulled into that range, so the speed is never 0.

@@ -56,6 +56,7 @@ constexpr const char* kCaptions[] = {
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Upper Major"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Time limit (minutes)"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Generate Wave Output Files"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Check my copy"),
     // Pick letters
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Select Codes List"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Alpha"),

@@ -39,6 +39,7 @@ void OutputOptionsWindow::refresh() {
     setChecked(button(kFarnsworth), dialog_.farnsworth);
     setChecked(button(kVoiceCues), dialog_.voiceCues);
     setChecked(button(kWaveFiles), dialog_.waveFiles);
+    setChecked(button(kCheckCopy), dialog_.checkCopy);
 }
 
 void OutputOptionsWindow::controlClicked(int id) {
@@ -52,7 +53,7 @@ void OutputOptionsWindow::controlClicked(int id) {
     } else if (id == kIdCancel) {
         reject();
         return;
-    } else if (id == kFarnsworth || id == kVoiceCues || id == kWaveFiles) {
+    } else if (id == kFarnsworth || id == kVoiceCues || id == kWaveFiles || id == kCheckCopy) {
         clickOutputCheckBox(dialog_, id);
     } else {
         clickOutputRadio(dialog_, id);

@@ -26,12 +26,14 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "app/config/config_file.h"
 #include "app/logic/program.h"
+#include "app/qt/copy_windows.h"
 #include "app/qt/core_texts.h"
 #include "app/qt/dialog_windows.h"
 #include "app/training/training.h"
@@ -354,8 +356,23 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     createProgram(state_, output_, files.programDir, seed);
     rememberSavedSettings();
     desktop_ = loadDesktopSettings(configPath());
-    view_ = new PracticeView(state_, this);
-    setCentralWidget(view_);
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    view_ = new PracticeView(state_, client);
+    clientLayout->addWidget(view_, 1);
+    copyArea_ = new CopyArea(client);
+    clientLayout->addWidget(copyArea_);
+    setCentralWidget(client);
+    copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
+                                                 HistoryPlace{historyPathBeside(configPath())});
+    connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
+    connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
+    connect(copyArea_->checkButton(), &QPushButton::clicked, this, &MainWindow::checkPaperCopy);
+    connect(copyArea_->errorsButton(), &QPushButton::clicked, this, &MainWindow::scorePaperErrors);
+    connect(copyArea_->skipButton(), &QPushButton::clicked, this, &MainWindow::skipPaperCopy);
+    updateCopyArea();
     connect(view_->startStopButton(), &QPushButton::clicked, this,
             [this] { runCommand(kStartStop); });
     connect(view_->nextButton(), &QPushButton::clicked, this, [this] { runCommand(kNext); });
@@ -393,8 +410,11 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
 }
 
 MainWindow::~MainWindow() {
+    // A copy typed along that still waited for its last text is kept as it stands.
+    if (copySession_->open() && copySession_->ended() && !paperCopy_) copySession_->finish();
     output_.setNotificationHook({});
     destroyProgram(state_);
+    std::erase(state_.sinks, &copySession_->sink());
 }
 
 void MainWindow::readDrillModel() {
@@ -468,6 +488,23 @@ void MainWindow::buildMenu() {
     startStopAction_->setShortcut(QKeySequence(Qt::Key_F5));
     connect(startStopAction_, &QAction::triggered, this, [this] { runCommand(kStartStop); });
     addAction(startStopAction_);
+
+    QAction* progress = view->addAction(tr("&Progress"), this, [this] { openProgress(); });
+    progress->setObjectName(QStringLiteral("progress"));
+
+    // Next from the keyboard, with keys that never type into the copy field.
+    nextAction_ = new QAction(tr("Next line"), this);
+    nextAction_->setObjectName(QStringLiteral("nextShortcut"));
+    nextAction_->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                               QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(nextAction_, &QAction::triggered, this, [this] {
+        if (view_->nextButton()->isVisible()) {
+            runCommand(kNext);
+        } else if (copySession_->open() && copySession_->ended()) {
+            finishCheckedRun(true);  // the copy of a run that has ended is complete
+        }
+    });
+    addAction(nextAction_);
 
     // F10 opens the first menu, as desktops do.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -612,6 +649,7 @@ void MainWindow::notificationsPosted() {
         drainNotifications(state_, shell_);
     }
     updateStatus();
+    followCheckedRun();
 }
 
 void MainWindow::runCommand(int id) {
@@ -619,8 +657,20 @@ void MainWindow::runCommand(int id) {
         case kStartStop: {
             Handler handler(*this);
             drainNotifications(state_, shell_);
-            if (state_.flags.stopped) readDrillModel();
+            const bool starting = state_.flags.stopped;
+            if (starting) readDrillModel();
+            if (starting) beginCheckedRun();
+            if (!starting) stopPressed_ = true;
             startStop(state_, shell_);
+            if (starting && copySession_->open()) {
+                if (state_.flags.stopped) {
+                    // START refused: there is no run to check.
+                    copySession_->discard();
+                    std::erase(state_.sinks, &copySession_->sink());
+                } else {
+                    copyArea_->field()->setFocus(Qt::OtherFocusReason);
+                }
+            }
             break;
         }
         case kNext: {
@@ -660,6 +710,7 @@ void MainWindow::runCommand(int id) {
             break;
     }
     updateStatus();
+    followCheckedRun();
 }
 
 void MainWindow::openDialog(int id) {
@@ -674,6 +725,7 @@ void MainWindow::openDialog(int id) {
         case kOutputOptions: {
             OutputOptionsWindow dialog(state_.settings, state_.flags, runner_, this);
             runner_(dialog);
+            updateCopyArea();
             break;
         }
         case kPickLetters: {
@@ -696,6 +748,142 @@ void MainWindow::openDialog(int id) {
         default:
             break;
     }
+}
+
+// ---- Checking the learner's copy -------------------------------------------------------------
+
+void MainWindow::updateCopyArea() {
+    copyArea_->setVisible(checking() || copySession_->open());
+}
+
+void MainWindow::beginCheckedRun() {
+    // A copy still waiting when the next practice starts is given as it stands.
+    if (copySession_->open()) finishCheckedRun(true);
+    stopPressed_ = false;
+    if (!checking()) return;
+    std::erase(state_.sinks, &copySession_->sink());
+    state_.sinks.push_back(&copySession_->sink());
+    copySession_->begin(state_.settings);
+    copyArea_->setPaperCopy(false);
+    copyArea_->marks()->showTexts({});
+    showCopy();
+}
+
+void MainWindow::showCopy() {
+    const std::string& copy = copySession_->copy().text;
+    const QString text = copySession_->open()
+                             ? QString::fromUtf8(copy.data(), static_cast<qsizetype>(copy.size()))
+                             : QString();
+    copyArea_->field()->setText(text);
+    copyArea_->field()->setCursorPosition(static_cast<int>(text.size()));
+}
+
+void MainWindow::copyTyped(const QString& text) {
+    if (!copySession_->open()) return;
+    const QByteArray bytes = text.toUtf8();
+    copySession_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       output_.tickCount());
+    if (!copySession_->ended()) {
+        if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
+    } else if (copySession_->typedPastEverything()) {
+        // The last text has been typed past after the run ended: the result follows.
+        showCopy();
+        finishCheckedRun(true);
+        return;
+    }
+    showCopy();
+}
+
+void MainWindow::copyErased() {
+    if (!copySession_->open()) return;
+    // What has been scored stays.
+    if (!copySession_->erase()) QApplication::beep();
+    showCopy();
+}
+
+void MainWindow::followCheckedRun() {
+    if (!copySession_->open() || copySession_->ended()) return;
+    if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
+    if (!state_.flags.stopped) return;
+    copySession_->end(output_.tickCount());
+    std::erase(state_.sinks, &copySession_->sink());
+    const std::string& typed = copySession_->copy().text;
+    paperCopy_ = std::all_of(typed.begin(), typed.end(), [](char c) { return c == ' '; });
+    if (copySession_->sentCharacters() == 0) {
+        copySession_->discard();
+        updateCopyArea();
+        return;
+    }
+    // STOP gives the result at once, unless nothing was typed (a copy on paper). A run that
+    // ended by itself waits until the learner has typed past its last text, or asks for it.
+    if ((stopPressed_ && !paperCopy_) || copySession_->typedPastEverything()) {
+        // Shown once the handler that saw the run end has returned.
+        QMetaObject::invokeMethod(
+            this, [this] { finishCheckedRun(true); }, Qt::QueuedConnection);
+        return;
+    }
+    copyArea_->setPaperCopy(true, paperCopy_);
+    copyArea_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::finishCheckedRun(bool /*asked*/) {
+    if (!copySession_->open() || !copySession_->ended()) return;
+    if (paperCopy_) {
+        // Typed in after the run: its key times say nothing about the answers.
+        copySession_->setCopy(TypedCopy{copySession_->copy().text, {}});
+    }
+    const CopyResult result = copySession_->finish();
+    copyArea_->setPaperCopy(false);
+    copyArea_->marks()->showTexts(result.texts);
+    showRunResult(result);
+}
+
+void MainWindow::checkPaperCopy() {
+    finishCheckedRun(true);
+}
+
+void MainWindow::scorePaperErrors() {
+    if (!copySession_->open() || !copySession_->ended()) return;
+    PaperErrorsDialog dialog(copySession_->sentCharacters(), this);
+    if (runner_(dialog) != QDialog::Accepted) return;
+    copySession_->selfScore(dialog.errors());
+    copyArea_->setPaperCopy(false);
+    showCopy();
+    updateCopyArea();
+}
+
+void MainWindow::skipPaperCopy() {
+    if (!copySession_->open()) return;
+    copySession_->discard();
+    copyArea_->setPaperCopy(false);
+    showCopy();
+    updateCopyArea();
+}
+
+void MainWindow::showRunResult(const CopyResult& result) {
+    showCopy();
+    updateCopyArea();
+    RunResultDialog dialog(result, this);
+    runner_(dialog);
+}
+
+void MainWindow::openProgress() {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    followCheckedRun();
+    // Looking creates nothing: without a checked run there is no history yet.
+    std::error_code ec;
+    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    History* history = kept ? copySession_->history() : nullptr;
+    if (history == nullptr) {
+        showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
+        return;
+    }
+    ProgressWindow window(*history, this);
+    runner_(window);
 }
 
 QString helpPagePath(const std::string& programDir, const QLocale& locale) {

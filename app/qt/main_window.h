@@ -9,11 +9,13 @@
 // nested event loop (a message box, the file chooser) the queued drains wait until it returns.
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/config/desktop_settings.h"
 #include "app/config/program_dir.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/logic/copy_session.h"
 #include "app/logic/program_state.h"
 #include "app/logic/shell.h"
 #include "app/qt/dialog_runner.h"
@@ -28,6 +30,7 @@ class QTimer;
 
 namespace tavik {
 
+class CopyArea;
 class MainWindow;
 
 // The Shell of the desktop program.
@@ -121,6 +124,14 @@ class MainWindow : public QMainWindow {
     // Brings the window to the front (a second start of the program asks for this).
     void bringToFront();
 
+    // Checking the learner's copy: the copy area along the bottom edge (shown while Check my
+    // copy is on), the session of the run, Next from the keyboard (F6, Ctrl+Return) and the
+    // Progress window.
+    CopyArea* copyArea() const { return copyArea_; }
+    CopySession& copySession() { return *copySession_; }
+    QAction* nextShortcut() const { return nextAction_; }
+    void openProgress();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -145,6 +156,21 @@ class MainWindow : public QMainWindow {
     // Asks whether to save changed settings on closing; false when the user cancels.
     bool settingsKeptOnClose();
     void saveDesktopState();
+    // Checking the learner's copy.
+    bool checking() const { return state_.settings.CheckCopy == 1; }
+    void updateCopyArea();
+    void beginCheckedRun();
+    void copyTyped(const QString& text);
+    void copyErased();
+    void showCopy();
+    // After every command and drain: scores what has been typed past, and ends a checked run
+    // once the practice has stopped.
+    void followCheckedRun();
+    void finishCheckedRun(bool asked);
+    void checkPaperCopy();
+    void scorePaperErrors();
+    void skipPaperCopy();
+    void showRunResult(const CopyResult& result);
 
     AudioOutput& output_;
     DialogRunner runner_;
@@ -164,6 +190,12 @@ class MainWindow : public QMainWindow {
     bool drainDeferred_ = false;
     bool closeNow_ = false;
     bool closingBySignal_ = false;  // the close was asked by a signal: no question is asked
+    // Checking the learner's copy.
+    std::unique_ptr<CopySession> copySession_;
+    CopyArea* copyArea_ = nullptr;
+    QAction* nextAction_ = nullptr;
+    bool stopPressed_ = false;  // the checked run was ended by STOP
+    bool paperCopy_ = false;    // nothing was typed while it played: a copy from paper
 };
 
 // The help page in the language of `locale` (tavik-help.de.html) when the program folder has

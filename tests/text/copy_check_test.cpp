@@ -457,6 +457,20 @@ TEST(CopyChecker, ScoredTextsAndTheirCopyStayAsTheyWere) {
     EXPECT_EQ(r.texts[1].copied, "C EFGH");
 }
 
+TEST(CopyChecker, TextsFromTheLimitOnPairWithTheCopyButWaitToBeScored) {
+    // The whole copy at once while the first text is the only one scored: the copy that runs
+    // ahead pairs with the second text and does not end up as extra in the first.
+    const auto sent = texts({"ABCD ", "EFGH "});
+    CopyChecker checker;
+    EXPECT_EQ(checker.update(sent, {"ABCD EFGH ", {}}, 1), 1u);
+    ASSERT_EQ(checker.scored().size(), 1u);
+    EXPECT_EQ(checker.scored()[0].marks, "....");
+    EXPECT_EQ(checker.scored()[0].extra, 0);
+    EXPECT_EQ(checker.update(sent, {"ABCD EFGH ", {}}, 1), 0u);
+    EXPECT_EQ(checker.update(sent, {"ABCD EFGH ", {}}, 2), 1u);
+    EXPECT_EQ(checker.scored()[1].marks, "....");
+}
+
 TEST(CopyChecker, TypingAlongScoresAsTheWholeCopyChecked) {
     std::mt19937 random(9);
     for (int errors : {0, 10, 30}) {

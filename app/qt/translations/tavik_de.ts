@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>accuracy (solid, dots) and speed (dashed)</source>
+        <translation>Genauigkeit (durchgezogen, Punkte) und Tempo (gestrichelt)</translation>
+    </message>
+    <message>
+        <source>copied as</source>
+        <translation>mitgeschrieben als</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::CopyArea</name>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Errors only...</source>
+        <translation>Nur Fehler …</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Type what you hear. F5 starts and stops, F6 or Ctrl+Return gives the next line.</source>
+        <translation>Schreiben Sie mit, was Sie hören. F5 startet und stoppt, F6 oder Strg+Eingabe gibt die nächste Zeile.</translation>
+    </message>
+    <message>
+        <source>Copied on paper? Type your copy here and press Check, or give only the number of errors.</source>
+        <translation>Auf Papier mitgeschrieben? Tippen Sie Ihre Mitschrift hier ein und drücken Sie Prüfen, oder geben Sie nur die Zahl der Fehler an.</translation>
+    </message>
+    <message>
+        <source>The practice has ended: finish your copy, then press Check (or Ctrl+Return).</source>
+        <translation>Die Übung ist zu Ende: Schreiben Sie zu Ende und drücken Sie dann Prüfen (oder Strg+Eingabe).</translation>
+    </message>
+    <message>
+        <source>Your paper copy</source>
+        <translation>Ihre Mitschrift vom Papier</translation>
+    </message>
+    <message>
+        <source>Your copy</source>
+        <translation>Ihre Mitschrift</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::CopyField</name>
+    <message>
+        <source>Your copy</source>
+        <translation>Ihre Mitschrift</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::CopyMarks</name>
+    <message>
+        <source>Marks of your copy</source>
+        <translation>Bewertung Ihrer Mitschrift</translation>
+    </message>
+</context>
+<context>
     <name>tavik::MainWindow</name>
     <message>
         <source>This file does not exist. Create it?
@@ -144,6 +204,18 @@ Vor dem Schließen speichern?</translation>
     <message>
         <source>Cannot save the configuration file %1</source>
         <translation>Die Konfigurationsdatei %1 kann nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>&amp;Progress</source>
+        <translation>&amp;Fortschritt</translation>
+    </message>
+    <message>
+        <source>Next line</source>
+        <translation>Nächste Zeile</translation>
+    </message>
+    <message>
+        <source>There is no practice history to show.</source>
+        <translation>Es gibt keinen Übungsverlauf, der angezeigt werden könnte.</translation>
     </message>
 </context>
 <context>
@@ -310,6 +382,21 @@ als die entsprechenden unteren.
     </message>
 </context>
 <context>
+    <name>tavik::PaperErrorsDialog</name>
+    <message>
+        <source>Errors on paper</source>
+        <translation>Fehler auf Papier</translation>
+    </message>
+    <message>
+        <source>How many of the %1 characters sent did you copy wrong or miss?</source>
+        <translation>Wie viele der %1 gesendeten Zeichen haben Sie falsch oder gar nicht mitgeschrieben?</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
     <name>tavik::PracticeView</name>
     <message>
         <source>Practice text</source>
@@ -322,6 +409,182 @@ als die entsprechenden unteren.
     <message>
         <source>Sent text</source>
         <translation>Gesendeter Text</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::ProgressWindow</name>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Übung</translation>
+    </message>
+    <message>
+        <source>Started (UTC)</source>
+        <translation>Begonnen (UTC)</translation>
+    </message>
+    <message>
+        <source>WPM</source>
+        <translation>WpM</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Richtig</translation>
+    </message>
+    <message>
+        <source>Accuracy</source>
+        <translation>Genauigkeit</translation>
+    </message>
+    <message>
+        <source>%1 (on paper)</source>
+        <translation>%1 (auf Papier)</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>Übungen</translation>
+    </message>
+    <message>
+        <source>Day (UTC)</source>
+        <translation>Tag (UTC)</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Of the last</source>
+        <translation>Der letzten</translation>
+    </message>
+    <message>
+        <source>Median response</source>
+        <translation>Antwortzeit (Median)</translation>
+    </message>
+    <message>
+        <source>Sent ever</source>
+        <translation>Insgesamt gesendet</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Copied as</source>
+        <translation>Mitgeschrieben als</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <source>Confusions</source>
+        <translation>Verwechslungen</translation>
+    </message>
+    <message>
+        <source>Export as CSV...</source>
+        <translation>Als CSV exportieren …</translation>
+    </message>
+    <message>
+        <source>Export the history</source>
+        <translation>Den Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1
+%2</source>
+        <translation>%1 kann nicht geschrieben werden
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::RunResultDialog</name>
+    <message>
+        <source>Your copy</source>
+        <translation>Ihre Mitschrift</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Richtig</translation>
+    </message>
+    <message>
+        <source>Wrong</source>
+        <translation>Falsch</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
+    </message>
+    <message>
+        <source>Accuracy</source>
+        <translation>Genauigkeit</translation>
+    </message>
+    <message>
+        <source>Median response</source>
+        <translation>Antwortzeit (Median)</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Copied as</source>
+        <translation>Mitgeschrieben als</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <source>Confusions</source>
+        <translation>Verwechslungen</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Abschrift</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>kopiert</translation>
+    </message>
+    <message>
+        <source>marks</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>%1 of %2 characters copied right: accuracy %3, character error rate %4.</source>
+        <translation>%1 von %2 Zeichen richtig mitgeschrieben: Genauigkeit %3, Zeichenfehlerrate %4.</translation>
+    </message>
+    <message>
+        <source>%1 wrong, %2 missed, %3 extra.</source>
+        <translation>%1 falsch, %2 verpasst, %3 zu viel.</translation>
+    </message>
+    <message>
+        <source>Median response: %1</source>
+        <translation>Antwortzeit (Median): %1</translation>
     </message>
 </context>
 <context>
@@ -569,6 +832,10 @@ als die entsprechenden unteren.
     <message>
         <source>Down</source>
         <translation>Ab</translation>
+    </message>
+    <message>
+        <source>Check my copy</source>
+        <translation>Mits&amp;chrift prüfen</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,25 @@ CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
     return r;
 }
 
+CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
+                 const CliInput& input) {
+    std::vector<const char*> argv{"tavik-cli"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(input.text);
+    CliStreams streams{out, err, nullptr};
+    streams.input = &in;
+    streams.inputIsPiped = true;
+    streams.copyFd = input.copyFd;
+    CliResult r;
+    r.status = runCommandLine(static_cast<int>(argv.size()), argv.data(), streams,
+                              [&](bool) -> AudioOutput& { return device; });
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);

@@ -45,6 +45,15 @@ struct CliResult {
 CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
                  const std::string& keys = {});
 
+// Standard input of a run: its text (read by --text - and --check -), and the descriptor the
+// learner types along on (-1: none).
+struct CliInput {
+    std::string text;
+    int copyFd = -1;
+};
+CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
+                 const CliInput& input);
+
 std::vector<std::string> lines(const std::string& text);
 
 // A program started with extra environment variables, its standard input from /dev/null and its

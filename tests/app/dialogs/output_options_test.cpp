@@ -141,10 +141,22 @@ TEST_F(OutputOptions, CheckBoxesAreStoredOnOk) {
     clickOutputCheckBox(d, kFarnsworth);
     clickOutputCheckBox(d, kVoiceCues);
     clickOutputCheckBox(d, kWaveFiles);
+    clickOutputCheckBox(d, kCheckCopy);
     ASSERT_EQ(confirmOutputOptions(d, s, recordWav), DialogEnd::Close);
     EXPECT_EQ(s.Farns, 0);
     EXPECT_EQ(s.Voice, 0);
     EXPECT_TRUE(recordWav);
+    EXPECT_EQ(s.CheckCopy, 1);
+}
+
+TEST_F(OutputOptions, CheckMyCopyOpensAsStoredAndIsKeptOnlyOnOk) {
+    EXPECT_FALSE(d.checkCopy);
+    clickOutputCheckBox(d, kCheckCopy);
+    EXPECT_EQ(s.CheckCopy, 0) << "nothing is stored before OK";
+    s.CheckCopy = 1;
+    bool recording = false;
+    const OutputOptionsDialog reopened = openOutputOptions(s, recording);
+    EXPECT_TRUE(reopened.checkCopy);
 }
 
 TEST(GridEditText, TurnsTypedLettersIntoCapitals) {
@@ -351,7 +363,8 @@ TEST(OutputOptionsTemplate, HasTheCaptionAndTheControlsInTabOrder) {
               (std::vector<int>{kWpmEdit,     3009,           3010,        3011,       3012,
                                 3030,         3031,           3032,        3033,       3039,
                                 3040,         3041,           kFarnsworth, kVoiceCues, kLowerBounds,
-                                kUpperBounds, kTimeLimitEdit, kWaveFiles,  kIdOk,      kIdCancel}));
+                                kUpperBounds, kTimeLimitEdit, kWaveFiles,  kCheckCopy, kIdOk,
+                                kIdCancel}));
 }
 
 }  // namespace
