@@ -178,7 +178,7 @@ int printHistoryStats(const std::filesystem::path& path, bool csv, std::ostream&
         return 1;
     }
     History::Opened opened = History::open(path);
-    if (!opened.message.empty()) err << "Tavik: " << opened.message << '\n';
+    if (!opened.message.empty()) err << "tavik-cli: " << opened.message << '\n';
     if (!opened.history) return 1;
     History& history = *opened.history;
     if (csv) {

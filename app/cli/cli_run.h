@@ -20,7 +20,7 @@ using DeviceChooser = std::function<AudioOutput&(bool play)>;
 
 struct CliStreams {
     std::ostream& out;  // --show lines, --help, --version
-    std::ostream& err;  // errors, and the program's messages as "Tavik: <text>"
+    std::ostream& err;  // errors, and the program's messages as "tavik-cli: <text>"
     // With --play in mode 3, each line read from here presses Next; null, or at its end, Next
     // is pressed as soon as it is shown.
     std::istream* nextKeys = nullptr;

@@ -37,7 +37,7 @@ void CliShell::showChanged(std::string& shown, std::string_view now) {
 }
 
 void CliShell::messageBox(std::string_view text, MessageIcon /*icon*/) {
-    err_ << "Tavik: " << withoutTrailing(text, "\n") << std::endl;
+    err_ << "tavik-cli: " << withoutTrailing(text, "\n") << std::endl;
 }
 
 std::optional<std::string> CliShell::chooseTextFile(const FileChooserRequest& /*request*/) {

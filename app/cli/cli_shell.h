@@ -1,5 +1,5 @@
 #pragma once
-// The command line's shell: messages go to standard error as "Tavik: <text>", the text file
+// The command line's shell: messages go to standard error as "tavik-cli: <text>", the text file
 // chooser answers with the file named on the command line, and with --show every text the
 // program shows is printed to standard output, one line each.
 #include <iosfwd>

@@ -293,7 +293,7 @@ TEST(CliCheck, HistoryElsewhereDamagedOrMissing) {
         SimulatedOutput device;
         const CliResult r = runCli(with(runArgs(dir), check), device);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("Tavik: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tavik-cli: "), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("Sent "), std::string::npos);
         bool movedAside = false;
         for (const std::string& entry : dir.listing())
@@ -310,7 +310,7 @@ TEST(CliCheck, HistoryElsewhereDamagedOrMissing) {
             runCli(with(runArgs(dir), with(check, {"--history", dir.file("no/such/folder/h.db")})),
                    device);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("Tavik: "), std::string::npos);
+        EXPECT_NE(r.err.find("tavik-cli: "), std::string::npos);
         EXPECT_NE(r.out.find("Sent "), std::string::npos);
     }
     // No history yet: --stats says so and makes none.

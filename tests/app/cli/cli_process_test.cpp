@@ -205,10 +205,11 @@ TEST(CommandLineProcess, RecordingCutShortEndsWithStatusOne) {
         const pid_t pid = startCli(args, dir.file("err.txt"), kLimit);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(exitStatus(pid), 1);
-        EXPECT_EQ(text(dir.file("err.txt")),
-                  "Tavik: The recording stopped early: the disk is full or the file could not be "
-                  "written.\n" +
-                      wav + "\n" + std::strerror(EFBIG) + "\n");
+        EXPECT_EQ(
+            text(dir.file("err.txt")),
+            "tavik-cli: The recording stopped early: the disk is full or the file could not be "
+            "written.\n" +
+                wav + "\n" + std::strerror(EFBIG) + "\n");
         const std::vector<std::uint8_t> samples = wavSamples(wav);
         EXPECT_GT(samples.size(), 0u);
         EXPECT_LE(samples.size() + 44, kLimit);

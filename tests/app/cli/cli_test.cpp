@@ -459,7 +459,7 @@ TEST(CommandLine, ProgramMessagesGoToStandardError) {
         inDir(dir, {"--program-dir", "{D}", "--seed", "1", "--texts", "2", "--out", "{D}/a.wav"}),
         device);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Tavik: Could not open Voice File!\n" + dir.file("voice.iwv") + "\n" +
+    EXPECT_EQ(r.err, "tavik-cli: Could not open Voice File!\n" + dir.file("voice.iwv") + "\n" +
                          std::strerror(ENOENT) + "\n");
     SettingsRecord settings;
     settings.Voice = 0;
@@ -475,7 +475,7 @@ TEST(CommandLine, DeviceThatCannotOpenLeavesNoRecording) {
         inDir(dir, {"--program-dir", "{D}", "--cues", "0", "--texts", "2", "--out", "{D}/a.wav"}),
         device);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Tavik: Error opening waveform audio device!\n");
+    EXPECT_EQ(r.err, "tavik-cli: Error opening waveform audio device!\n");
     EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
 
@@ -487,7 +487,7 @@ TEST(CommandLine, DeviceThatFailsMidRunEndsWithStatusOneAndACompleteRecording) {
                                            "--seed", "1", "--out", "{D}/a.wav"}),
                                device);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Tavik: The sound device stopped working.\nPractice has been stopped.\n");
+    EXPECT_EQ(r.err, "tavik-cli: The sound device stopped working.\nPractice has been stopped.\n");
     EXPECT_FALSE(device.isOpen());
     EXPECT_GT(wavSamples(dir.file("a.wav")).size(), 5000u);
 }
