@@ -1,5 +1,7 @@
 #include "synth/char_speed.h"
 
+#include <cmath>
+
 namespace tavik {
 
 namespace {
@@ -32,7 +34,7 @@ CharSpeedTiming computeCharSpeedTiming(std::uint16_t wpm, std::uint16_t charWpm)
         result.timing = computeSendTiming(wpm, 0);
         return result;
     }
-    const auto dit = static_cast<std::uint32_t>(kDitSamplesAtOneWpm / charWpm + 0.5);
+    const auto dit = static_cast<std::uint32_t>(std::lround(kDitSamplesAtOneWpm / charWpm));
     const std::uint32_t word = kSamplesPerMinute / wpm;
     const std::uint32_t unit = (word - kParisElementUnits * dit) / kParisSpacingUnits;
     result.timing.dit = low16(dit);

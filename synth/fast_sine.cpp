@@ -261,10 +261,11 @@ SineKernel activeSineKernel() {
 bool sineKernelAvailable(SineKernel kernel) {
     switch (kernel) {
         case SineKernel::Libm:
-            return true;
 #if TAVIK_FAST_SINE_X86
         case SineKernel::Baseline:
+#endif
             return true;
+#if TAVIK_FAST_SINE_X86
         case SineKernel::Avx2Fma:
             return hasAvx2Fma();
 #else

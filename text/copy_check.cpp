@@ -601,12 +601,11 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     }
     // A text is typed past once the learner has typed a blank after all of it. Waiting for the
     // blank keeps a group that is still being typed open, however its last letter aligns.
-    int lastPast = -1;
+    run.typedPast = 0;
     for (std::size_t t = 0; t < textCount; ++t) {
         if (t > 0 && lastCharStep[t] < 0) lastCharStep[t] = lastCharStep[t - 1];
-        if (lastCharStep[t] < lastCopyBlank) lastPast = static_cast<int>(t);
+        if (lastCharStep[t] < lastCopyBlank) run.typedPast = t + 1;
     }
-    run.typedPast = static_cast<std::size_t>(lastPast + 1);
     return run;
 }
 

@@ -54,7 +54,7 @@ void BM_BandConditions(benchmark::State& bench) {
     std::vector<std::uint8_t> bytes(audio.size());
     std::vector<std::int16_t> words(audio.size());
     std::int64_t samples = 0;
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         for (const char c : kPracticeText) {
             const std::uint32_t n =
                 renderShapedCharacter(keyer, static_cast<std::uint8_t>(c), wanted);
@@ -94,7 +94,7 @@ void BM_ShapedKeying(benchmark::State& bench) {
     std::vector<float> audio(wanted.size());
     std::vector<std::int16_t> words(audio.size());
     std::int64_t samples = 0;
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         for (const char c : kPracticeText) {
             const std::uint32_t n =
                 renderShapedCharacter(keyer, static_cast<std::uint8_t>(c), wanted);

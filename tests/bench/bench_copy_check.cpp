@@ -41,7 +41,7 @@ Run makeRun(int errorPercent, bool half) {
 void BM_CheckCopy5000(benchmark::State& state) {
     const Run run = makeRun(static_cast<int>(state.range(0)), state.range(1) != 0);
     double accuracy = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         const CopyResult r = checkCopy(run.sent, run.copy);
         accuracy = r.accuracy();
         benchmark::DoNotOptimize(accuracy);
@@ -60,7 +60,7 @@ BENCHMARK(BM_CheckCopy5000)
 // What the desktop pays per key: re-aligning the unscored texts.
 void BM_TypingAlongPerKey(benchmark::State& state) {
     const Run run = makeRun(10, false);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         CopyChecker checker;
         for (std::size_t typed = 0; typed <= run.copy.text.size(); ++typed) {
             const std::size_t sentCount =

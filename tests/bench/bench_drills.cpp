@@ -29,13 +29,17 @@ LearnerModel someHistory() {
 
 void BM_WeakGroup(benchmark::State& state) {
     WeakCharacterDrill drill(bigSet(), someHistory(), 1, 5);
-    for (auto _ : state) benchmark::DoNotOptimize(drill.nextText());
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        benchmark::DoNotOptimize(drill.nextText());
+    }
 }
 BENCHMARK(BM_WeakGroup);
 
 void BM_PairsGroup(benchmark::State& state) {
     ConfusedPairsDrill drill(bigSet(), someHistory(), 1, 5);
-    for (auto _ : state) benchmark::DoNotOptimize(drill.nextText());
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        benchmark::DoNotOptimize(drill.nextText());
+    }
 }
 BENCHMARK(BM_PairsGroup);
 
@@ -44,7 +48,7 @@ void BM_ObserveGroup(benchmark::State& state) {
     const TextResult text =
         checkCopy({{"KMRSU ", {1, 2, 3, 4, 5, 5.5}}}, {"KMRSA", {1.3, 2.3, 3.3, 4.3, 5.3}})
             .texts[0];
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         model.record(text);
         benchmark::DoNotOptimize(model);
     }

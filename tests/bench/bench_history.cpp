@@ -23,7 +23,7 @@ const fs::path& yearFile() {
         const fs::path dir = fs::temp_directory_path() / "tavik-bench-history";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        const fs::path file = dir / "history.sqlite";
+        fs::path file = dir / "history.sqlite";
         History::Opened opened = History::open(file);
         std::mt19937 random(1);
         const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,?/=";
@@ -69,7 +69,7 @@ double fileBytes(const fs::path& file) {
 
 void BM_OpenAndCharacterTable(benchmark::State& state) {
     const fs::path& file = yearFile();
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         History::Opened opened = History::open(file);
         auto stats = opened.history->characterStats(50);
         benchmark::DoNotOptimize(stats);
@@ -81,7 +81,7 @@ BENCHMARK(BM_OpenAndCharacterTable)->Unit(benchmark::kMillisecond);
 
 void BM_ProgressQueries(benchmark::State& state) {
     History::Opened opened = History::open(yearFile());
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         auto runs = opened.history->runs();
         auto days = opened.history->days();
         auto confusions = opened.history->confusions();
@@ -94,7 +94,7 @@ BENCHMARK(BM_ProgressQueries)->Unit(benchmark::kMillisecond);
 
 void BM_CsvExport(benchmark::State& state) {
     History::Opened opened = History::open(yearFile());
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         std::ostringstream out;
         opened.history->exportCsv(out);
         state.counters["csv_MB"] = static_cast<double>(out.str().size()) / 1e6;
@@ -105,7 +105,7 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 // What a drill reads when it starts: every character's newest results replayed and the boxes.
 void BM_LearnerModel(benchmark::State& state) {
     History::Opened opened = History::open(yearFile());
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         LearnerModel model = learnerModelFrom(*opened.history);
         benchmark::DoNotOptimize(model);
     }
@@ -115,7 +115,7 @@ BENCHMARK(BM_LearnerModel)->Unit(benchmark::kMillisecond);
 // What the course gate reads after a run in learning mode.
 void BM_CourseGate(benchmark::State& state) {
     History::Opened opened = History::open(yearFile());
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         CourseDecision decision = courseGateFrom(*opened.history, 20);
         benchmark::DoNotOptimize(decision);
     }

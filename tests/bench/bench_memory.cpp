@@ -25,8 +25,8 @@
 namespace {
 
 std::filesystem::path makeProgramDir() {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tavik-bench-memory-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tavik-bench-memory-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // Spoken names are about half a second; give each clip its own length around that.
     std::vector<std::vector<std::uint8_t>> clips;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (argc == 2) return runOnce(argv[1]);
     int failed = 0;
     for (const char* texts : {"1000", "100000"}) {
-        std::fflush(stdout);
+        (void)std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::execl("/proc/self/exe", argv[0], texts, static_cast<char*>(nullptr));

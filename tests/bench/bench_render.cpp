@@ -107,7 +107,7 @@ void BM_ToneKernel(benchmark::State& bench) {
         if (phase > 6.28318) phase -= 6.28318;
     }
     auto buffer = std::make_unique<SampleBuffer>();
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         tavik::toneSamplesWith(kernel, phases.data(), phases.size(), buffer->samples.data());
         benchmark::DoNotOptimize(buffer->samples.data());
         benchmark::ClobberMemory();

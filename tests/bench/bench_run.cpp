@@ -26,7 +26,7 @@ namespace {
 
 std::filesystem::path programDir() {
     static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() / "tavik-bench-run";
+        auto d = std::filesystem::temp_directory_path() / "tavik-bench-run";
         std::filesystem::create_directories(d);
         // Spoken names are about half a second; give each clip its own length around that.
         std::vector<std::vector<std::uint8_t>> clips;
@@ -89,7 +89,7 @@ void reportRate(benchmark::State& state, double audioSeconds, double wallSeconds
 // Runs `args` once per iteration on a fresh device, timing the whole call.
 void runAndReport(benchmark::State& state, const std::vector<std::string>& args) {
     double audioSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {       // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         SimulatedOutput device;  // as tavik-cli's main makes it
         const auto begin = std::chrono::steady_clock::now();
         const double cpuBegin = processSeconds();
@@ -152,7 +152,7 @@ class ClockedOutput : public AudioOutput {
 void BM_CliRefills(benchmark::State& state) {
     double longest = 0;
     std::uint32_t shortestItem = kSampleBufferSize;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
         ClockedOutput device;
         if (runCli(hourOfGroups(state.range(0)), device) != 0)
             state.SkipWithError("tavik-cli failed");

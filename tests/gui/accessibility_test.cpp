@@ -65,27 +65,27 @@ TEST_P(AccessibleTree, EveryControlIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, AccessibleTree,
-    ::testing::Values(TreeCase{"OutputOptions",
-                               [](SettingsRecord& s, PlaybackState& f, SelectionList&,
-                                  PickLettersDialog&, DialogRunner r) -> std::unique_ptr<QWidget> {
-                                   return std::make_unique<OutputOptionsWindow>(s, f, r, nullptr);
-                               }},
-                      TreeCase{
-                          "PickLetters",
-                          [](SettingsRecord& s, PlaybackState&, SelectionList& l,
-                             PickLettersDialog& d, DialogRunner r) -> std::unique_ptr<QWidget> {
-                              return std::make_unique<PickLettersWindow>(d, s, l, r, nullptr);
-                          }},
-                      TreeCase{"Mode",
-                               [](SettingsRecord& s, PlaybackState&, SelectionList&,
-                                  PickLettersDialog&, DialogRunner r) -> std::unique_ptr<QWidget> {
-                                   return std::make_unique<ModeWindow>(s, r, nullptr);
-                               }},
-                      TreeCase{"About",
-                               [](SettingsRecord&, PlaybackState&, SelectionList&,
-                                  PickLettersDialog&, DialogRunner r) -> std::unique_ptr<QWidget> {
-                                   return std::make_unique<AboutWindow>(r, nullptr);
-                               }}),
+    ::testing::Values(
+        TreeCase{"OutputOptions",
+                 [](SettingsRecord& s, PlaybackState& f, SelectionList&, PickLettersDialog&,
+                    const DialogRunner& r) -> std::unique_ptr<QWidget> {
+                     return std::make_unique<OutputOptionsWindow>(s, f, r, nullptr);
+                 }},
+        TreeCase{"PickLetters",
+                 [](SettingsRecord& s, PlaybackState&, SelectionList& l, PickLettersDialog& d,
+                    const DialogRunner& r) -> std::unique_ptr<QWidget> {
+                     return std::make_unique<PickLettersWindow>(d, s, l, r, nullptr);
+                 }},
+        TreeCase{"Mode",
+                 [](SettingsRecord& s, PlaybackState&, SelectionList&, PickLettersDialog&,
+                    const DialogRunner& r) -> std::unique_ptr<QWidget> {
+                     return std::make_unique<ModeWindow>(s, r, nullptr);
+                 }},
+        TreeCase{"About",
+                 [](SettingsRecord&, PlaybackState&, SelectionList&, PickLettersDialog&,
+                    const DialogRunner& r) -> std::unique_ptr<QWidget> {
+                     return std::make_unique<AboutWindow>(r, nullptr);
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuiTest, MainWindowControlsAreNamed) {

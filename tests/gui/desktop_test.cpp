@@ -220,8 +220,8 @@ TEST_F(DesktopTest, LongLinesWrapInsideTheWindow) {
     EXPECT_GT(p.leftmost, 0) << "nothing cut at the left";
     EXPECT_LT(p.rightmost, p.image.width() - 1) << "nothing cut at the right";
     EXPECT_GT(p.lastRow - p.firstRow, 2 * window->state().textHeight) << "three lines or more";
-    const int centre = (p.leftmost + p.rightmost) / 2;
-    EXPECT_NEAR(centre, p.image.width() / 2, 12) << "centred as a block";
+    const double centre = (p.leftmost + p.rightmost) / 2.0;
+    EXPECT_NEAR(centre, p.image.width() / 2.0, 12) << "centred as a block";
 }
 
 TEST_F(DesktopTest, ByWordShowsEachWordWhereItStaysInTheWholeLine) {

@@ -47,7 +47,7 @@ inline std::vector<HostileFile> hostileFiles() {
     return {
         {"NamedPipe",
          [](const fs::path& dir, const std::string& name) {
-             const std::string path = (dir / name).string();
+             std::string path = (dir / name).string();
              if (::mkfifo(path.c_str(), 0644) != 0) std::abort();
              return path;
          },
@@ -74,7 +74,7 @@ inline std::vector<HostileFile> hostileFiles() {
          std::strerror(ELOOP)},
         {"Unreadable",
          [](const fs::path& dir, const std::string& name) {
-             const std::string path = (dir / name).string();
+             std::string path = (dir / name).string();
              makeSparseFile(path, 100);
              ::chmod(path.c_str(), 0);
              return path;
@@ -101,7 +101,7 @@ void finishesSoon(const std::string& what, Load load) {
     if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         std::fprintf(stderr, "FAILED: loading %s did not finish: it blocks or reads forever\n",
                      what.c_str());
-        std::fflush(stderr);
+        (void)std::fflush(stderr);
         std::_Exit(1);
     }
     done.get();

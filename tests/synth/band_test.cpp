@@ -342,12 +342,15 @@ TEST(LevelControl, NothingClipsInEightBits) {
 TEST(SoftLimit, LinearBelowTheKneeAndBelowFullScaleAbove) {
     for (const float x : {0.0F, 0.3F, -0.69F, 0.7F}) EXPECT_EQ(softLimit(x), x);
     float previous = softLimit(0.7F);
-    for (float x = 0.71F; x < 50.0F; x *= 1.1F) {
+    // From 0.71 up to about 47, each point a tenth above the one before.
+    float x = 0.71F;
+    for (int step = 0; step < 45; ++step) {
         const float y = softLimit(x);
         EXPECT_GT(y, previous - 1e-7F);
         EXPECT_LT(y, 0.981F);
         EXPECT_EQ(softLimit(-x), -y);
         previous = y;
+        x *= 1.1F;
     }
 }
 

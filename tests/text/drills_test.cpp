@@ -415,7 +415,7 @@ TEST(CourseGate, ExplainsItselfAndKnowsTheEndOfTheOrder) {
     const CourseDecision weak = courseGate(courseEvidence({{'M', {10, 7}}, {'R', {30, 29}}}));
     EXPECT_NE(weak.checks[2].words.find("M (70 %)"), std::string::npos) << weak.checks[2].words;
     const CourseDecision young = courseGate(courseEvidence({{'O', {12, 12}}, {'M', {28, 24}}}));
-    EXPECT_NE(young.checks[1].words.find("O"), std::string::npos);
+    EXPECT_NE(young.checks[1].words.find('O'), std::string::npos);
     EXPECT_NE(young.checks[1].words.find("12 times"), std::string::npos) << young.checks[1].words;
     EXPECT_NE(young.checks[1].words.find("20"), std::string::npos) << young.checks[1].words;
 

@@ -423,7 +423,7 @@ TEST(CommandLineExport, HelpFitsEightyColumns) {
     const ProgramFiles files{"/home/learner/.local/share/tavik/",
                              "/home/learner/.config/tavik/tavik.ini", "/usr/share/tavik/voice.iwv",
                              "/usr/share/tavik/tavik-help.html", "/usr/share/tavik/"};
-    parseCommandLine(2, argv, out, err, [&] { return files; });
+    parseCommandLine(2, argv, out, err, [&]() -> const ProgramFiles& { return files; });
     for (const std::string& line : lines(out.str())) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(out.str().find("Exit status"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +80,13 @@ long soxSamples(const std::string& path) {
     FILE* pipe = ::popen(("sox --i -s '" + path + "' 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return -1;
     long samples = -2;
-    if (std::fscanf(pipe, "%ld", &samples) != 1) samples = -2;
+    char line[64] = {};
+    if (std::fgets(line, sizeof line, pipe) != nullptr) {
+        char* end = nullptr;
+        errno = 0;
+        const long read = std::strtol(line, &end, 10);
+        if (end != line && errno == 0) samples = read;
+    }
     ::pclose(pipe);
     return samples;
 }

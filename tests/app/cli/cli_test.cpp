@@ -690,7 +690,8 @@ TEST(CommandLine, HelpAndVersion) {
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;
         std::ostringstream err;
-        const ParsedCommandLine parsed = parseCommandLine(2, argv, out, err, [&] { return files; });
+        const ParsedCommandLine parsed =
+            parseCommandLine(2, argv, out, err, [&]() -> const ProgramFiles& { return files; });
         EXPECT_FALSE(parsed.options.has_value());
         EXPECT_EQ(parsed.exitStatus, 0);
         EXPECT_NE(out.str().find(row.expected), std::string::npos) << out.str();

@@ -64,7 +64,7 @@ class VoiceBankTest : public ::testing::Test {
         std::FILE* f = std::fopen((programDir + "voice.iwv").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        std::fclose(f);
+        ASSERT_EQ(std::fclose(f), 0);
     }
 
     void load() { loadVoiceBank(bank, shell, programDir, settings); }
@@ -260,7 +260,7 @@ TEST_F(VoiceBankTest, HugeFileGivesOnlyTheClipsThatArePlayed) {
     ASSERT_EQ(std::fwrite(head.data(), 1, head.size(), f), head.size());
     ASSERT_EQ(std::fseek(f, static_cast<long>(blockAt) + shift, SEEK_SET), 0);
     ASSERT_EQ(std::fwrite(plain.data() + blockAt, 1, clipBytes, f), clipBytes);
-    std::fclose(f);
+    ASSERT_EQ(std::fclose(f), 0);
 
     testing::finishesSoon("a 4 GiB voice file", [&] { load(); });
     ASSERT_TRUE(bank.loaded);

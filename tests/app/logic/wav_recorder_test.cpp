@@ -114,7 +114,7 @@ class WavRecorderTest : public ::testing::Test {
     // Opens the next numbered file, records a few samples and finishes it; the path it took.
     std::string recordShort() {
         openWavFile(recorder_, shell_, programDir_);
-        const std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
+        std::string path = recorder_.fd >= 0 ? recorder_.path : std::string();
         append(recorder_, samples(3, 0));
         closeWavFile(recorder_);
         return path;
