@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -130,6 +131,39 @@ TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
     for (std::size_t i = 1; i < steady.size(); ++i) {
         EXPECT_GE(wrong[i], steady[i]) << i;
         EXPECT_LE(clean[i], steady[i]) << i;
+    }
+}
+
+TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "7",
+                                          "-n",
+                                          "8",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KM",
+                                          "--drill",
+                                          "icr"};
+    const std::vector<std::string> texts = shownTexts(run);
+    ASSERT_EQ(texts.size(), 8u);
+    const CliResult r =
+        typeAlong(with(run, {"--play", "--check", "-", "--no-history"}), copyOf(texts, false));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    const auto table = std::find(out.begin(), out.end(), "Instant recognition");
+    ASSERT_NE(table, out.end()) << r.out;
+    ASSERT_GE(out.end() - table, 4) << r.out;
+    // The header, then a row for K and one for M, each with a median response in seconds.
+    for (const char* c : {"K", "M"}) {
+        const auto row = std::find_if(
+            table + 2, out.end(), [&](const std::string& line) { return line.rfind(c, 0) == 0; });
+        ASSERT_NE(row, out.end()) << c << '\n' << r.out;
+        EXPECT_EQ(row->back(), 's') << *row;
     }
 }
 
