@@ -149,6 +149,27 @@ void printSummary(std::ostream& out, const CopyResult& result) {
     }
 }
 
+void printRecognition(std::ostream& out, const std::vector<RecognitionDrill::Row>& rows) {
+    if (rows.empty()) return;
+    out << "Instant recognition\n";
+    out << "Character  Shown  In time  Slow  Wrong  Median response\n";
+    for (const RecognitionDrill::Row& r : rows) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-9s %6d %8d %5d %6d  %s\n",
+                      shownForm(r.character).c_str(), r.shown, r.inTime, r.slow, r.wrong,
+                      r.medianResponse ? seconds(*r.medianResponse).c_str() : "-");
+        out << line;
+    }
+}
+
+void printCourseDecision(std::ostream& out, const CourseDecision& decision, int lrnNum) {
+    out << decision.summary << "\n";
+    for (const CourseCheck& check : decision.checks) {
+        out << (check.met ? "  [x] " : "  [ ] ") << check.words << "\n";
+    }
+    if (decision.moveOn) out << "Next time: --learn " << lrnNum + 1 << "\n";
+}
+
 bool readCopy(std::istream& in, TypedCopy& copy, std::string& error) {
     // A copy is a page of text, not a book: a larger input is no copy of a practice.
     constexpr std::size_t kMaxCopyBytes = 16u << 20;

@@ -15,6 +15,7 @@
 
 #include "app/logic/copy_session.h"
 #include "text/copy_check.h"
+#include "text/drills.h"
 
 namespace tavik {
 
@@ -61,6 +62,13 @@ void typeKeys(CopySession& session, const std::vector<TypeAlong::Key>& keys,
 void printTextMarks(std::ostream& out, std::size_t number, const TextResult& text);
 // The run's totals, accuracy, error rate, median response and confusions.
 void printSummary(std::ostream& out, const CopyResult& result);
+
+// Instant recognition's result: each character's count, answers in time, slow and wrong, and
+// its median response.
+void printRecognition(std::ostream& out, const std::vector<RecognitionDrill::Row>& rows);
+// The course gate after a checked run in learning mode: whether to take the next character of
+// the learning order (the next --learn), and each condition in words.
+void printCourseDecision(std::ostream& out, const CourseDecision& decision, int lrnNum);
 
 // Reads a copy given whole. false when it cannot be read (`error` says why).
 bool readCopy(std::istream& in, TypedCopy& copy, std::string& error);

@@ -25,6 +25,8 @@
 #include "app/config/program_dir.h"
 #include "app/config/settings_keys.h"
 #include "app/logic/copy_session.h"
+#include "app/logic/course.h"
+#include "app/logic/drill_run.h"
 #include "app/logic/program.h"
 #include "app/logic/program_state.h"
 #include "app/training/training.h"
@@ -690,6 +692,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
                                                 std::move(place));
         p.sinks.push_back(&session->sink());
+        session->onScored([&p](const TextResult& text) { drillTextScored(p, text); });
         session->begin(p.settings);
     }
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
@@ -755,6 +758,15 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
             printTextMarks(io.out, i + 1, result.texts[i]);
         }
         printSummary(io.out, result);
+        if (const RecognitionDrill* recognition = recognitionDrillOf(p)) {
+            printRecognition(io.out, recognition->results());
+        }
+        History* history = session->history();
+        if (history != nullptr && result.sentCharacters > 0 &&
+            inLearningCourse(p.settings, p.selection)) {
+            printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
+                                p.settings.LrnNum);
+        }
         io.out.flush();
         if (!o.reportPath.empty()) {
             std::string error;

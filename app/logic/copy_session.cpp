@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/config/settings_keys.h"
+#include "app/training/training.h"
 #include "playback/audio_export.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
@@ -170,6 +171,7 @@ void CopySession::begin(const SettingsRecord& settings) {
     sent_.clear();
     runId_.reset();
     written_ = 0;
+    passed_ = 0;
     open_ = true;
     ended_ = false;
     run_ = RunInfo{};
@@ -220,6 +222,13 @@ void CopySession::writeScored(const std::vector<TextResult>& texts) {
     }
 }
 
+void CopySession::passScored() {
+    const std::vector<TextResult>& texts = checker_.scored();
+    for (; passed_ < texts.size(); ++passed_) {
+        if (onScored_) onScored_(texts[passed_]);
+    }
+}
+
 std::size_t CopySession::update() {
     if (!open_ || ended_) return 0;
     // Every text begun counts whole: a text is typed past only once all of it was copied, so
@@ -233,7 +242,10 @@ std::size_t CopySession::update() {
     const std::vector<SentText> begun = collector_.begun();
     if (begun.empty()) return 0;
     const std::size_t newly = checker_.update(begun, copy_, begun.size() - 1);
-    if (newly > 0) writeScored(checker_.scored());
+    if (newly > 0) {
+        writeScored(checker_.scored());
+        passScored();
+    }
     return newly;
 }
 
@@ -276,6 +288,14 @@ bool CopySession::setCopy(TypedCopy whole) {
 CopyResult CopySession::finish() {
     CopyResult result = checker_.finish(sent_, copy_);
     writeScored(checker_.scored());
+    passScored();
+    // The boxes move on what the run's texts in the history say; a run of which none could be
+    // kept leaves them where they are.
+    if (history_ != nullptr && runId_ && written_ > 0 && result.sentCharacters > 0 &&
+        !recordBoxes(*history_, result, run_.startedUtc) && !writeFailureTold_) {
+        writeFailureTold_ = true;
+        tell(history_->lastError());
+    }
     open_ = false;
     return result;
 }

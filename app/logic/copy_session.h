@@ -126,9 +126,16 @@ class CopySession {
     // The history, when one could be opened (for the statistics and the progress window).
     History* history();
 
+    // Called with every text once it is scored, typing along and at the end, in order: the
+    // drills and the speed ladder follow the learner during the run.
+    void onScored(std::function<void(const TextResult&)> scored) { onScored_ = std::move(scored); }
+    // The finished run's moment of START, as the history keeps it.
+    const std::string& startedUtc() const { return run_.startedUtc; }
+
   private:
     bool ensureRun();
     void writeScored(const std::vector<TextResult>& texts);
+    void passScored();
     void tell(const std::string& what);
     void openHistory();
 
@@ -142,6 +149,8 @@ class CopySession {
     RunInfo run_;
     std::optional<std::int64_t> runId_;
     std::size_t written_ = 0;  // texts of this run in the history
+    std::size_t passed_ = 0;   // texts of this run given to onScored_
+    std::function<void(const TextResult&)> onScored_;
     bool open_ = false;
     bool ended_ = false;
     bool historyTried_ = false;

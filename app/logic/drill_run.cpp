@@ -70,6 +70,10 @@ void drillTextScored(ProgramState& p, const TextResult& text) {
     if (p.drills.ladder) p.drills.ladder->afterText(text);
 }
 
+const RecognitionDrill* recognitionDrillOf(const ProgramState& p) {
+    return dynamic_cast<const RecognitionDrill*>(p.drills.drill.get());
+}
+
 bool runTimingMoves(const ProgramState& p) {
     // characterWpm is 0 until a START has set it.
     return p.drills.ladder.has_value() ||

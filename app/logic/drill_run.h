@@ -55,6 +55,9 @@ void drillTextScored(ProgramState& p, const TextResult& text);
 // fast characters.
 SendTiming runTiming(const ProgramState& p);
 
+// The run's instant recognition drill, for its results; null when the drill is another or none.
+const RecognitionDrill* recognitionDrillOf(const ProgramState& p);
+
 // Whether this run's speed can differ from computeSendTiming(Wpm, Farns).
 bool runTimingMoves(const ProgramState& p);
 

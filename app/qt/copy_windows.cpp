@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/qt/core_texts.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -336,12 +337,14 @@ RunResultDialog::RunResultDialog(const CopyResult& result, QWidget* parent)
     setObjectName(QStringLiteral("runResult"));
     setWindowTitle(tr("Your copy"));
     auto* layout = new QVBoxLayout(this);
+    layout_ = layout;
     summary_ = new QLabel(summaryText(), this);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(summary_);
 
     auto* tabs = new QTabWidget(this);
+    tabs_ = tabs;
     QTableWidget* characters = makeTable({tr("Character"), tr("Sent"), tr("Right"), tr("Wrong"),
                                           tr("Missed"), tr("Accuracy"), tr("Median response")},
                                          tabs);
@@ -379,6 +382,44 @@ RunResultDialog::RunResultDialog(const CopyResult& result, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(560, 460);
+}
+
+void RunResultDialog::showRecognition(const std::vector<RecognitionDrill::Row>& rows) {
+    if (rows.empty()) return;
+    QTableWidget* table = makeTable({tr("Character"), tr("Shown"), tr("In time"), tr("Slow"),
+                                     tr("Wrong"), tr("Median response")},
+                                    tabs_);
+    table->setObjectName(QStringLiteral("recognition"));
+    for (const RecognitionDrill::Row& r : rows) {
+        addRow(table,
+               {shown(r.character), QString::number(r.shown), QString::number(r.inTime),
+                QString::number(r.slow), QString::number(r.wrong), seconds(r.medianResponse)});
+    }
+    tabs_->insertTab(0, table, tr("Instant recognition"));
+    tabs_->setCurrentIndex(0);
+}
+
+void RunResultDialog::showCourseDecision(const CourseDecision& decision,
+                                         std::function<void()> addNext) {
+    QString text = translatedMessage(decision.summary);
+    for (const CourseCheck& check : decision.checks) {
+        text += "\n" +
+                (check.met ? tr("Met: %1") : tr("Not yet: %1")).arg(translatedMessage(check.words));
+    }
+    course_ = new QLabel(text, this);
+    course_->setObjectName(QStringLiteral("courseDecision"));
+    course_->setWordWrap(true);
+    course_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout_->insertWidget(1, course_);
+    if (!decision.moveOn) return;
+    addNext_ = new QPushButton(tr("Add the next character"), this);
+    addNext_->setObjectName(QStringLiteral("addNextCharacter"));
+    layout_->insertWidget(2, addNext_, 0, Qt::AlignLeft);
+    connect(addNext_, &QPushButton::clicked, this, [this, addNext = std::move(addNext)] {
+        addNext_->setEnabled(false);
+        if (addNext) addNext();
+        addNext_->setText(tr("The next character is added"));
+    });
 }
 
 QString RunResultDialog::summaryText() const {
@@ -479,13 +520,20 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
     }
     {
         const std::vector<CharacterStat> stats = history.characterStats(50);
-        QTableWidget* table = makeTable({tr("Character"), tr("Of the last"), tr("Right"),
-                                         tr("Accuracy"), tr("Median response"), tr("Sent ever")},
-                                        this);
+        // A character without a box of its own is in the first.
+        std::map<char, int> boxes;
+        for (const CharacterBox& b : history.boxes()) boxes[b.character] = b.box;
+        QTableWidget* table =
+            makeTable({tr("Character"), tr("Of the last"), tr("Right"), tr("Accuracy"),
+                       tr("Median response"), tr("Sent ever"), tr("Box")},
+                      this);
         for (const CharacterStat& s : stats) {
-            addRow(table, {shown(s.character), QString::number(s.recent),
-                           QString::number(s.recentCorrect), percent(s.recentAccuracy()),
-                           seconds(s.medianResponse), QString::number(s.sentTotal)});
+            const auto box = boxes.find(s.character);
+            addRow(table,
+                   {shown(s.character), QString::number(s.recent), QString::number(s.recentCorrect),
+                    percent(s.recentAccuracy()), seconds(s.medianResponse),
+                    QString::number(s.sentTotal),
+                    tr("%1 of %2").arg(box == boxes.end() ? 1 : box->second).arg(kBoxCount)});
         }
         page(new BarPlot(stats, this), table, tr("Characters"));
     }

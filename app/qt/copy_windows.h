@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "app/history/history.h"
 #include "text/copy_check.h"
+#include "text/drills.h"
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
+class QVBoxLayout;
 class QTextBrowser;
 class QTableWidget;
 
@@ -83,9 +87,21 @@ class RunResultDialog : public QDialog {
     const CopyResult& result() const { return result_; }
     QString summaryText() const;
 
+    // Instant recognition's rows: a tab with each character's answers and median response.
+    void showRecognition(const std::vector<RecognitionDrill::Row>& rows);
+    // The course gate's decision with its reasons; when it says move on, a button that calls
+    // `addNext` once and is then done.
+    void showCourseDecision(const CourseDecision& decision, std::function<void()> addNext);
+    QLabel* courseLabel() const { return course_; }
+    QPushButton* addNextButton() const { return addNext_; }
+
   private:
     CopyResult result_;
     QLabel* summary_;
+    QVBoxLayout* layout_;
+    QTabWidget* tabs_;
+    QLabel* course_ = nullptr;
+    QPushButton* addNext_ = nullptr;
 };
 
 // The number of errors of a copy checked on paper.

@@ -32,6 +32,8 @@
 #include <filesystem>
 
 #include "app/config/config_file.h"
+#include "app/logic/course.h"
+#include "app/logic/drill_run.h"
 #include "app/logic/program.h"
 #include "app/qt/copy_windows.h"
 #include "app/qt/core_texts.h"
@@ -367,6 +369,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
                                                  HistoryPlace{historyPathBeside(configPath())});
+    copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
     connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
     connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
     connect(copyArea_->checkButton(), &QPushButton::clicked, this, &MainWindow::checkPaperCopy);
@@ -864,6 +867,15 @@ void MainWindow::showRunResult(const CopyResult& result) {
     showCopy();
     updateCopyArea();
     RunResultDialog dialog(result, this);
+    if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
+        dialog.showRecognition(recognition->results());
+    }
+    History* history = copySession_->history();
+    if (history != nullptr && result.sentCharacters > 0 &&
+        inLearningCourse(state_.settings, state_.selection)) {
+        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum),
+                                  [this] { takeNextCharacter(state_.settings, state_.selection); });
+    }
     runner_(dialog);
 }
 

@@ -8,11 +8,18 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/history/history.h"
 #include "app/logic/copy_session.h"
+#include "app/logic/course.h"
 #include "app/qt/copy_windows.h"
+#include "app/training/training.h"
 #include "gui_fixture.h"
+#include "support/simulated_learner.h"
 
 namespace tavik::testing {
 namespace {
@@ -35,7 +42,10 @@ class CopyCheckGui : public GuiTest {
         create();
         window->state().textLimit = 4;
         answer = [this](QDialog& d) {
-            if (auto* r = qobject_cast<RunResultDialog*>(&d)) results.push_back(r->result());
+            if (auto* r = qobject_cast<RunResultDialog*>(&d)) {
+                results.push_back(r->result());
+                inResult(*r);
+            }
             if (auto* e = qobject_cast<PaperErrorsDialog*>(&d)) {
                 e->setErrors(paperErrors);
                 return int(QDialog::Accepted);
@@ -75,7 +85,121 @@ class CopyCheckGui : public GuiTest {
     std::vector<CopyResult> results;
     int paperErrors = 0;
     std::function<void(ProgressWindow&)> inProgress = [](ProgressWindow&) {};
+    std::function<void(RunResultDialog&)> inResult = [](RunResultDialog&) {};
 };
+
+// Plays the run with every text copied right.
+void copyEverything(CopyField* field, const SentText& text) {
+    QTest::keyClicks(field, copyOf(text));
+}
+
+// Good practice of K and M, the first two characters of the learning order, in the history.
+void writeGoodCourseHistory(const std::filesystem::path& path) {
+    History::Opened h = History::open(path);
+    ASSERT_NE(h.history, nullptr) << h.message;
+    std::map<char, LearnerProfile> profiles;
+    for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
+    SimulatedLearner good(profiles, 4);
+    const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
+    ASSERT_TRUE(id);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
+}
+
+TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneClick) {
+    struct Row {
+        const char* name;
+        bool practised;  // good practice of the course added to the history before the run
+        bool course;     // the learning set picked
+        bool told;       // the decision is shown
+        bool button;     // with the button to add the next character
+    };
+    const std::vector<Row> rows = {
+        {"not yet", false, true, true, false},
+        {"ready", true, true, true, true},
+        {"not the course", false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The history stays open in the window; the practice goes in beside it.
+        if (row.practised) writeGoodCourseHistory(dir / "tavik-history.sqlite");
+        SettingsRecord& settings = window->state().settings;
+        settings.LrnNum = 1;
+        ASSERT_TRUE(takeNextCharacter(settings, window->state().selection));
+        if (!row.course) settings.LrnNum = 3;
+        const std::uint16_t before = settings.LrnNum;
+        bool told = false, button = false;
+        inResult = [&](RunResultDialog& r) {
+            told = r.courseLabel() != nullptr && !r.courseLabel()->text().isEmpty();
+            button = r.addNextButton() != nullptr;
+            if (!button) return;
+            EXPECT_EQ(r.addNextButton()->text(), "Add the next character");
+            r.addNextButton()->click();
+            r.addNextButton()->click();  // one click adds one character, a second none
+        };
+        results.clear();
+        start();
+        play([&](std::size_t, const SentText& t) { copyEverything(field(), t); });
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(told, row.told);
+        EXPECT_EQ(button, row.button);
+        EXPECT_EQ(settings.LrnNum, before + (row.button ? 1 : 0));
+        if (row.button) {
+            EXPECT_TRUE(inLearningCourse(settings, window->state().selection));
+        }
+    }
+}
+
+TEST_F(CopyCheckGui, InstantRecognitionShowsEachCharactersMedianResponse) {
+    window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+    int rows = 0;
+    QString median;
+    inResult = [&](RunResultDialog& r) {
+        auto* table = r.findChild<QTableWidget*>(QStringLiteral("recognition"));
+        ASSERT_NE(table, nullptr);
+        rows = table->rowCount();
+        if (rows > 0) median = table->item(0, table->columnCount() - 1)->text();
+    };
+    start();
+    play([&](std::size_t, const SentText& t) { copyEverything(field(), t); });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_GT(rows, 0);
+    EXPECT_NE(median, "-") << "each character answered right has a median response";
+    EXPECT_FALSE(median.isEmpty());
+}
+
+TEST_F(CopyCheckGui, TheProgressWindowShowsEachCharactersBox) {
+    {
+        History::Opened h = History::open(dir / "tavik-history.sqlite");
+        ASSERT_NE(h.history, nullptr) << h.message;
+        std::map<char, LearnerProfile> profiles = {{'K', LearnerProfile{0.0}},
+                                                   {'M', LearnerProfile{0.6}}};
+        SimulatedLearner learner(profiles, 2);
+        // K right every time on three days climbs to the fourth box; M stays in the first.
+        for (int day = 1; day <= 3; ++day) {
+            const std::string started = "2026-01-0" + std::to_string(day) + "T10:00:00Z";
+            const auto id = h.history->beginRun({started, 0, 13, 1, ""});
+            ASSERT_TRUE(id);
+            std::vector<TextResult> texts;
+            for (int i = 0; i < 8; ++i) {
+                texts.push_back(learner.copy("KMKM"));
+                ASSERT_TRUE(h.history->addText(*id, i, texts.back()));
+            }
+            ASSERT_TRUE(recordBoxes(*h.history, summarise(texts), started));
+        }
+    }
+    std::map<QString, QString> boxes;
+    inProgress = [&](ProgressWindow& p) {
+        QTableWidget* table = p.table(2);
+        const int box = table->columnCount() - 1;
+        EXPECT_EQ(table->horizontalHeaderItem(box)->text(), "Box");
+        for (int r = 0; r < table->rowCount(); ++r) {
+            boxes[table->item(r, 0)->text()] = table->item(r, box)->text();
+        }
+    };
+    window->openProgress();
+    EXPECT_EQ(boxes[QStringLiteral("K")], "4 of 5");
+    EXPECT_EQ(boxes[QStringLiteral("M")], "1 of 5");
+}
 
 TEST_F(CopyCheckGui, ACopyTypedWhileItPlaysIsMarkedAndGivesTheRunsResult) {
     ASSERT_TRUE(window->copyArea()->isVisible());

@@ -380,6 +380,30 @@ Die oberen Buchstaben dürfen nicht kleiner sein
 als die entsprechenden unteren.
 </translation>
     </message>
+    <message>
+        <source>Ready for the next character.</source>
+        <translation>Bereit für das nächste Zeichen.</translation>
+    </message>
+    <message>
+        <source>Stay with these characters for now.</source>
+        <translation>Bleiben Sie vorerst bei diesen Zeichen.</translation>
+    </message>
+    <message>
+        <source>You copy the whole learning order well.</source>
+        <translation>Sie schreiben die ganze Lernreihenfolge gut mit.</translation>
+    </message>
+    <message>
+        <source>Keep practising the whole learning order.</source>
+        <translation>Üben Sie weiter die ganze Lernreihenfolge.</translation>
+    </message>
+    <message>
+        <source>There is no learning set yet.</source>
+        <translation>Es gibt noch keine Lernauswahl.</translation>
+    </message>
+    <message>
+        <source>No character is below 80 %.</source>
+        <translation>Kein Zeichen liegt unter 80 %.</translation>
+    </message>
 </context>
 <context>
     <name>tavik::PaperErrorsDialog</name>
@@ -507,6 +531,14 @@ als die entsprechenden unteren.
         <translation>%1 kann nicht geschrieben werden
 %2</translation>
     </message>
+    <message>
+        <source>Box</source>
+        <translation>Fach</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>tavik::RunResultDialog</name>
@@ -585,6 +617,38 @@ als die entsprechenden unteren.
     <message>
         <source>Median response: %1</source>
         <translation>Antwortzeit (Median): %1</translation>
+    </message>
+    <message>
+        <source>Shown</source>
+        <translation>Gezeigt</translation>
+    </message>
+    <message>
+        <source>In time</source>
+        <translation>Rechtzeitig</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>Langsam</translation>
+    </message>
+    <message>
+        <source>Instant recognition</source>
+        <translation>Sofort erkennen</translation>
+    </message>
+    <message>
+        <source>Met: %1</source>
+        <translation>Erfüllt: %1</translation>
+    </message>
+    <message>
+        <source>Not yet: %1</source>
+        <translation>Noch nicht: %1</translation>
+    </message>
+    <message>
+        <source>Add the next character</source>
+        <translation>Nächstes Zeichen dazunehmen</translation>
+    </message>
+    <message>
+        <source>The next character is added</source>
+        <translation>Das nächste Zeichen ist dazugenommen</translation>
     </message>
 </context>
 <context>
