@@ -570,7 +570,11 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         if (c != nullptr && c->token.ch != kMissedMark) {
             mark.copied = c->token.ch;
             mark.outcome = c->token.ch == s->ch ? Outcome::Correct : Outcome::Substituted;
-            if (c->keyTime && s->soundEnd) mark.response = *c->keyTime - *s->soundEnd;
+            // A key pressed before the character had been heard (typed ahead, or a copy fed in
+            // whole) answers nothing: it has no response time.
+            if (c->keyTime && s->soundEnd && *c->keyTime >= *s->soundEnd) {
+                mark.response = *c->keyTime - *s->soundEnd;
+            }
         } else if (c != nullptr) {
             mark.copied = kMissedMark;
         }

@@ -171,6 +171,13 @@ TEST(CopyCheck, ResponseTimesFromSoundEndToKey) {
     EXPECT_NEAR(*named.texts[0].characters[0].response, 0.6, 1e-9);
     // Without times there are none.
     EXPECT_FALSE(checkCopy(texts({"AB "}), {"AB", {}}).medianResponse.has_value());
+    // A key pressed before the sound ended (typed ahead) is no response: it counts as copied but
+    // gives no time, so it cannot pull the median down or below zero.
+    const CopyResult ahead = checkCopy({{"AB", {1.0, 2.0}}}, {"AB", {0.2, 2.4}});
+    EXPECT_EQ(ahead.correct, 2);
+    EXPECT_FALSE(ahead.texts[0].characters[0].response.has_value());
+    ASSERT_TRUE(ahead.medianResponse.has_value());
+    EXPECT_NEAR(*ahead.medianResponse, 0.4, 1e-9);
 }
 
 TEST(CopyCheck, CopyIsNormalised) {
