@@ -1,6 +1,8 @@
 #include "app/history/history.h"
 
 #include <sqlite3.h>
+#include <charconv>
+#include <cmath>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +166,14 @@ Prepared prepare(sqlite3* db) {
     if (isDamage(rc)) return Prepared::Damaged;
     if (isLock(rc)) return Prepared::Locked;
     if (rc != SQLITE_OK) return Prepared::Failed;
-    const int have = std::atoi(version.c_str());
+    int have = 0;  // an empty answer is version 0, a new file
+    if (!version.empty()) {
+        const auto [end, error] =
+            std::from_chars(version.data(), version.data() + version.size(), have);
+        if (error != std::errc() || end != version.data() + version.size()) {
+            return Prepared::Failed;
+        }
+    }
     if (have > History::kSchemaVersion) return Prepared::Newer;
     std::string mode;
     rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
@@ -353,7 +362,7 @@ bool History::addText(std::int64_t run, int textIndex, const TextResult& text) {
                 character.bind(5, static_cast<unsigned char>(m.copied));
             }
             if (m.response) {
-                character.bind(6, static_cast<std::int64_t>(*m.response * 1000.0 + 0.5));
+                character.bind(6, static_cast<std::int64_t>(std::llround(*m.response * 1000.0)));
             } else {
                 character.bindNull(6);
             }
@@ -452,7 +461,7 @@ std::vector<DayRow> History::days() {
         d.day = day;
         ++d.runs;
         d.sent += r.sent;
-        d.correct += static_cast<int>(r.accuracy() * r.sent + 0.5);
+        d.correct += static_cast<int>(std::lround(r.accuracy() * r.sent));
         wpmSum[day] += double(r.wpm) * r.sent;
     }
     std::vector<DayRow> rows;
