@@ -30,6 +30,20 @@ struct CliOptions {
     std::optional<std::uint16_t> textMode;   // TxtMode
     std::optional<std::uint8_t> timeLimit;   // TimeLimit, minutes
 
+    // The sound stages.
+    std::optional<std::uint8_t> keying;      // Keying: 0 hard, 1 cosine, 2 blackman
+    std::optional<std::uint8_t> rampMs;      // RampMs
+    std::optional<std::uint16_t> charWpm;    // CharWpm
+    std::optional<std::uint16_t> tone;       // Tone
+    std::optional<std::uint8_t> quality;     // Quality: 0 classic, 1 high
+    std::optional<std::int32_t> noise;       // Noise: 0 for --snr off, 1 for a ratio
+    std::optional<std::int32_t> snr;         // Snr, dB
+    std::optional<std::uint16_t> bandwidth;  // Bandwidth, Hz
+    std::optional<std::uint8_t> qsb;         // Qsb: 0 off, 1 slow, 2 fast, 3 flutter
+    std::optional<std::uint8_t> qrn;         // Qrn: 0 off, 1 light, 2 heavy
+    std::optional<std::uint8_t> qrm;         // Qrm, other stations
+    std::optional<std::int32_t> agc;         // Agc: 0 off, 1 on
+
     std::optional<std::string> chars;       // the picked characters, prosigns by name
     std::optional<std::uint16_t> learn;     // the first N characters of the learning order
     std::optional<std::int32_t> emphasize;  // with learn: extra weight on the newest

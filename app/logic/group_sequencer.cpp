@@ -78,7 +78,7 @@ bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHea
         }
         case SequencerEvent::DeviceOpen:
             if (!p.device.bufferA || !p.device.bufferB) return true;
-            p.renderer.timing = computeSendTiming(p.settings.Wpm, p.settings.Farns);
+            beginRunSound(p);
             newText(p);
             startSequence(p, p.group.pump, &p.device.bufferA->header, &p.device.bufferB->header,
                           ItemKind::Character, p.text.sendLength);

@@ -50,6 +50,12 @@ void openRecording(ProgramState& p, Shell& shell) {
 
 void start(ProgramState& p, Shell& shell) {
     p.textsCompleted = 0;
+    // A character speed below the overall speed has no timing: nothing starts.
+    if (const CharSpeedTiming timing = runTimingOf(p.settings);
+        timing.error != CharSpeedError::None) {
+        shell.messageBox(charSpeedMessage(timing.error), MessageIcon::Warning);
+        return;
+    }
     const PracticeMode mode = practiceMode(p.settings);
     if (mode != PracticeMode::QsoFile) shell.setTextBoxVisible(false);
     if (sendsGeneratedTexts(mode)) {
@@ -89,6 +95,7 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
     p.device.output = &output;
     loadConfigFile(p.settings, p.selection, configPathOf(p));
     seedRandom(p.random, seed);
+    p.seed = seed;
     p.flags.stopped = true;
 }
 

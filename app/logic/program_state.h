@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/config/settings_record.h"
+#include "app/logic/sound_stages.h"
 #include "playback/audio_output.h"
 #include "playback/device_buffer.h"
 #include "playback/recording_sink.h"
@@ -67,6 +68,8 @@ struct ProgramState {
     CurrentText text;
     RandomState random;
     RendererState renderer;
+    SoundStages sound;       // the way the run's sound is made, beside the classic renderer
+    std::uint64_t seed = 0;  // the program's seed, from which the band draws its own numbers
     TextFile textFile;
     VoiceBank voice;
     AudioDevice device;

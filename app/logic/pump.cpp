@@ -9,10 +9,10 @@ void sendItem(ProgramState& p, WaveHeader* header, ItemKind kind, std::uint8_t c
     if (buffer == nullptr) return;
     switch (kind) {
         case ItemKind::Character:
-            renderCharacter(p.renderer, ch, buffer->samples, p.settings.Freq);
+            renderCharacterItem(p, ch, buffer->samples);
             break;
         case ItemKind::Pause:
-            renderPause(p.renderer, buffer->samples);
+            renderPauseItem(p, buffer->samples);
             break;
         case ItemKind::Clip:
             copyVoiceClip(p.voice, ch, buffer->samples);

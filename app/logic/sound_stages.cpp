@@ -1,0 +1,149 @@
+#include "app/logic/sound_stages.h"
+
+#include <algorithm>
+#include <span>
+
+#include "app/logic/program_state.h"
+#include "text/station_text.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr std::uint16_t kMinTone = 200;
+constexpr std::uint16_t kMaxTone = 2000;
+
+std::uint16_t bandwidthOf(const SettingsRecord& s) {
+    for (const std::uint16_t hz : {250, 500, 1000, 2400}) {
+        if (s.Bandwidth == hz) return hz;
+    }
+    return 500;
+}
+
+// The samples of `audio` quantised into the buffer at the stages' bits, little-endian for 16.
+void quantiseInto(const SoundStages& st, std::span<const float> audio, SampleBuffer& buffer) {
+    const auto n =
+        static_cast<std::uint32_t>(std::min<std::size_t>(audio.size(), kSampleBufferSize));
+    quantise8(audio.first(n), buffer.samples.data());
+    buffer.fill = n;
+    (void)st;
+}
+
+// n samples of baseband at the keyer's rate in st.baseband: through the band when it is on,
+// else brought to the pitch; then into the buffer.
+void finish(SoundStages& st, std::uint32_t n, SampleBuffer& buffer) {
+    const std::span<const Baseband> wanted = std::span(st.baseband).first(n);
+    if (st.band) {
+        const std::span<float> out = std::span(st.audio).first(n * st.band->factor());
+        st.band->process(wanted, out);
+        quantiseInto(st, out, buffer);
+        return;
+    }
+    const std::span<float> out = std::span(st.audio).first(n);
+    bringToPitch(st.pitch, wanted, out);
+    quantiseInto(st, out, buffer);
+}
+
+}  // namespace
+
+KeyingShape keyingShapeOf(const SettingsRecord& s) {
+    switch (s.Keying) {
+        case 1:
+            return KeyingShape::Cosine;
+        case 2:
+            return KeyingShape::Blackman;
+        default:
+            return KeyingShape::Hard;
+    }
+}
+
+bool highQuality(const SettingsRecord& s) {
+    return s.Quality == 1;
+}
+
+std::uint16_t tonePitchOf(const SettingsRecord& s) {
+    return s.Tone >= kMinTone && s.Tone <= kMaxTone ? s.Tone : s.Freq;
+}
+
+bool bandConditionsOn(const SettingsRecord& s) {
+    const bool fading = s.Qsb >= 1 && s.Qsb <= 3;
+    const bool statics = s.Qrn == 1 || s.Qrn == 2;
+    return s.Noise == 1 || fading || statics || s.Qrm > 0;
+}
+
+bool classicSound(const SettingsRecord& s) {
+    return keyingShapeOf(s) == KeyingShape::Hard && !highQuality(s) && !bandConditionsOn(s);
+}
+
+BandSettings bandSettingsOf(const SettingsRecord& s, std::uint64_t seed, std::uint32_t outputRate) {
+    BandSettings b;
+    b.noise = s.Noise == 1;
+    b.snrDb = std::clamp(s.Snr, -10, 40);
+    b.bandwidthHz = bandwidthOf(s);
+    b.qsb = s.Qsb <= 3 ? static_cast<Fading>(s.Qsb) : Fading::Off;
+    b.qrn = s.Qrn <= 2 ? static_cast<Static>(s.Qrn) : Static::Off;
+    b.qrm = std::min<int>(s.Qrm, 3);
+    b.agc = s.Agc != 0;
+    b.seed = seed;
+    b.pitchHz = tonePitchOf(s);
+    b.outputRate = outputRate;
+    return b;
+}
+
+CharSpeedTiming runTimingOf(const SettingsRecord& s) {
+    if (s.Farns == 0 || s.CharWpm == kClassicCharWpm) {
+        return {CharSpeedError::None, computeSendTiming(s.Wpm, s.Farns)};
+    }
+    return computeCharSpeedTiming(s.Wpm, s.CharWpm);
+}
+
+void beginRunSound(ProgramState& p) {
+    const SettingsRecord& s = p.settings;
+    const CharSpeedTiming timing = runTimingOf(s);
+    // A refused pair never gets here (START refuses it); plain timing stands in all the same.
+    p.renderer.timing =
+        timing.error == CharSpeedError::None ? timing.timing : computeSendTiming(s.Wpm, 0);
+    SoundStages& st = p.sound;
+    ++st.runs;
+    st.classic = classicSound(s);
+    st.rate = kClassicRate;
+    st.bits = 8;
+    st.band.reset();
+    if (st.classic) return;
+
+    const double pitch = tonePitchOf(s);
+    const bool band = bandConditionsOn(s);
+    const std::uint32_t keyerRate = band ? kBandModelRate : st.rate;
+    st.keyer = makeShapedKeyer(p.renderer.timing, keyingShapeOf(s), s.RampMs, keyerRate, pitch);
+    st.pitch = makePitchOscillator(pitch, keyerRate);
+    st.baseband.resize(static_cast<std::size_t>(kSampleBufferSize) * st.keyer.factor);
+    if (band) {
+        // The band's numbers follow the seed and the run, never the practice text's generator.
+        const std::uint64_t seed = p.seed * 0x9E3779B97F4A7C15ULL + st.runs;
+        st.band = std::make_unique<BandConditions>(bandSettingsOf(s, seed, st.rate),
+                                                   stationTextFrom(p.programDir));
+        st.audio.resize(st.baseband.size() * st.band->factor());
+    } else {
+        st.audio.resize(st.baseband.size());
+    }
+}
+
+void renderCharacterItem(ProgramState& p, std::uint8_t ch, SampleBuffer& buffer) {
+    SoundStages& st = p.sound;
+    if (st.classic) {
+        renderCharacter(p.renderer, ch, buffer, tonePitchOf(p.settings));
+        return;
+    }
+    finish(st, renderShapedCharacter(st.keyer, ch, st.baseband), buffer);
+}
+
+void renderPauseItem(ProgramState& p, SampleBuffer& buffer) {
+    SoundStages& st = p.sound;
+    if (st.classic) {
+        renderPause(p.renderer, buffer);
+        return;
+    }
+    finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
+}
+
+}  // namespace tavik
