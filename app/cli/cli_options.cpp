@@ -365,11 +365,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->check(quiet(CLI::IsMember({8, 16})))
         ->needs(outOpt)
         ->group(output);
-    app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
-        ->type_name("HZ")
-        ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
-        ->needs(outOpt)
-        ->group(output);
+    const CLI::Option* rateOpt =
+        app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
+            ->type_name("HZ")
+            ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
+            ->needs(outOpt)
+            ->group(output);
     app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
         ->type_name("TEXT")
         ->needs(outOpt)
@@ -435,6 +436,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     keepIfGiven(learnOpt, learn, o.learn);
     keepIfGiven(app.get_option("--emphasize"), emphasize, o.emphasize);
     keepIfGiven(seedOpt, seed, o.seed);
+    o.rateGiven = rateOpt->count() > 0;
     // The sound stages.
     keepWordIfGiven(keyingOpt, keying, shapes, o.keying);
     keepIfGiven(rampOpt, rampMs, o.rampMs);

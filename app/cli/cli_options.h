@@ -55,8 +55,9 @@ struct CliOptions {
     std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
     std::string outPath;                // record the run to this file; "-": standard output
     std::string format;                 // of outPath; empty: by its extension, else wav
-    int bits = 0;     // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
-    int rate = 8000;  // samples per second of outPath
+    int bits = 0;            // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
+    int rate = 8000;         // samples per second of outPath
+    bool rateGiven = false;  // --rate was given; otherwise the run's own rate
     std::string title = "Tavik practice";  // the title tag of outPath (not of an 8-bit WAV)
     std::string keyPath;                   // the answer key: what was sent, with its timing
     bool force = false;                    // outPath and keyPath may replace existing files

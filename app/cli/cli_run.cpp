@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -297,8 +298,10 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     }
     if (!o.outPath.empty()) {
         ExportSettings settings;
-        settings.bits = o.bits == 0 ? 8 : o.bits;
-        settings.rate = o.rate;
+        // The run's own format unless asked otherwise: at high quality 16 bits at 48000 Hz.
+        settings.input = soundFormatOf(p.settings);
+        settings.bits = o.bits == 0 ? settings.input.bits : o.bits;
+        settings.rate = o.rateGiven ? o.rate : static_cast<int>(settings.input.rate);
         settings.title = o.title;
         std::optional<ExportFormat> format;
         if (!o.format.empty()) {
@@ -448,10 +451,11 @@ bool runEnded(const ProgramState& p) {
 class RunMeter : public RecordingSink {
   public:
     void append(const std::uint8_t* /*samples*/, std::uint32_t count,
-                const SentBuffer& /*what*/) override {
-        samples += count;
+                const SentBuffer& what) override {
+        const std::uint32_t factor = std::max<std::uint32_t>(1, what.format.rate / kRecordingRate);
+        samples += count / what.format.bytesPerSample() / factor;
     }
-    std::uint64_t samples = 0;
+    std::uint64_t samples = 0;  // at 8000 per second
 };
 
 std::string duration(std::uint64_t samples) {

@@ -40,6 +40,7 @@ void began(ProgramState& p, Shell& shell) {
 
 void openRecording(ProgramState& p, Shell& shell) {
     if (!p.flags.recordWav) return;
+    p.wav.format = p.device.format;
     if (p.wavPath.empty()) {
         openWavFile(p.wav, shell, p.programDir);
     } else {
@@ -56,6 +57,8 @@ void start(ProgramState& p, Shell& shell) {
         shell.messageBox(charSpeedMessage(timing.error), MessageIcon::Warning);
         return;
     }
+    // The device opens at the quality's format (one still open keeps the format it has).
+    if (!p.device.handleOpen) p.device.format = soundFormatOf(p.settings);
     const PracticeMode mode = practiceMode(p.settings);
     if (mode != PracticeMode::QsoFile) shell.setTextBoxVisible(false);
     if (sendsGeneratedTexts(mode)) {

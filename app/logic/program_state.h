@@ -24,8 +24,9 @@ namespace tavik {
 // The wave-output device with its two buffers. The buffers exist from a successful
 // openDevice until the device-closed notification has been handled.
 struct AudioDevice {
-    AudioOutput* output = nullptr;  // the backend; owned by the front end
-    bool handleOpen = false;        // a device handle is held (open or closing)
+    AudioOutput* output = nullptr;        // the backend; owned by the front end
+    bool handleOpen = false;              // a device handle is held (open or closing)
+    AudioFormat format = kClassicFormat;  // asked for at the next open; the open one's after
     std::unique_ptr<DeviceBuffer> bufferA;
     std::unique_ptr<DeviceBuffer> bufferB;
 };

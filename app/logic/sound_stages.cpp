@@ -20,28 +20,39 @@ std::uint16_t bandwidthOf(const SettingsRecord& s) {
     return 500;
 }
 
-// The samples of `audio` quantised into the buffer at the stages' bits, little-endian for 16.
-void quantiseInto(const SoundStages& st, std::span<const float> audio, SampleBuffer& buffer) {
-    const auto n =
-        static_cast<std::uint32_t>(std::min<std::size_t>(audio.size(), kSampleBufferSize));
-    quantise8(audio.first(n), buffer.samples.data());
-    buffer.fill = n;
-    (void)st;
+// The samples of `audio` quantised into the buffer in the stages' format, 16 bits
+// little-endian; returns the bytes written.
+std::uint32_t quantiseInto(SoundStages& st, std::span<const float> audio, DeviceBuffer& buffer) {
+    if (st.format.bits == 8) {
+        const auto n =
+            static_cast<std::uint32_t>(std::min<std::size_t>(audio.size(), kSampleBufferSize));
+        quantise8(audio.first(n), buffer.samples.samples.data());
+        buffer.samples.fill = n;
+        return n;
+    }
+    const std::size_t n = std::min(audio.size(), buffer.wide.size() / 2);
+    st.words.resize(n);
+    quantise16(audio.first(n), st.words.data());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto w = static_cast<std::uint16_t>(st.words[i]);
+        buffer.wide[2 * i] = static_cast<std::uint8_t>(w & 0xFF);
+        buffer.wide[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
+    }
+    return static_cast<std::uint32_t>(2 * n);
 }
 
 // n samples of baseband at the keyer's rate in st.baseband: through the band when it is on,
 // else brought to the pitch; then into the buffer.
-void finish(SoundStages& st, std::uint32_t n, SampleBuffer& buffer) {
+std::uint32_t finish(SoundStages& st, std::uint32_t n, DeviceBuffer& buffer) {
     const std::span<const Baseband> wanted = std::span(st.baseband).first(n);
     if (st.band) {
         const std::span<float> out = std::span(st.audio).first(n * st.band->factor());
         st.band->process(wanted, out);
-        quantiseInto(st, out, buffer);
-        return;
+        return quantiseInto(st, out, buffer);
     }
     const std::span<float> out = std::span(st.audio).first(n);
     bringToPitch(st.pitch, wanted, out);
-    quantiseInto(st, out, buffer);
+    return quantiseInto(st, out, buffer);
 }
 
 }  // namespace
@@ -75,6 +86,10 @@ bool classicSound(const SettingsRecord& s) {
     return keyingShapeOf(s) == KeyingShape::Hard && !highQuality(s) && !bandConditionsOn(s);
 }
 
+AudioFormat soundFormatOf(const SettingsRecord& s) {
+    return highQuality(s) ? kHighFormat : kClassicFormat;
+}
+
 BandSettings bandSettingsOf(const SettingsRecord& s, std::uint64_t seed, std::uint32_t outputRate) {
     BandSettings b;
     b.noise = s.Noise == 1;
@@ -105,45 +120,70 @@ void beginRunSound(ProgramState& p) {
         timing.error == CharSpeedError::None ? timing.timing : computeSendTiming(s.Wpm, 0);
     SoundStages& st = p.sound;
     ++st.runs;
-    st.classic = classicSound(s);
-    st.rate = kClassicRate;
-    st.bits = 8;
+    // The format the device was opened at.
+    st.format = p.device.format;
+    const bool high = st.format != kClassicFormat;
+    st.classic = classicSound(s) && !high;
     st.band.reset();
     if (st.classic) return;
 
     const double pitch = tonePitchOf(s);
     const bool band = bandConditionsOn(s);
-    const std::uint32_t keyerRate = band ? kBandModelRate : st.rate;
+    const std::uint32_t keyerRate = band ? kBandModelRate : st.format.rate;
     st.keyer = makeShapedKeyer(p.renderer.timing, keyingShapeOf(s), s.RampMs, keyerRate, pitch);
     st.pitch = makePitchOscillator(pitch, keyerRate);
     st.baseband.resize(static_cast<std::size_t>(kSampleBufferSize) * st.keyer.factor);
     if (band) {
         // The band's numbers follow the seed and the run, never the practice text's generator.
         const std::uint64_t seed = p.seed * 0x9E3779B97F4A7C15ULL + st.runs;
-        st.band = std::make_unique<BandConditions>(bandSettingsOf(s, seed, st.rate),
+        st.band = std::make_unique<BandConditions>(bandSettingsOf(s, seed, st.format.rate),
                                                    stationTextFrom(p.programDir));
         st.audio.resize(st.baseband.size() * st.band->factor());
     } else {
         st.audio.resize(st.baseband.size());
     }
+    // The voice clips at the wider rate, made once for each bank loaded.
+    if (high && p.voice.loaded &&
+        (st.voiceOf != p.voice.samples.data() || st.voice.rate != st.format.rate)) {
+        st.voice = resampleVoiceBank(p.voice, st.format.rate);
+        st.voiceOf = p.voice.samples.data();
+    }
 }
 
-void renderCharacterItem(ProgramState& p, std::uint8_t ch, SampleBuffer& buffer) {
+std::uint32_t renderCharacterItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
     if (st.classic) {
-        renderCharacter(p.renderer, ch, buffer, tonePitchOf(p.settings));
-        return;
+        renderCharacter(p.renderer, ch, buffer.samples, tonePitchOf(p.settings));
+        return buffer.samples.fill;
     }
-    finish(st, renderShapedCharacter(st.keyer, ch, st.baseband), buffer);
+    return finish(st, renderShapedCharacter(st.keyer, ch, st.baseband), buffer);
 }
 
-void renderPauseItem(ProgramState& p, SampleBuffer& buffer) {
+std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
     if (st.classic) {
-        renderPause(p.renderer, buffer);
-        return;
+        renderPause(p.renderer, buffer.samples);
+        return buffer.samples.fill;
     }
-    finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
+    return finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
+}
+
+std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
+    SoundStages& st = p.sound;
+    // Clips are heard clean: at the classic format their bytes as the file holds them, the
+    // band standing still meanwhile.
+    if (st.format == kClassicFormat) {
+        copyVoiceClip(p.voice, ch, buffer.samples);
+        return buffer.samples.fill;
+    }
+    const std::span<const float> clip = wideVoiceClip(st.voice, ch);
+    const std::span<float> out = std::span(st.audio).first(std::min(clip.size(), st.audio.size()));
+    if (st.band) {
+        st.band->passClean(clip, out);
+    } else {
+        std::copy_n(clip.begin(), out.size(), out.begin());
+    }
+    return quantiseInto(st, out, buffer);
 }
 
 }  // namespace tavik

@@ -14,6 +14,7 @@
 
 #include "app/config/settings_record.h"
 #include "playback/device_buffer.h"
+#include "playback/voice_bank.h"
 #include "synth/band.h"
 #include "synth/char_speed.h"
 #include "synth/keying.h"
@@ -35,6 +36,8 @@ std::uint16_t tonePitchOf(const SettingsRecord& s);
 bool bandConditionsOn(const SettingsRecord& s);
 // Hard keying at classic quality without band conditions.
 bool classicSound(const SettingsRecord& s);
+// The device's and the recordings' format: classic, or 48000 Hz 16-bit at high quality.
+AudioFormat soundFormatOf(const SettingsRecord& s);
 BandSettings bandSettingsOf(const SettingsRecord& s, std::uint64_t seed, std::uint32_t outputRate);
 
 // The timing of a run. With Farnsworth spacing the characters go at CharWpm and the gaps are
@@ -46,22 +49,26 @@ CharSpeedTiming runTimingOf(const SettingsRecord& s);
 // What the stages keep for one run.
 struct SoundStages {
     bool classic = true;
-    std::uint32_t rate = kClassicRate;  // of the device and the recording
-    std::uint8_t bits = 8;
+    AudioFormat format = kClassicFormat;  // of the device and the recording
     ShapedKeyer keyer;
     PitchOscillator pitch;  // brings the keyer's baseband to the tone without band conditions
     std::unique_ptr<BandConditions> band;
-    std::vector<Baseband> baseband;  // one character
-    std::vector<float> audio;        // one buffer at the output rate
-    std::uint32_t runs = 0;          // runs begun, so each run's band draws afresh
+    std::vector<Baseband> baseband;         // one character
+    std::vector<float> audio;               // one buffer at the output rate
+    std::vector<std::int16_t> words;        // one buffer quantised to 16 bits
+    std::uint32_t runs = 0;                 // runs begun, so each run's band draws afresh
+    WideVoice voice;                        // the voice clips at a wider format's rate
+    const std::uint8_t* voiceOf = nullptr;  // the bank's samples they were made from
 };
 
 // At the start of the sound of a run (the device is open): the timing and the stages from the
 // settings. The band draws its own numbers from the program's seed and the count of runs.
 void beginRunSound(ProgramState& p);
 
-// The character ch, or the pause after a text, into the buffer from sample 0 (its fill set).
-void renderCharacterItem(ProgramState& p, std::uint8_t ch, SampleBuffer& buffer);
-void renderPauseItem(ProgramState& p, SampleBuffer& buffer);
+// The character ch, the pause after a text, or the clip naming ch, into the buffer from its
+// first sample, in the device's format; returns the bytes written.
+std::uint32_t renderCharacterItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
+std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer);
+std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
 
 }  // namespace tavik

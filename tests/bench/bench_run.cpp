@@ -117,7 +117,7 @@ void BM_CliRenderToFile(benchmark::State& state) {
 // until it came back for the next one: the handling of that notification.
 class ClockedOutput : public AudioOutput {
   public:
-    bool open() override { return inner.open(); }
+    bool open(const AudioFormat& format) override { return inner.open(format); }
     void write(WaveHeader& header) override { inner.write(header); }
     void reset() override { inner.reset(); }
     bool close() override { return inner.close(); }

@@ -11,6 +11,7 @@
 
 #include "cli_support.h"
 #include "playback/simulated_output.h"
+#include "playback/voice_bank.h"
 
 namespace tavik::testing {
 namespace {
@@ -330,6 +331,171 @@ TEST(SoundBand, OtherStationsAreHeardInThePauseAndTheTextStaysTheSame) {
     ASSERT_GT(x.size(), 16000u);
     const double pausePower = meanPower(x, x.size() - 16000, x.size());
     EXPECT_GT(pausePower, 1e-4);
+}
+
+}  // namespace
+}  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+struct WavInfo {
+    std::uint32_t rate = 0;
+    std::uint16_t bits = 0;
+    std::uint32_t frames = 0;
+};
+
+// The format fields and the data size of a WAV file, read chunk by chunk.
+WavInfo wavInfo(const std::string& path) {
+    const std::vector<std::uint8_t> b = readBytes(path);
+    WavInfo info;
+    const auto le32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 |
+               std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+    };
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.begin() + static_cast<long>(at),
+                             b.begin() + static_cast<long>(at + 4));
+        const std::uint32_t size = le32(at + 4);
+        if (id == "fmt " && at + 24 <= b.size()) {
+            info.rate = le32(at + 12);
+            info.bits = static_cast<std::uint16_t>(b[at + 22] | b[at + 23] << 8);
+            EXPECT_EQ(le32(at + 16), info.rate * info.bits / 8) << path;
+        } else if (id == "data") {
+            EXPECT_EQ(size, b.size() - at - 8) << path;
+            info.frames = info.bits == 0 ? 0 : size / (info.bits / 8);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return info;
+}
+
+// The rows of a CSV answer key: start and end in seconds, and the text.
+struct KeyRow {
+    double start, end;
+    std::string text;
+};
+std::vector<KeyRow> keyRows(const std::string& path) {
+    const std::vector<std::uint8_t> b = readBytes(path);
+    std::vector<KeyRow> rows;
+    for (const std::string& line : lines(std::string(b.begin(), b.end()))) {
+        const std::size_t a = line.find(','), c = line.find(',', a + 1);
+        if (a == std::string::npos || c == std::string::npos || line.starts_with("start")) continue;
+        rows.push_back({std::stod(line.substr(0, a)), std::stod(line.substr(a + 1, c - a - 1)),
+                        line.substr(c + 1)});
+    }
+    return rows;
+}
+
+struct QualityCase {
+    const char* name;
+    std::vector<std::string> options;
+    double keySlack;  // seconds the answer keys may differ by
+};
+void PrintTo(const QualityCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SoundQuality : public ::testing::TestWithParam<QualityCase> {};
+
+// The same run at both qualities: the high one is 48000 Hz 16-bit, exactly six times as many
+// samples, and sends, shows and times the same texts.
+TEST_P(SoundQuality, HighIsSixTimesTheSamplesAt16BitsOfTheSameRun) {
+    TempDir dir;
+    writeBytes(dir.file("v.iwv"), encodeVoiceFile(syntheticClips()));
+    auto run = [&](const std::string& quality, const std::string& out, const std::string& key) {
+        std::vector<std::string> args = {
+            "--program-dir", dir.path().string(), "--no-config",     "--seed", "4",
+            "--show",        "--voice-file",      dir.file("v.iwv"), "--out",  dir.file(out),
+            "--key",         dir.file(key),       "--quality",       quality,  "-q"};
+        args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+        SimulatedOutput device;
+        const CliResult r = runCli(args, device);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string shownClassic = run("classic", "classic.wav", "classic.csv");
+    const std::string shownHigh = run("high", "high.wav", "high.csv");
+    const WavInfo classic = wavInfo(dir.file("classic.wav"));
+    const WavInfo high = wavInfo(dir.file("high.wav"));
+    EXPECT_EQ(classic.rate, 8000u);
+    EXPECT_EQ(classic.bits, 8u);
+    EXPECT_EQ(high.rate, 48000u);
+    EXPECT_EQ(high.bits, 16u);
+    EXPECT_GT(classic.frames, 0u);
+    EXPECT_EQ(high.frames, 6 * classic.frames);
+    EXPECT_EQ(shownHigh, shownClassic);
+    // The same texts at the same times: to a sample of the classic rate with hard keying (the
+    // classic tone starts at a sample of silence, the high quality's at full amplitude); soft
+    // edges reach the first step of 8 bits later than that of 16.
+    const std::vector<KeyRow> keyClassic = keyRows(dir.file("classic.csv"));
+    const std::vector<KeyRow> keyHigh = keyRows(dir.file("high.csv"));
+    ASSERT_EQ(keyHigh.size(), keyClassic.size());
+    EXPECT_FALSE(keyClassic.empty());
+    for (std::size_t i = 0; i < keyHigh.size(); ++i) {
+        EXPECT_EQ(keyHigh[i].text, keyClassic[i].text);
+        EXPECT_NEAR(keyHigh[i].start, keyClassic[i].start, GetParam().keySlack);
+        EXPECT_NEAR(keyHigh[i].end, keyClassic[i].end, GetParam().keySlack);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundQuality,
+    ::testing::Values(
+        QualityCase{
+            "GroupsWithVoiceCues", {"--mode", "0", "--cues", "1", "--texts", "4"}, 0.000126},
+        QualityCase{
+            "GroupsWithATimeLimit", {"--mode", "0", "--cues", "0", "--time-limit", "1"}, 0.000126},
+        QualityCase{"ShapedKeying", {"--mode", "0", "--keying", "blackman", "--texts", "3"}, 0.002},
+        QualityCase{"BandConditionsAndCues",
+                    {"--mode", "0", "--cues", "1", "--snr", "30", "--qrm", "1", "--texts", "3"},
+                    0.01}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundQuality, ExportsTakeTheRunsRateUnlessAskedForAnother) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        std::uint32_t rate;
+        std::uint16_t bits;
+    };
+    const std::vector<Row> rows = {
+        {"classic", {}, 8000, 8},
+        {"high", {"--quality", "high"}, 48000, 16},
+        {"high to 8 bits at 8000 Hz",
+         {"--quality", "high", "--bits", "8", "--rate", "8000"},
+         8000,
+         8},
+        {"high to 44100 Hz", {"--quality", "high", "--rate", "44100"}, 44100, 16},
+    };
+    TempDir dir;
+    std::uint32_t classicFrames = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"--program-dir",
+                                         dir.path().string(),
+                                         "--no-config",
+                                         "--seed",
+                                         "2",
+                                         "--texts",
+                                         "2",
+                                         "--cues",
+                                         "0",
+                                         "--out",
+                                         dir.file("run.wav"),
+                                         "--force",
+                                         "-q"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        SimulatedOutput device;
+        ASSERT_EQ(runCli(args, device).status, 0);
+        const WavInfo info = wavInfo(dir.file("run.wav"));
+        EXPECT_EQ(info.rate, row.rate);
+        EXPECT_EQ(info.bits, row.bits);
+        if (classicFrames == 0) classicFrames = info.frames;
+        // As long as the run, to the sample at the file's rate.
+        EXPECT_EQ(info.frames, (std::uint64_t{classicFrames} * row.rate + 4000) / 8000);
+    }
 }
 
 }  // namespace
