@@ -45,6 +45,7 @@ constexpr ControlTemplate kControls[] = {
     {kWaveFiles, K::CheckBox, "Generate Wave Output Files", 135, 180, 106, 10},
     {kIdOk, K::PushButton, "OK", 133, 200, 50, 14},
     {kIdCancel, K::PushButton, "Cancel", 191, 200, 50, 14},
+    {kSound, K::PushButton, "Sound...", 98, 200, 32, 14},
 };
 
 constexpr DialogTemplate kTemplate{"SetGen", "Code Output Configuration", 100, 100, 251, 222,

@@ -35,6 +35,7 @@ inline constexpr int kTimeLimitEdit = 3051;
 inline constexpr int kTimeLimitArrows = 3052;
 inline constexpr int kWpmEdit = 3053;
 inline constexpr int kWpmArrows = 3054;
+inline constexpr int kSound = 3060;  // opens the Sound dialog
 }  // namespace setgen
 
 inline constexpr std::string_view kGridBoundsWarning =

@@ -347,11 +347,12 @@ TEST(OutputOptionsTemplate, HasTheCaptionAndTheControlsInTabOrder) {
     for (const ControlTemplate& c : t.controls)
         if (c.id != kNoId && c.kind != ControlKind::GroupBox && c.kind != ControlKind::UpDown)
             focusable.push_back(c.id);
-    EXPECT_EQ(focusable,
-              (std::vector<int>{kWpmEdit,     3009,           3010,        3011,       3012,
-                                3030,         3031,           3032,        3033,       3039,
-                                3040,         3041,           kFarnsworth, kVoiceCues, kLowerBounds,
-                                kUpperBounds, kTimeLimitEdit, kWaveFiles,  kIdOk,      kIdCancel}));
+    EXPECT_EQ(
+        focusable,
+        (std::vector<int>{
+            kWpmEdit,     3009,         3010,           3011,       3012,  3030,        3031,
+            3032,         3033,         3039,           3040,       3041,  kFarnsworth, kVoiceCues,
+            kLowerBounds, kUpperBounds, kTimeLimitEdit, kWaveFiles, kIdOk, kIdCancel,   kSound}));
 }
 
 }  // namespace
