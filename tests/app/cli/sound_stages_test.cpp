@@ -246,24 +246,31 @@ class SoundNoise : public ::testing::TestWithParam<int> {};
 TEST_P(SoundNoise, TheKeyedToneStandsItsRatioAboveTheNoiseInFiveHundredHertz) {
     const int snr = GetParam();
     TempDir dir;
-    // Twenty dahs at 10 WPM without level control, then the two-second pause: the power of the
-    // tone with the noise in the middle of the dahs, of the noise alone in the pause.
+    // Forty dahs at 10 WPM without level control, then the two-second pause: the power of the
+    // tone with the noise in the middle of the dahs, of the noise alone between them (after the
+    // filter has rung out) and in the pause.
+    constexpr std::size_t kDahs = 40;
     const std::vector<float> x = recordLine(
-        dir, std::string(20, 'T'),
+        dir, std::string(kDahs, 'T'),
         {"--wpm", "10", "--farnsworth", "0", "--snr", std::to_string(snr), "--agc", "off"});
     ASSERT_FALSE(x.empty());
     const std::size_t dit = 960, element = 6 * dit;
-    double down = 0;
-    for (std::size_t k = 0; k < 20; ++k)
+    double down = 0, up = 0;
+    for (std::size_t k = 0; k < kDahs; ++k) {
         down += meanPower(x, k * element + 400, k * element + 2600);
-    down /= 20;
-    const std::size_t pause = 20 * element + 3 * dit;
-    const double noise = meanPower(x, pause + 2000, pause + 16000);
+        up += meanPower(x, k * element + 3 * dit + 400, (k + 1) * element - 100);
+    }
+    const std::size_t pause = kDahs * element + 3 * dit;
+    const double noise = (up + kDahs * meanPower(x, pause + 2000, pause + 16000)) / (2 * kDahs);
+    down /= kDahs;
     EXPECT_NEAR(10 * std::log10((down - noise) / noise), snr, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, SoundNoise, ::testing::Values(0, 10, 20),
-                         [](const auto& info) { return "Snr" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Ratios, SoundNoise, ::testing::Values(-5, 0, 10, 20),
+                         [](const auto& info) {
+                             const int snr = info.param;
+                             return (snr < 0 ? "SnrMinus" : "Snr") + std::to_string(std::abs(snr));
+                         });
 
 TEST(SoundBand, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     const std::vector<std::string> band = {"--snr", "5",     "--qsb", "flutter",  "--qrn",
