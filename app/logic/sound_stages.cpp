@@ -150,12 +150,35 @@ void beginRunSound(ProgramState& p) {
     }
 }
 
+namespace {
+
+// The run's timing may change between texts (a speed that follows the learner): the keyer
+// takes it up, its edge fitted to the new dit.
+void followTiming(ProgramState& p) {
+    SoundStages& st = p.sound;
+    const SendTiming& t = p.renderer.timing;
+    const SendTiming& k = st.keyer.timing;
+    if (t.dit == k.dit && t.extraGap == k.extraGap && t.wordSpace == k.wordSpace &&
+        t.pause == k.pause) {
+        return;
+    }
+    const PitchOscillator offset = st.keyer.offsetTone;
+    const PitchOscillator noCode = st.keyer.noCodeTone;
+    st.keyer = makeShapedKeyer(t, keyingShapeOf(p.settings), p.settings.RampMs, st.keyer.sampleRate,
+                               st.keyer.pitchHz, st.keyer.offsetHz);
+    st.keyer.offsetTone = offset;
+    st.keyer.noCodeTone = noCode;
+}
+
+}  // namespace
+
 std::uint32_t renderCharacterItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
     if (st.classic) {
         renderCharacter(p.renderer, ch, buffer.samples, tonePitchOf(p.settings));
         return buffer.samples.fill;
     }
+    followTiming(p);
     return finish(st, renderShapedCharacter(st.keyer, ch, st.baseband), buffer);
 }
 
@@ -165,6 +188,7 @@ std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer) {
         renderPause(p.renderer, buffer.samples);
         return buffer.samples.fill;
     }
+    followTiming(p);
     return finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
 }
 

@@ -94,6 +94,29 @@ TEST(SoundChoice, OnlyTheBuiltInSoundKeepsTheClassicRendererAndUnknownValuesCoun
     }
 }
 
+TEST(SoundStagesRun, ShapedKeyingFollowsATimingChangedBetweenTexts) {
+    // E is a dit, the dit after it and the gap after the character.
+    auto lengthOfE = [](const SendTiming& t) { return 2u * t.dit + t.extraGap; };
+    for (const std::uint8_t quality : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(quality);
+        ProgramState p;
+        p.settings.Keying = 1;
+        p.settings.Quality = quality;
+        p.settings.Farns = 0;
+        p.device.format = soundFormatOf(p.settings);
+        DeviceBuffer buffer;
+        buffer.wide.resize(deviceBufferBytes(p.device.format));
+        beginRunSound(p);
+        const std::uint32_t bytes =
+            p.device.format.bytesPerSample() * (p.device.format.rate / 8000);
+        EXPECT_EQ(renderCharacterItem(p, 'E', buffer), lengthOfE(p.renderer.timing) * bytes);
+        // The speed moves on (as a speed ladder moves it) before the next text.
+        p.renderer.timing = computeSendTiming(30, 0);
+        EXPECT_EQ(renderCharacterItem(p, 'E', buffer), lengthOfE(computeSendTiming(30, 0)) * bytes);
+        EXPECT_EQ(renderPauseItem(p, buffer), 16000u * bytes);
+    }
+}
+
 TEST_F(LogicTest, StartRefusesACharacterSpeedSlowerThanTheTextAndOpensNothing) {
     create();
     p.settings.Farns = 1;
