@@ -1,5 +1,7 @@
 #include "playback/answer_key.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <ostream>
@@ -113,6 +115,15 @@ std::optional<KeyFormat> keyFormatOfPath(std::string_view path) {
 }
 
 void AnswerKey::append(const std::uint8_t* samples, std::uint32_t count, const SentBuffer& what) {
+    // Times are kept at 8000 samples per second whatever the format: a wider format's samples
+    // are counted in steps of its rate factor, a sounding one marking the step it falls in.
+    const bool wide = what.format.bits == 16;
+    const std::uint32_t factor = std::max<std::uint32_t>(1, what.format.rate / kRecordingRate);
+    const std::uint32_t n = wide ? count / 2 : count;
+    const auto sounds = [&](std::uint32_t i) {
+        return wide ? (samples[2 * i] | samples[2 * i + 1]) != 0 : samples[i] != kSilence;
+    };
+    const std::uint64_t at = wide ? widePosition_ : position_ * factor;
     if (what.kind == SentKind::Character && !what.sending.empty() && text_ != what.text) {
         text_ = what.text;
         sounded_ = false;
@@ -120,15 +131,16 @@ void AnswerKey::append(const std::uint8_t* samples, std::uint32_t count, const S
     }
     if (what.kind == SentKind::Character && text_ == what.text && !entries_.empty()) {
         KeyEntry& e = entries_.back();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (samples[i] == kSilence) continue;
-            if (!sounded_) e.start = position_ + i;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (!sounds(i)) continue;
+            if (!sounded_) e.start = (at + i) / factor;
             sounded_ = true;
-            e.end = position_ + i + 1;
+            e.end = (at + i) / factor + 1;
         }
-        if (!sounded_) e.start = e.end = position_ + count;
+        if (!sounded_) e.start = e.end = (at + n) / factor;
     }
-    position_ += count;
+    widePosition_ = at + n;
+    position_ = widePosition_ / factor;
 }
 
 void AnswerKey::write(std::ostream& out, KeyFormat format, const std::string& title) const {

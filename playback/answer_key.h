@@ -34,7 +34,8 @@ class AnswerKey : public RecordingSink {
 
   private:
     std::vector<KeyEntry> entries_;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;         // samples at 8000 per second
+    std::uint64_t widePosition_ = 0;     // samples at the rate of the buffers appended
     std::optional<std::uint32_t> text_;  // the text the last entry is of
     bool sounded_ = false;               // whether that entry has sounded yet
 };

@@ -165,7 +165,8 @@ std::string_view exportFormatName(ExportFormat format) {
 }
 
 bool isPlainRecording(const ExportSettings& s) {
-    return s.format == ExportFormat::Wav && s.bits == 8 && s.rate == kRecordingRate;
+    return s.format == ExportFormat::Wav && s.bits == s.input.bits &&
+           s.rate == static_cast<int>(s.input.rate);
 }
 
 std::string exportProblem(const ExportSettings& s) {
@@ -187,9 +188,10 @@ std::string exportProblem(const ExportSettings& s) {
     return {};
 }
 
-std::uint64_t exportedFrames(std::uint64_t recorded, int rate) {
+std::uint64_t exportedFrames(std::uint64_t recorded, int rate, int inputRate) {
     const auto r = static_cast<std::uint64_t>(rate);
-    return (recorded * r + kRecordingRate / 2) / kRecordingRate;
+    const auto in = static_cast<std::uint64_t>(inputRate);
+    return (recorded * r + in / 2) / in;
 }
 
 struct AudioExport::Impl {
@@ -421,11 +423,12 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
     struct stat st {};
     m.seekable = ::fstat(m.fd, &st) == 0 && S_ISREG(st.st_mode) &&
                  ::lseek(m.fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
-    if (settings.rate != kRecordingRate) {
+    const auto inputRate = static_cast<int>(settings.input.rate);
+    if (settings.rate != inputRate) {
         soxr_error_t e = nullptr;
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-        m.resampler = soxr_create(kRecordingRate, settings.rate, 1, &e, &io, &q, nullptr);
+        m.resampler = soxr_create(inputRate, settings.rate, 1, &e, &io, &q, nullptr);
         if (m.resampler == nullptr) m.fail(std::string("resampler: ") + (e ? e : ""));
     }
     if (!m.failed) {
@@ -448,18 +451,28 @@ void AudioExport::append(const std::uint8_t* samples, std::uint32_t count,
                          const SentBuffer& /*what*/) {
     Impl& m = *impl_;
     if (m.fd < 0 || m.failed || count == 0) return;
-    m.in.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        m.in[i] = (static_cast<float>(samples[i]) - 128.0f) / 128.0f;
+    if (m.settings.input.bits == 16) {
+        count /= 2;
+        m.in.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto v = static_cast<std::int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
+            m.in[i] = static_cast<float>(v) / 32768.0f;
+        }
+    } else {
+        m.in.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            m.in[i] = (static_cast<float>(samples[i]) - 128.0f) / 128.0f;
+        }
     }
     m.recorded += count;
     if (m.resampler == nullptr) {
         m.emit(m.in.data(), count);
         return;
     }
-    const std::uint64_t cap = exportedFrames(m.recorded, m.settings.rate);
+    const std::uint64_t cap =
+        exportedFrames(m.recorded, m.settings.rate, static_cast<int>(m.settings.input.rate));
     std::size_t at = 0;
-    m.out.resize(static_cast<std::size_t>(count) * m.settings.rate / kRecordingRate + 256);
+    m.out.resize(static_cast<std::size_t>(count) * m.settings.rate / m.settings.input.rate + 256);
     while (at < count && !m.failed) {
         std::size_t used = 0, made = 0;
         if (soxr_process(m.resampler, m.in.data() + at, count - at, &used, m.out.data(),
@@ -477,7 +490,8 @@ bool AudioExport::finish(std::string& error) {
     Impl& m = *impl_;
     if (m.fd < 0) return true;
     if (m.resampler != nullptr) {
-        const std::uint64_t cap = exportedFrames(m.recorded, m.settings.rate);
+        const std::uint64_t cap =
+            exportedFrames(m.recorded, m.settings.rate, static_cast<int>(m.settings.input.rate));
         m.out.resize(4096);
         for (;;) {
             std::size_t made = 0;

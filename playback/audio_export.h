@@ -19,6 +19,9 @@ struct ExportSettings {
     int bits = 8;       // WAV only: 8 or 16; the other formats take 16-bit samples
     int rate = 8000;    // samples per second of the file
     std::string title;  // the title tag; none when empty
+    // The run's samples as the sink is fed them: the recording's 8000 Hz 8-bit, or the high
+    // quality's 48000 Hz 16-bit.
+    AudioFormat input = kClassicFormat;
 };
 
 inline constexpr int kRecordingRate = 8000;
@@ -33,9 +36,9 @@ std::string_view exportFormatName(ExportFormat format);
 std::string exportProblem(const ExportSettings& settings);
 // The frames of the file for `recorded` samples of the run: exact to the sample after
 // resampling (rounded to the nearest).
-std::uint64_t exportedFrames(std::uint64_t recorded, int rate);
-// Whether the default recording (8-bit WAV at 8000 Hz) is asked for; it is made by the WAV
-// recorder, whose files are readable at every moment.
+std::uint64_t exportedFrames(std::uint64_t recorded, int rate, int inputRate = 8000);
+// Whether a WAV of the run's own samples is asked for (8-bit at 8000 Hz, or 16-bit at 48000 Hz
+// at high quality); it is made by the WAV recorder, whose files are readable at every moment.
 bool isPlainRecording(const ExportSettings& settings);
 
 class AudioExport : public RecordingSink {

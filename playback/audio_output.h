@@ -1,6 +1,7 @@
 #pragma once
-// The audio device seam: a wave-output device that plays queued buffers of 8000 Hz, mono,
-// unsigned 8-bit samples and reports back through notifications.
+// The audio device seam: a wave-output device that plays queued buffers of mono samples in the
+// format it was opened at (8000 Hz unsigned 8-bit as ever, or 48000 Hz signed 16-bit
+// little-endian) and reports back through notifications. Buffer lengths count bytes.
 //
 // Threads. Every member function is called from the program's one logic thread, except the
 // notification hook, which the backend calls from whichever thread posts a notification (the
@@ -34,6 +35,17 @@
 
 namespace tavik {
 
+// The samples a device plays: 8 bits are unsigned with 127 as silence, 16 bits signed and
+// little-endian.
+struct AudioFormat {
+    std::uint32_t rate = 8000;
+    std::uint8_t bits = 8;
+    std::uint32_t bytesPerSample() const { return bits / 8U; }
+    friend bool operator==(const AudioFormat&, const AudioFormat&) = default;
+};
+inline constexpr AudioFormat kClassicFormat{8000, 8};
+inline constexpr AudioFormat kHighFormat{48000, 16};
+
 struct WaveHeader {
     std::uint8_t* data = nullptr;
     std::uint32_t length = 0;  // bytes to play from data
@@ -51,8 +63,9 @@ class AudioOutput {
   public:
     virtual ~AudioOutput() = default;
 
-    // Opens the device. true: open, Open posted. false: no device, nothing posted.
-    virtual bool open() = 0;
+    // Opens the device at `format`. true: open, Open posted. false: no device, nothing posted.
+    virtual bool open(const AudioFormat& format) = 0;
+    bool open() { return open(kClassicFormat); }
     // Queues a buffer while open; ignored when not open.
     virtual void write(WaveHeader& header) = 0;
     // Stops playback at once and returns every queued buffer. Nothing when not open.

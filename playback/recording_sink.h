@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "playback/audio_output.h"
+
 namespace tavik {
 
 enum class SentKind : std::uint8_t { Character, Pause, Clip };
@@ -14,13 +16,15 @@ struct SentBuffer {
     std::uint8_t ch = 0;     // the character, or the character a clip names; 0 for a pause
     std::uint32_t text = 0;  // which text of the run: the texts completed before it
     std::span<const std::uint8_t> sending;  // the characters of the text being sent
+    AudioFormat format = kClassicFormat;    // of the samples
 };
 
 class RecordingSink {
   public:
     virtual ~RecordingSink() = default;
-    // The samples of one buffer (8000 Hz, unsigned 8 bits), in the order they are queued. Runs
-    // between filling a buffer and queueing it: it shows nothing.
+    // The samples of one buffer in what.format (count bytes of it: 8000 Hz unsigned 8 bits, or
+    // 48000 Hz signed 16 bits little-endian), in the order they are queued. Runs between
+    // filling a buffer and queueing it: it shows nothing.
     virtual void append(const std::uint8_t* samples, std::uint32_t count,
                         const SentBuffer& what) = 0;
 };

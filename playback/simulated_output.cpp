@@ -4,7 +4,7 @@
 
 namespace tavik {
 
-bool SimulatedOutput::open() {
+bool SimulatedOutput::open(const AudioFormat& format) {
     logicThread_.bind();
     ++calls_.open;
     if (open_) return false;
@@ -13,6 +13,7 @@ bool SimulatedOutput::open() {
         return false;
     }
     open_ = true;
+    format_ = format;
     post({DeviceEvent::Open, nullptr});
     return true;
 }
@@ -43,7 +44,7 @@ bool SimulatedOutput::close() {
 
 std::uint32_t SimulatedOutput::tickCount() const {
     // Unsigned arithmetic wraps at 2^32 exactly as a millisecond tick counter does.
-    return startTickMs_ + static_cast<std::uint32_t>(elapsedSamples_ / kSamplesPerMs);
+    return startTickMs_ + static_cast<std::uint32_t>(elapsedSamples_ / bytesPerMs());
 }
 
 bool SimulatedOutput::takeNotification(DeviceNotification& out) {
@@ -83,7 +84,7 @@ std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
 
 bool SimulatedOutput::advanceIdleMs(std::uint32_t ms) {
     if (!queue_.empty() && playing()) return false;
-    elapsedSamples_ += static_cast<std::uint64_t>(ms) * kSamplesPerMs;
+    elapsedSamples_ += static_cast<std::uint64_t>(ms) * bytesPerMs();
     return true;
 }
 

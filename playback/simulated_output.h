@@ -35,7 +35,11 @@ class SimulatedOutput : public AudioOutput {
     explicit SimulatedOutput(std::uint32_t startTickMs = 0) : startTickMs_(startTickMs) {}
 
     // Fails while already open.
-    bool open() override;
+    bool open(const AudioFormat& format) override;
+    using AudioOutput::open;
+    // The format of the last open: the clock runs at its rate, and the counts of samples below
+    // are bytes of it.
+    const AudioFormat& format() const { return format_; }
     // A header that is already queued is not queued a second time.
     void write(WaveHeader& header) override;
     void reset() override;
@@ -88,7 +92,10 @@ class SimulatedOutput : public AudioOutput {
     void vanish();
     bool playing() const { return !hung_ && !failed_; }
 
+    std::uint32_t bytesPerMs() const { return format_.rate / 1000 * format_.bytesPerSample(); }
+
     std::uint32_t startTickMs_;
+    AudioFormat format_ = kClassicFormat;
     std::uint64_t elapsedSamples_ = 0;
     bool open_ = false;
     bool hung_ = false;

@@ -1,5 +1,7 @@
 #include "playback/voice_bank.h"
 
+#include <soxr.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -131,6 +133,41 @@ void copyVoiceClip(const VoiceBank& bank, std::uint8_t ch, SampleBuffer& buffer)
     }
     std::copy(bank.samples.begin() + start, bank.samples.begin() + end, buffer.samples.begin());
     buffer.fill = end - start;
+}
+
+WideVoice resampleVoiceBank(const VoiceBank& bank, std::uint32_t rate) {
+    WideVoice wide;
+    if (!bank.loaded || rate < 8000) return wide;
+    wide.rate = rate;
+    const std::uint32_t factor = rate / 8000;
+    std::vector<float> in;
+    for (int i = 0; i < kVoiceClipsUsed; ++i) {
+        wide.offsets[i] = static_cast<std::uint32_t>(wide.samples.size());
+        SampleBuffer clip;
+        copyVoiceClip(bank, static_cast<std::uint8_t>(CHARACTERS[i].character), clip);
+        in.resize(clip.fill);
+        for (std::uint32_t n = 0; n < clip.fill; ++n) in[n] = (clip.samples[n] - 127.0F) / 127.0F;
+        const std::size_t out = std::size_t{clip.fill} * factor;
+        const std::size_t at = wide.samples.size();
+        wide.samples.resize(at + out, 0.0F);
+        if (clip.fill == 0) continue;
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+        std::size_t done = 0;
+        // A clip whose resampling fails is heard as silence of its length.
+        soxr_oneshot(8000, rate, 1, in.data(), in.size(), nullptr, wide.samples.data() + at, out,
+                     &done, &io, &q, nullptr);
+    }
+    wide.offsets[kVoiceClipsUsed] = static_cast<std::uint32_t>(wide.samples.size());
+    return wide;
+}
+
+std::span<const float> wideVoiceClip(const WideVoice& voice, std::uint8_t ch) {
+    if (voice.rate == 0) return {};
+    std::uint8_t i = codeIndexOf(ch);
+    if (i >= kCodeCount) i = kErrorCodeIndex;
+    return std::span(voice.samples)
+        .subspan(voice.offsets[i], voice.offsets[i + 1] - voice.offsets[i]);
 }
 
 std::vector<std::uint8_t> encodeVoiceFile(const std::vector<std::vector<std::uint8_t>>& clips) {

@@ -7,6 +7,7 @@
 // (entry N ends the last clip), and L bytes of 8000 Hz unsigned 8-bit samples.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,18 @@ void freeVoiceBank(VoiceBank& bank);
 // The clip of ch (clip 56, the error signal, for characters without a code index) into the
 // buffer from byte 0; buffer.fill becomes its length.
 void copyVoiceClip(const VoiceBank& bank, std::uint8_t ch, SampleBuffer& buffer);
+
+// The clips of a bank at a higher rate (a multiple of 8000), resampled once, as samples in
+// -1..1; every clip keeps its length in time to the sample: clip i is [offsets[i],
+// offsets[i + 1]) of samples.
+struct WideVoice {
+    std::uint32_t rate = 0;  // 0: none made
+    std::vector<float> samples;
+    std::array<std::uint32_t, kVoiceClipsUsed + 1> offsets{};
+};
+WideVoice resampleVoiceBank(const VoiceBank& bank, std::uint32_t rate);
+// The clip of ch at the wide rate (the error signal's for characters without a code index).
+std::span<const float> wideVoiceClip(const WideVoice& voice, std::uint8_t ch);
 
 // Builds the bytes of a voice file holding the given clips in code-index order.
 std::vector<std::uint8_t> encodeVoiceFile(const std::vector<std::vector<std::uint8_t>>& clips);

@@ -53,8 +53,8 @@ void put32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
-// The 44-byte header of a PCM file of `total` sample bytes at 8000 Hz, mono, 8 bits.
-std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total) {
+// The 44-byte header of a mono PCM file of `total` sample bytes in format f.
+std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total, const AudioFormat& f) {
     std::array<std::uint8_t, kWavHeaderSize> h{};
     auto text = [&](int at, const char(&s)[5]) {
         for (int i = 0; i < 4; ++i) h[at + i] = static_cast<std::uint8_t>(s[i]);
@@ -64,19 +64,19 @@ std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total) {
     text(8, "WAVE");
     text(12, "fmt ");
     put32(&h[16], 16);
-    put16(&h[20], 1);     // PCM
-    put16(&h[22], 1);     // channels
-    put32(&h[24], 8000);  // samples per second
-    put32(&h[28], 8000);  // bytes per second
-    put16(&h[32], 1);     // bytes per sample frame
-    put16(&h[34], 8);     // bits per sample
+    put16(&h[20], 1);                                               // PCM
+    put16(&h[22], 1);                                               // channels
+    put32(&h[24], f.rate);                                          // samples per second
+    put32(&h[28], f.rate * f.bytesPerSample());                     // bytes per second
+    put16(&h[32], static_cast<std::uint16_t>(f.bytesPerSample()));  // bytes per sample frame
+    put16(&h[34], f.bits);                                          // bits per sample
     text(36, "data");
     put32(&h[40], total);
     return h;
 }
 
 bool writeHeader(WavRecorder& recorder, std::uint32_t total) {
-    const auto header = wavHeader(total);
+    const auto header = wavHeader(total, recorder.format);
     errno = 0;
     if (recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0) ==
         static_cast<long>(header.size())) {

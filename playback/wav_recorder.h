@@ -1,7 +1,10 @@
 #pragma once
-// Records everything a run sends into a WAV file: 8000 Hz, mono, unsigned 8-bit PCM.
+// Records everything a run sends into a WAV file: mono PCM in the device's format, 8000 Hz
+// unsigned 8-bit as ever, or 48000 Hz signed 16-bit.
 #include <cstdint>
 #include <string>
+
+#include "playback/audio_output.h"
 
 namespace tavik {
 
@@ -25,9 +28,10 @@ struct WavFileOps {
 WavFileOps systemWavFileOps();
 
 struct WavRecorder {
-    int fd = -1;              // -1 while no recording is open
-    std::uint32_t total = 0;  // sample bytes written since the file was opened
-    std::string path;         // of the recording, as the user knows it
+    int fd = -1;                          // -1 while no recording is open
+    std::uint32_t total = 0;              // sample bytes written since the file was opened
+    std::string path;                     // of the recording, as the user knows it
+    AudioFormat format = kClassicFormat;  // of the samples, for the header; set before opening
     // While a file the user named is being replaced: the new file beside it that is written
     // until it holds its first samples and is renamed over the old one. Empty otherwise.
     std::string replacement;

@@ -194,6 +194,23 @@ void keepIfGiven(const CLI::Option* option, Source value, std::optional<Target>&
     if (option->count() > 0) target = static_cast<Target>(value);
 }
 
+// A word option of the sound stages: its value is the word's place in `words`.
+CLI::Option* addWord(CLI::App& app, const std::string& name, std::string& value,
+                     const std::vector<std::string>& words, const std::string& description) {
+    return app.add_option(name, value, description)
+        ->type_name("NAME")
+        ->check(quiet(CLI::IsMember(words, CLI::ignore_case)));
+}
+
+template <typename T>
+void keepWordIfGiven(const CLI::Option* option, const std::string& value,
+                     const std::vector<std::string>& words, std::optional<T>& target) {
+    if (option->count() == 0) return;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (CLI::detail::to_lower(value) == words[i]) target = static_cast<T>(i);
+    }
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
@@ -289,6 +306,63 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     addNumber(app, "-n,--texts", o.texts, "End the run after N texts")
         ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))
         ->group(send);
+    // The sound stages.
+    const std::string stages = "Sound stages and band conditions";
+    const std::vector<std::string> shapes = {"hard", "cosine", "blackman"};
+    const std::vector<std::string> qualities = {"classic", "high"};
+    const std::vector<std::string> fadings = {"off", "slow", "fast", "flutter"};
+    const std::vector<std::string> statics = {"off", "light", "heavy"};
+    const std::vector<std::string> onOff = {"off", "on"};
+    std::string keying, quality, qsb, qrn, agc, snr;
+    int rampMs = 0, charWpm = 0, tone = 0, bandwidth = 0, qrm = 0;
+    const CLI::Option* keyingOpt =
+        addWord(app, "--keying", keying, shapes, "Element edges: hard, cosine or blackman")
+            ->group(stages);
+    const CLI::Option* rampOpt = addNumber(app, "--ramp-ms", rampMs,
+                                           "Edge rise in ms, " + offeredBy(&SettingsRecord::RampMs))
+                                     ->check(quiet(offeredCheck(&SettingsRecord::RampMs)))
+                                     ->group(stages);
+    const CLI::Option* charWpmOpt =
+        addNumber(app, "--char-wpm", charWpm,
+                  "Character speed with Farnsworth, " + offeredBy(&SettingsRecord::CharWpm))
+            ->check(quiet(offeredCheck(&SettingsRecord::CharWpm)))
+            ->group(stages);
+    const CLI::Option* toneOpt =
+        addNumber(app, "--tone", tone, "Any tone in Hz, " + offeredBy(&SettingsRecord::Tone))
+            ->check(quiet(offeredCheck(&SettingsRecord::Tone)))
+            ->group(stages);
+    const CLI::Option* qualityOpt =
+        addWord(app, "--quality", quality, qualities, "classic (8 kHz, 8 bits) or high (48 kHz)")
+            ->group(stages);
+    const CLI::Option* snrOpt =
+        app.add_option("--snr", snr, "Noise: dB in 500 Hz, -10 to 40, or off")
+            ->type_name("DB")
+            ->check(CLI::Validator(
+                [](std::string& v) -> std::string {
+                    if (CLI::detail::to_lower(v) == "off") return {};
+                    const SettingKey& key = settingKeyOf(&SettingsRecord::Snr);
+                    const std::optional<std::int64_t> n = readSettingText(key, v);
+                    if (n && offered(key, *n) && *n == std::stoll(v)) return {};
+                    return "takes -10 to 40 or off";
+                },
+                ""))
+            ->group(stages);
+    const CLI::Option* bandwidthOpt =
+        addNumber(app, "--bandwidth", bandwidth,
+                  "Receiver filter in Hz, " + offeredBy(&SettingsRecord::Bandwidth))
+            ->check(quiet(offeredCheck(&SettingsRecord::Bandwidth)))
+            ->group(stages);
+    const CLI::Option* qsbOpt =
+        addWord(app, "--qsb", qsb, fadings, "Fading: off, slow, fast or flutter")->group(stages);
+    const CLI::Option* qrnOpt =
+        addWord(app, "--qrn", qrn, statics, "Static: off, light or heavy")->group(stages);
+    const CLI::Option* qrmOpt =
+        addNumber(app, "--qrm", qrm, "Other stations, " + offeredBy(&SettingsRecord::Qrm))
+            ->check(quiet(offeredCheck(&SettingsRecord::Qrm)))
+            ->group(stages);
+    const CLI::Option* agcOpt =
+        addWord(app, "--agc", agc, onOff, "Receiver level control: on or off")->group(stages);
+
     std::uint32_t seed = 0;
     const CLI::Option* seedOpt =
         addNumber(app, "-s,--seed", seed, "Random seed: the same run again")->group(send);
@@ -307,11 +381,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->check(quiet(CLI::IsMember({8, 16})))
         ->needs(outOpt)
         ->group(output);
-    app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
-        ->type_name("HZ")
-        ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
-        ->needs(outOpt)
-        ->group(output);
+    const CLI::Option* rateOpt =
+        app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
+            ->type_name("HZ")
+            ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
+            ->needs(outOpt)
+            ->group(output);
     app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
         ->type_name("TEXT")
         ->needs(outOpt)
@@ -419,6 +494,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
                                              : name == "pairs" ? DrillChoice::Pairs
                                                                : DrillChoice::Recognition);
     }
+    o.rateGiven = rateOpt->count() > 0;
+    // The sound stages.
+    keepWordIfGiven(keyingOpt, keying, shapes, o.keying);
+    keepIfGiven(rampOpt, rampMs, o.rampMs);
+    keepIfGiven(charWpmOpt, charWpm, o.charWpm);
+    keepIfGiven(toneOpt, tone, o.tone);
+    keepWordIfGiven(qualityOpt, quality, qualities, o.quality);
+    if (snrOpt->count() > 0) {
+        const bool off = CLI::detail::to_lower(snr) == "off";
+        o.noise = off ? 0 : 1;
+        if (!off) o.snr = static_cast<std::int32_t>(std::stol(snr));
+    }
+    keepIfGiven(bandwidthOpt, bandwidth, o.bandwidth);
+    keepWordIfGiven(qsbOpt, qsb, fadings, o.qsb);
+    keepWordIfGiven(qrnOpt, qrn, statics, o.qrn);
+    keepIfGiven(qrmOpt, qrm, o.qrm);
+    keepWordIfGiven(agcOpt, agc, onOff, o.agc);
 
     if (effectiveOpt->count() > 0) {
         // The overall speed, characters at -w. Farnsworth spacing keeps characters at 15 WPM

@@ -30,6 +30,20 @@ struct CliOptions {
     std::optional<std::uint16_t> textMode;   // TxtMode
     std::optional<std::uint8_t> timeLimit;   // TimeLimit, minutes
 
+    // The sound stages.
+    std::optional<std::uint8_t> keying;      // Keying: 0 hard, 1 cosine, 2 blackman
+    std::optional<std::uint8_t> rampMs;      // RampMs
+    std::optional<std::uint16_t> charWpm;    // CharWpm
+    std::optional<std::uint16_t> tone;       // Tone
+    std::optional<std::uint8_t> quality;     // Quality: 0 classic, 1 high
+    std::optional<std::int32_t> noise;       // Noise: 0 for --snr off, 1 for a ratio
+    std::optional<std::int32_t> snr;         // Snr, dB
+    std::optional<std::uint16_t> bandwidth;  // Bandwidth, Hz
+    std::optional<std::uint8_t> qsb;         // Qsb: 0 off, 1 slow, 2 fast, 3 flutter
+    std::optional<std::uint8_t> qrn;         // Qrn: 0 off, 1 light, 2 heavy
+    std::optional<std::uint8_t> qrm;         // Qrm, other stations
+    std::optional<std::int32_t> agc;         // Agc: 0 off, 1 on
+
     std::optional<std::string> chars;       // the picked characters, prosigns by name
     std::optional<std::uint16_t> learn;     // the first N characters of the learning order
     std::optional<std::int32_t> emphasize;  // with learn: extra weight on the newest
@@ -41,8 +55,9 @@ struct CliOptions {
     std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
     std::string outPath;                // record the run to this file; "-": standard output
     std::string format;                 // of outPath; empty: by its extension, else wav
-    int bits = 0;     // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
-    int rate = 8000;  // samples per second of outPath
+    int bits = 0;            // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
+    int rate = 8000;         // samples per second of outPath
+    bool rateGiven = false;  // --rate was given; otherwise the run's own rate
     std::string title = "Tavik practice";  // the title tag of outPath (not of an 8-bit WAV)
     std::string keyPath;                   // the answer key: what was sent, with its timing
     bool force = false;                    // outPath and keyPath may replace existing files

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -172,6 +173,19 @@ bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream
     takeOption(o.cues, &SettingsRecord::Voice, "--cues", s, sources);
     takeOption(o.textMode, &SettingsRecord::TxtMode, "--text-mode", s, sources);
     takeOption(o.timeLimit, &SettingsRecord::TimeLimit, "--time-limit", s, sources);
+    // The sound stages.
+    takeOption(o.keying, &SettingsRecord::Keying, "--keying", s, sources);
+    takeOption(o.rampMs, &SettingsRecord::RampMs, "--ramp-ms", s, sources);
+    takeOption(o.charWpm, &SettingsRecord::CharWpm, "--char-wpm", s, sources);
+    takeOption(o.tone, &SettingsRecord::Tone, "--tone", s, sources);
+    takeOption(o.quality, &SettingsRecord::Quality, "--quality", s, sources);
+    takeOption(o.noise, &SettingsRecord::Noise, "--snr", s, sources);
+    takeOption(o.snr, &SettingsRecord::Snr, "--snr", s, sources);
+    takeOption(o.bandwidth, &SettingsRecord::Bandwidth, "--bandwidth", s, sources);
+    takeOption(o.qsb, &SettingsRecord::Qsb, "--qsb", s, sources);
+    takeOption(o.qrn, &SettingsRecord::Qrn, "--qrn", s, sources);
+    takeOption(o.qrm, &SettingsRecord::Qrm, "--qrm", s, sources);
+    takeOption(o.agc, &SettingsRecord::Agc, "--agc", s, sources);
     // A text sent in order goes as the word/phrase mode sends a line.
     const std::optional<std::uint16_t> inOrder =
         o.textInOrder.empty() ? std::nullopt : std::optional<std::uint16_t>(2);
@@ -268,6 +282,17 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     // A mode that does not exist is START's to answer, as in the window.
     const bool knownMode = mode <= 3;
     const PracticeMode practice = practiceMode(p.settings);
+    // A character speed slower than the overall speed, given or from the settings, is refused
+    // (at the classic 15 only when asked for: from the settings it leaves faster speeds plain).
+    const bool slowerChars = o.charWpm && p.settings.Farns != 0 && *o.charWpm < p.settings.Wpm;
+    if (const CharSpeedTiming timing = runTimingOf(p.settings);
+        slowerChars || timing.error != CharSpeedError::None) {
+        err << kPrefix << "--char-wpm " << p.settings.CharWpm << " with --wpm " << p.settings.Wpm
+            << ": "
+            << charSpeedMessage(slowerChars ? CharSpeedError::CharsSlowerThanText : timing.error)
+            << '\n';
+        return false;
+    }
     if (knownMode && sendsTextFileLines(practice) && o.textFile.empty() && !p.inOrder.active &&
         o.textInOrder.empty()) {
         err << kPrefix << "mode " << mode << " sends lines of a text file: give --file PATH\n";
@@ -295,8 +320,10 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
     }
     if (!o.outPath.empty()) {
         ExportSettings settings;
-        settings.bits = o.bits == 0 ? 8 : o.bits;
-        settings.rate = o.rate;
+        // The run's own format unless asked otherwise: at high quality 16 bits at 48000 Hz.
+        settings.input = soundFormatOf(p.settings);
+        settings.bits = o.bits == 0 ? settings.input.bits : o.bits;
+        settings.rate = o.rateGiven ? o.rate : static_cast<int>(settings.input.rate);
         settings.title = o.title;
         std::optional<ExportFormat> format;
         if (!o.format.empty()) {
@@ -467,10 +494,11 @@ bool runEnded(const ProgramState& p) {
 class RunMeter : public RecordingSink {
   public:
     void append(const std::uint8_t* /*samples*/, std::uint32_t count,
-                const SentBuffer& /*what*/) override {
-        samples += count;
+                const SentBuffer& what) override {
+        const std::uint32_t factor = std::max<std::uint32_t>(1, what.format.rate / kRecordingRate);
+        samples += count / what.format.bytesPerSample() / factor;
     }
-    std::uint64_t samples = 0;
+    std::uint64_t samples = 0;  // at 8000 per second
 };
 
 std::string duration(std::uint64_t samples) {

@@ -15,6 +15,12 @@ constexpr std::int32_t kTones[] = {500, 600, 800, 1000};
 constexpr std::int32_t kGroupSizes[] = {1, 2, 4, 5};
 constexpr std::int32_t kTextModes[] = {0, 1, 2};
 constexpr std::int32_t kDrills[] = {0, 1, 2, 3};
+// The sound stages.
+constexpr std::int32_t kKeyingShapes[] = {0, 1, 2};
+constexpr std::int32_t kQualities[] = {0, 1};
+constexpr std::int32_t kBandwidths[] = {250, 500, 1000, 2400};
+constexpr std::int32_t kFadings[] = {0, 1, 2, 3};
+constexpr std::int32_t kStatics[] = {0, 1, 2};
 
 constexpr SettingKey number(std::string_view name, SettingField field, std::int32_t min,
                             std::int32_t max, FileRead read = FileRead::AsWritten) {
@@ -61,6 +67,20 @@ constexpr std::array kKeys = {
     inTavik(flag("Ladder", &R::Ladder)),
     // Checking the learner's copy.
     inTavik(flag("CheckCopy", &R::CheckCopy)),
+    // The sound stages. A tone of 0 (the built-in value) follows Freq; the Tone read from a
+    // file outside 200..2000 does so too.
+    inTavik(choice("Keying", &R::Keying, kKeyingShapes)),
+    inTavik(number("RampMs", &R::RampMs, 1, 10, FileRead::Clamped)),
+    inTavik(number("CharWpm", &R::CharWpm, 5, 60, FileRead::Clamped)),
+    inTavik(number("Tone", &R::Tone, 200, 2000, FileRead::BuiltIn)),
+    inTavik(choice("Quality", &R::Quality, kQualities)),
+    inTavik(flag("Noise", &R::Noise)),
+    inTavik(number("Snr", &R::Snr, -10, 40, FileRead::Clamped)),
+    inTavik(choice("Bandwidth", &R::Bandwidth, kBandwidths)),
+    inTavik(choice("Qsb", &R::Qsb, kFadings)),
+    inTavik(choice("Qrn", &R::Qrn, kStatics)),
+    inTavik(number("Qrm", &R::Qrm, 0, 3, FileRead::Clamped)),
+    inTavik(flag("Agc", &R::Agc)),
 };
 
 bool sameName(std::string_view a, std::string_view b) {

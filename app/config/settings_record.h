@@ -28,6 +28,19 @@ struct SettingsRecord {
     std::int32_t Ladder = 0;  // the speed ladder: the speed follows the checked copy
     // Checking the learner's copy.
     std::uint16_t CheckCopy = 0;  // 1: what the learner types is checked against what is sent
+    // The sound stages, in [Tavik]. At these built-in values the classic renderer plays alone.
+    std::uint8_t Keying = 0;        // element edges: 0 hard, 1 raised cosine, 2 Blackman-Harris
+    std::uint8_t RampMs = 5;        // the full rise of a shaped edge, ms
+    std::uint16_t CharWpm = 15;     // the characters' speed with Farnsworth spacing
+    std::uint16_t Tone = 0;         // a tone of any pitch in Hz; 0: the Freq setting
+    std::uint8_t Quality = 0;       // 0 classic (8000 Hz, 8 bits), 1 high (48000 Hz, 16 bits)
+    std::int32_t Noise = 0;         // band noise at the signal-to-noise ratio Snr
+    std::int32_t Snr = 10;          // dB, the key-down tone over the noise in 500 Hz
+    std::uint16_t Bandwidth = 500;  // the receiver's filter, Hz
+    std::uint8_t Qsb = 0;           // fading: 0 off, 1 slow, 2 fast, 3 flutter
+    std::uint8_t Qrn = 0;           // static: 0 off, 1 light, 2 heavy
+    std::uint8_t Qrm = 0;           // other stations, 0 to 3
+    std::int32_t Agc = 1;           // the receiver's level control
 
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };

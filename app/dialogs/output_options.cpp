@@ -43,8 +43,9 @@ constexpr ControlTemplate kControls[] = {
     {kTimeLimitArrows, K::UpDown, "Spin1", 162, 162, 12, 14},
     {kNoId, K::Label, "Time limit (minutes)", 168, 164, 62, 8},
     {kWaveFiles, K::CheckBox, "Generate Wave Output Files", 135, 180, 106, 10},
+    {kSound, K::PushButton, "Sound...", 98, 200, 32, 14},
     // Below the controls that were always there.
-    {kCheckCopy, K::CheckBox, "Check my copy", 19, 222, 110, 10},
+    {kCheckCopy, K::CheckBox, "Check m&y copy", 19, 222, 110, 10},
     {kIdOk, K::PushButton, "OK", 133, 220, 50, 14},
     {kIdCancel, K::PushButton, "Cancel", 191, 220, 50, 14},
 };

@@ -37,6 +37,7 @@ inline constexpr int kWpmEdit = 3053;
 inline constexpr int kWpmArrows = 3054;
 // Checking the learner's copy.
 inline constexpr int kCheckCopy = 3060;
+inline constexpr int kSound = 3061;  // opens the Sound dialog
 }  // namespace setgen
 
 inline constexpr std::string_view kGridBoundsWarning =

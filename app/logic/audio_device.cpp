@@ -7,8 +7,9 @@ namespace {
 
 void prepare(DeviceBuffer& buffer) {
     buffer.header = WaveHeader{};
-    buffer.header.data = buffer.samples.samples.data();
-    buffer.header.length = kSampleBufferSize;
+    buffer.header.data = buffer.wide.empty() ? buffer.samples.samples.data() : buffer.wide.data();
+    buffer.header.length =
+        buffer.wide.empty() ? kSampleBufferSize : static_cast<std::uint32_t>(buffer.wide.size());
     buffer.samples.fill = 0;
 }
 
@@ -23,12 +24,16 @@ DeviceOpen openDevice(AudioDevice& device) {
     try {
         device.bufferA = std::make_unique<DeviceBuffer>();
         device.bufferB = std::make_unique<DeviceBuffer>();
+        if (device.format != kClassicFormat) {
+            device.bufferA->wide.resize(deviceBufferBytes(device.format));
+            device.bufferB->wide.resize(deviceBufferBytes(device.format));
+        }
     } catch (const std::bad_alloc&) {
         device.bufferA.reset();
         device.bufferB.reset();
         return DeviceOpen::NoMemory;
     }
-    if (device.output == nullptr || !device.output->open()) {
+    if (device.output == nullptr || !device.output->open(device.format)) {
         device.bufferA.reset();
         device.bufferB.reset();
         device.handleOpen = false;
@@ -101,11 +106,13 @@ void endOfText(ProgramState& p) {
     }
 }
 
-void recordBuffer(ProgramState& p, const SampleBuffer& samples, SentKind kind, std::uint8_t ch) {
-    if (p.flags.recordWav) appendToWavFile(p.wav, samples.samples.data(), samples.fill);
+void recordBuffer(ProgramState& p, const std::uint8_t* bytes, std::uint32_t count, SentKind kind,
+                  std::uint8_t ch) {
+    if (p.flags.recordWav) appendToWavFile(p.wav, bytes, count);
     if (p.sinks.empty()) return;
-    const SentBuffer what{kind, ch, p.textsCompleted, {p.text.SendText.data(), p.text.sendLength}};
-    for (RecordingSink* sink : p.sinks) sink->append(samples.samples.data(), samples.fill, what);
+    const SentBuffer what{
+        kind, ch, p.textsCompleted, {p.text.SendText.data(), p.text.sendLength}, p.device.format};
+    for (RecordingSink* sink : p.sinks) sink->append(bytes, count, what);
 }
 
 }  // namespace tavik

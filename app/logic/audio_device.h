@@ -41,6 +41,8 @@ void checkTimeLimit(ProgramState& p);
 void endOfText(ProgramState& p);
 // A filled buffer on its way to the device: into the recording when one is made, and to every
 // sink.
-void recordBuffer(ProgramState& p, const SampleBuffer& samples, SentKind kind, std::uint8_t ch);
+// count bytes from bytes, in the device's format.
+void recordBuffer(ProgramState& p, const std::uint8_t* bytes, std::uint32_t count, SentKind kind,
+                  std::uint8_t ch);
 
 }  // namespace tavik

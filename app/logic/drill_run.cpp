@@ -3,14 +3,24 @@
 #include <algorithm>
 
 #include "app/logic/program_state.h"
+#include "app/logic/sound_stages.h"
 #include "synth/char_speed.h"
 
 namespace tavik {
 namespace {
 
-// The character speed of the settings: 15 with Farnsworth spacing below 15, else the speed.
+// The character speed of the settings: with Farnsworth spacing the character speed chosen, or
+// at its built-in 15, 15 below 15; else the speed.
 std::uint16_t settingsCharacterWpm(const SettingsRecord& s) {
-    return s.Farns == 1 && s.Wpm < 15 ? std::uint16_t{15} : s.Wpm;
+    if (s.Farns == 1 && s.CharWpm != kClassicCharWpm) return s.CharWpm;
+    return s.Farns == 1 && s.Wpm < kClassicCharWpm ? kClassicCharWpm : s.Wpm;
+}
+
+// The timing of the settings alone. A refused pair of speeds never gets to a run (START
+// refuses it); plain timing stands in all the same.
+SendTiming settingsTiming(const SettingsRecord& s) {
+    const CharSpeedTiming t = runTimingOf(s);
+    return t.error == CharSpeedError::None ? t.timing : computeSendTiming(s.Wpm, 0);
 }
 
 }  // namespace
@@ -86,13 +96,13 @@ SendTiming runTiming(const ProgramState& p) {
     const int overall = p.drills.ladder ? p.drills.ladder->effectiveWpm() : int(s.Wpm);
     if (!runTimingMoves(p) ||
         (overall == s.Wpm && p.drills.characterWpm == settingsCharacterWpm(s))) {
-        return computeSendTiming(s.Wpm, s.Farns);
+        return settingsTiming(s);
     }
     // The characters keep their speed; an overall speed above it takes them along.
     const auto wpm = static_cast<std::uint16_t>(overall);
     const auto chars = std::max<std::uint16_t>(p.drills.characterWpm, wpm);
     const CharSpeedTiming t = computeCharSpeedTiming(wpm, chars);
-    return t.error == CharSpeedError::None ? t.timing : computeSendTiming(s.Wpm, s.Farns);
+    return t.error == CharSpeedError::None ? t.timing : settingsTiming(s);
 }
 
 }  // namespace tavik

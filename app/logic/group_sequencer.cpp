@@ -81,7 +81,7 @@ bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHea
         }
         case SequencerEvent::DeviceOpen:
             if (!p.device.bufferA || !p.device.bufferB) return true;
-            p.renderer.timing = runTiming(p);
+            beginRunSound(p);
             newText(p);
             startSequence(p, p.group.pump, &p.device.bufferA->header, &p.device.bufferB->header,
                           ItemKind::Character, p.text.sendLength);

@@ -40,6 +40,7 @@ void began(ProgramState& p, Shell& shell) {
 
 void openRecording(ProgramState& p, Shell& shell) {
     if (!p.flags.recordWav) return;
+    p.wav.format = p.device.format;
     if (p.wavPath.empty()) {
         openWavFile(p.wav, shell, p.programDir);
     } else {
@@ -50,6 +51,14 @@ void openRecording(ProgramState& p, Shell& shell) {
 
 void start(ProgramState& p, Shell& shell) {
     p.textsCompleted = 0;
+    // A character speed below the overall speed has no timing: nothing starts.
+    if (const CharSpeedTiming timing = runTimingOf(p.settings);
+        timing.error != CharSpeedError::None) {
+        shell.messageBox(charSpeedMessage(timing.error), MessageIcon::Warning);
+        return;
+    }
+    // The device opens at the quality's format (one still open keeps the format it has).
+    if (!p.device.handleOpen) p.device.format = soundFormatOf(p.settings);
     const PracticeMode mode = practiceMode(p.settings);
     if (mode != PracticeMode::QsoFile) shell.setTextBoxVisible(false);
     if (sendsGeneratedTexts(mode)) {
@@ -90,6 +99,7 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
     loadConfigFile(p.settings, p.selection, configPathOf(p));
     seedRandom(p.random, seed);
     p.drills.seed = drillSeedOf(seed);
+    p.seed = seed;
     p.flags.stopped = true;
 }
 

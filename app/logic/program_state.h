@@ -8,6 +8,7 @@
 
 #include "app/config/settings_record.h"
 #include "app/logic/drill_run.h"
+#include "app/logic/sound_stages.h"
 #include "playback/audio_output.h"
 #include "playback/device_buffer.h"
 #include "playback/recording_sink.h"
@@ -24,8 +25,9 @@ namespace tavik {
 // The wave-output device with its two buffers. The buffers exist from a successful
 // openDevice until the device-closed notification has been handled.
 struct AudioDevice {
-    AudioOutput* output = nullptr;  // the backend; owned by the front end
-    bool handleOpen = false;        // a device handle is held (open or closing)
+    AudioOutput* output = nullptr;        // the backend; owned by the front end
+    bool handleOpen = false;              // a device handle is held (open or closing)
+    AudioFormat format = kClassicFormat;  // asked for at the next open; the open one's after
     std::unique_ptr<DeviceBuffer> bufferA;
     std::unique_ptr<DeviceBuffer> bufferB;
 };
@@ -68,6 +70,8 @@ struct ProgramState {
     CurrentText text;
     RandomState random;
     RendererState renderer;
+    SoundStages sound;       // the way the run's sound is made, beside the classic renderer
+    std::uint64_t seed = 0;  // the program's seed, from which the band draws its own numbers
     TextFile textFile;
     VoiceBank voice;
     AudioDevice device;

@@ -7,25 +7,26 @@ namespace tavik {
 void sendItem(ProgramState& p, WaveHeader* header, ItemKind kind, std::uint8_t ch) {
     DeviceBuffer* buffer = bufferOf(p.device, header);
     if (buffer == nullptr) return;
+    std::uint32_t bytes = 0;
     switch (kind) {
         case ItemKind::Character:
-            renderCharacter(p.renderer, ch, buffer->samples, p.settings.Freq);
+            bytes = renderCharacterItem(p, ch, *buffer);
             break;
         case ItemKind::Pause:
-            renderPause(p.renderer, buffer->samples);
+            bytes = renderPauseItem(p, *buffer);
             break;
         case ItemKind::Clip:
-            copyVoiceClip(p.voice, ch, buffer->samples);
+            bytes = renderClipItem(p, ch, *buffer);
             break;
     }
-    recordBuffer(p, buffer->samples,
+    recordBuffer(p, buffer->header.data, bytes,
                  kind == ItemKind::Character ? SentKind::Character
                  : kind == ItemKind::Pause   ? SentKind::Pause
                                              : SentKind::Clip,
                  kind == ItemKind::Pause ? 0 : ch);
     // The character a buffer carries, so that it can be shown once heard; 0 for the rest.
     buffer->header.tag = kind == ItemKind::Character ? ch : 0;
-    buffer->header.length = buffer->samples.fill;
+    buffer->header.length = bytes;
     queueBuffer(p.device, buffer->header);
 }
 

@@ -117,7 +117,7 @@ bool textSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHead
         case SequencerEvent::DeviceOpen:
             if (!p.device.bufferA || !p.device.bufferB) return true;
             if (!p.textFile.held && !p.inOrder.active) return true;
-            p.renderer.timing = runTiming(p);
+            beginRunSound(p);
             if (!newLine(p, shell)) return true;
             startTimeLimit(p);
             startLine(p, &p.device.bufferA->header, &p.device.bufferB->header);

@@ -19,10 +19,11 @@ void setChecked(QAbstractButton* button, bool checked) {
 
 OutputOptionsWindow::OutputOptionsWindow(SettingsRecord& settings, PlaybackState& flags,
                                          DialogRunner runner, QWidget* parent)
-    : TemplateDialog(outputOptionsTemplate(), std::move(runner), parent),
+    : TemplateDialog(outputOptionsTemplate(), runner, parent),
       settings_(settings),
       flags_(flags),
-      dialog_(openOutputOptions(settings, flags.recordWav)) {
+      dialog_(openOutputOptions(settings, flags.recordWav)),
+      runner_(std::move(runner)) {
     assignMnemonics();
     refresh();
     if (QWidget* focus = control(dialog_.focus)) focus->setFocus();
@@ -52,6 +53,11 @@ void OutputOptionsWindow::controlClicked(int id) {
         warn(translatedMessage(kGridBoundsWarning));
     } else if (id == kIdCancel) {
         reject();
+        return;
+    } else if (id == kSound) {
+        // The Sound dialog stores its settings on its own OK.
+        SoundWindow sound(settings_, runner_, this);
+        runner_(sound);
         return;
     } else if (id == kFarnsworth || id == kVoiceCues || id == kWaveFiles || id == kCheckCopy) {
         clickOutputCheckBox(dialog_, id);
@@ -102,6 +108,81 @@ void OutputOptionsWindow::stepEdit(int id, int delta) {
             dialog_.timeLimitText = *text;
     }
     refresh();
+}
+
+// ---- Sound ------------------------------------------------------------------------------
+
+SoundWindow::SoundWindow(SettingsRecord& settings, DialogRunner runner, QWidget* parent)
+    : TemplateDialog(soundTemplate(), std::move(runner), parent),
+      settings_(settings),
+      dialog_(openSoundDialog(settings)) {
+    // Too many controls for a letter each: the group boxes and the presets go without (the
+    // presets are reached by Tab).
+    using namespace sounddlg;
+    assignMnemonics({kGoodBand, kWeakSignal, kPileUp, kSummerStatic}, false);
+    refresh();
+    if (QWidget* focus = control(dialog_.keyingChoice)) focus->setFocus();
+}
+
+void SoundWindow::refresh() {
+    using namespace sounddlg;
+    setEditText(kRampEdit, toQt(dialog_.rampText));
+    setEditText(kCharWpmEdit, toQt(dialog_.charWpmText));
+    setEditText(kToneEdit, toQt(dialog_.toneText));
+    setEditText(kSnrEdit, toQt(dialog_.snrText));
+    setEditText(kQrmEdit, toQt(dialog_.qrmText));
+    setEditText(kBandwidthEdit, toQt(dialog_.bandwidthText));
+    for (int choice :
+         {dialog_.keyingChoice, dialog_.toneChoice, dialog_.qsbChoice, dialog_.qrnChoice})
+        setChecked(button(choice), true);
+    setChecked(button(kHighQuality), dialog_.high);
+    setChecked(button(kNoise), dialog_.noise);
+    setChecked(button(kAgc), dialog_.agc);
+    if (QWidget* e = control(kToneEdit)) e->setEnabled(dialog_.toneChoice == kToneOther);
+    if (QWidget* e = control(kSnrEdit)) e->setEnabled(dialog_.noise);
+}
+
+void SoundWindow::controlClicked(int id) {
+    if (id == kIdOk) {
+        const std::string refused = confirmSoundDialog(dialog_, settings_);
+        if (refused.empty()) {
+            accept();
+            return;
+        }
+        warn(toQt(refused));
+    } else if (id == kIdCancel) {
+        reject();
+        return;
+    } else {
+        clickSoundControl(dialog_, id);
+    }
+    refresh();
+}
+
+void SoundWindow::editTextEdited(int id, const QString& text) {
+    using namespace sounddlg;
+    switch (id) {
+        case kRampEdit:
+            dialog_.rampText = fromQt(text);
+            break;
+        case kCharWpmEdit:
+            dialog_.charWpmText = fromQt(text);
+            break;
+        case kToneEdit:
+            dialog_.toneText = fromQt(text);
+            break;
+        case kSnrEdit:
+            dialog_.snrText = fromQt(text);
+            break;
+        case kQrmEdit:
+            dialog_.qrmText = fromQt(text);
+            break;
+        case kBandwidthEdit:
+            dialog_.bandwidthText = fromQt(text);
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- Pick letters -----------------------------------------------------------------------

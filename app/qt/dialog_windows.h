@@ -4,6 +4,7 @@
 #include "app/dialogs/mode_dialog.h"
 #include "app/dialogs/output_options.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/dialogs/sound_dialog.h"
 #include "app/logic/program_state.h"
 #include "app/qt/template_dialog.h"
 
@@ -29,6 +30,25 @@ class OutputOptionsWindow : public TemplateDialog {
     SettingsRecord& settings_;
     PlaybackState& flags_;
     OutputOptionsDialog dialog_;
+    DialogRunner runner_;  // for the Sound dialog
+};
+
+// "Sound": keying, tone, quality and band conditions, opened from Output options.
+class SoundWindow : public TemplateDialog {
+    Q_OBJECT
+  public:
+    SoundWindow(SettingsRecord& settings, DialogRunner runner, QWidget* parent);
+    const SoundDialog& record() const { return dialog_; }
+
+  protected:
+    void controlClicked(int id) override;
+    void editTextEdited(int id, const QString& text) override;
+
+  private:
+    void refresh();
+
+    SettingsRecord& settings_;
+    SoundDialog dialog_;
 };
 
 // "Pick letters" (SelectCode). The record belongs to the main window, which clears its

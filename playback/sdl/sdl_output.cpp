@@ -11,9 +11,9 @@ namespace tavik {
 
 namespace {
 
-constexpr int kSampleRate = 8000;
-constexpr Uint16 kBlockSamples = 256;
-constexpr std::uint8_t kIdleSample = 127;
+// 256 samples at 8000 Hz: the block keeps its length in time at every rate.
+constexpr std::uint32_t kBlockMs = 32;
+constexpr std::uint8_t kIdleSample8 = 127;
 // How long past the end of the queued sound a wait goes on before giving up.
 constexpr std::chrono::milliseconds kStallSlack{5000};
 // How long closing a failed device waits for SDL to let go of it.
@@ -31,7 +31,7 @@ void callHook(const std::shared_ptr<const std::function<void()>>& hook, std::siz
 
 // Starts SDL's audio subsystem and opens the device for the callback's `self`: SDL's id, or 0
 // (the subsystem stopped again) when it fails. The device starts paused.
-std::uint32_t openSdlDevice(void* self);
+std::uint32_t openSdlDevice(void* self, const AudioFormat& format);
 
 // Lets go of a device that open() gave up on before SDL handed it out.
 void closeLateDevice(std::uint32_t id) {
@@ -45,6 +45,7 @@ void closeLateDevice(std::uint32_t id) {
 struct SdlOutput::Opening {
     std::function<void()> before;
     void* self = nullptr;
+    AudioFormat format;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -73,16 +74,16 @@ struct SdlCallback {
 
 namespace {
 
-std::uint32_t openSdlDevice(void* self) {
+std::uint32_t openSdlDevice(void* self, const AudioFormat& format) {
     // The programs take SIGINT and SIGTERM themselves; SDL would turn them into quit events
     // that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_U8;
+    wanted.freq = static_cast<int>(format.rate);
+    wanted.format = format.bits == 16 ? AUDIO_S16LSB : AUDIO_U8;
     wanted.channels = 1;
-    wanted.samples = kBlockSamples;
+    wanted.samples = static_cast<Uint16>(format.rate / 1000 * kBlockMs);
     wanted.callback = &SdlCallback::run;
     wanted.userdata = self;
     SDL_AudioSpec obtained{};
@@ -102,7 +103,7 @@ int SDLCALL SdlOutput::runOpening(void* data) {
     const std::shared_ptr<Opening> opening = *static_cast<std::shared_ptr<Opening>*>(data);
     delete static_cast<std::shared_ptr<Opening>*>(data);
     if (opening->before) opening->before();
-    const std::uint32_t opened = openSdlDevice(opening->self);
+    const std::uint32_t opened = openSdlDevice(opening->self, opening->format);
     bool late = false;
     {
         std::lock_guard lock(opening->mutex);
@@ -188,7 +189,7 @@ bool SdlOutput::finishOpening(std::chrono::milliseconds wait) {
     return true;
 }
 
-bool SdlOutput::open() {
+bool SdlOutput::open(const AudioFormat& format) {
     logicThread_.bind();
     if (device_ != 0) return false;
     // A failed device that SDL has not let go of yet, or an open still waiting for SDL: the
@@ -207,6 +208,7 @@ bool SdlOutput::open() {
     auto opening = std::make_shared<Opening>();
     opening->before = beforeOpen_;
     opening->self = this;
+    opening->format = format;
     SDL_Thread* opener =
         SDL_CreateThread(&runOpening, "tavik open", new std::shared_ptr<Opening>(opening));
     if (opener == nullptr) return false;
@@ -227,6 +229,7 @@ bool SdlOutput::open() {
     {
         std::lock_guard lock(mutex_);
         watchedDevice_ = id;
+        format_ = format;
         lastCallback_ = Clock::now();
     }
     device_ = id;
@@ -301,8 +304,10 @@ bool SdlOutput::waitForNotification() {
     if (queue_.hasNotifications()) return true;
     if (queue_.empty() || failed_) return false;
     const std::uint64_t queuedSamples = queue_.samplesLeft();
-    auto deadline =
-        Clock::now() + std::chrono::milliseconds(queuedSamples * 1000 / kSampleRate) + kStallSlack;
+    auto deadline = Clock::now() +
+                    std::chrono::milliseconds(queuedSamples * 1000 /
+                                              (format_.rate * format_.bytesPerSample())) +
+                    kStallSlack;
     const auto posted = [this] { return queue_.hasNotifications(); };
     for (;;) {
         const auto sliceEnd = std::min(deadline, Clock::now() + kWaitSlice);
@@ -389,7 +394,7 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
         ended = WaitEnd::Came;
     }
     if (at < length) {
-        std::memset(stream + at, kIdleSample, length - at);
+        std::memset(stream + at, format_.bits == 16 ? 0 : kIdleSample8, length - at);
         seam_ = Seam::Silence;
     }
     const Hook hook = finished > 0 ? hook_ : nullptr;

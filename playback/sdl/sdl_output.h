@@ -7,8 +7,9 @@
 // it finishes and then, with the mutex released, calls the notification hook. Everything else
 // happens on the logic thread.
 //
-// The device asks SDL for 8000 Hz, one channel, unsigned 8-bit, 256-sample blocks, and lets SDL
-// convert to whatever the hardware wants. SDL's audio subsystem is started by open() and stopped
+// The device asks SDL for the format it is opened at (8000 Hz unsigned 8-bit, or 48000 Hz signed
+// 16-bit little-endian), one channel, blocks of 32 ms, and lets SDL convert to whatever the
+// hardware wants. SDL's audio subsystem is started by open() and stopped
 // again by close() or a failed open, so a later open starts afresh.
 //
 // Failure. SDL keeps calling the callback after it has lost a device (removed, or its sound
@@ -134,7 +135,8 @@ class SdlOutput : public AudioOutput {
 
     // false when SDL has no usable audio driver or device, or does not open one within the open
     // timeout; nothing then stays allocated but an opening thread still stuck in SDL.
-    bool open() override;
+    bool open(const AudioFormat& format) override;
+    using AudioOutput::open;
     void write(WaveHeader& header) override;
     void reset() override;
     bool close() override;
@@ -206,7 +208,8 @@ class SdlOutput : public AudioOutput {
     std::uint64_t cancels_ = 0;  // counts cancelWaitLocked()
     WaveQueue queue_;
     Hook hook_;
-    std::uint32_t watchedDevice_ = 0;  // device_, for the audio and watch threads
+    std::uint32_t watchedDevice_ = 0;      // device_, for the audio and watch threads
+    AudioFormat format_ = kClassicFormat;  // of the open device
     bool failed_ = false;
     bool watchStop_ = false;
     std::condition_variable watchWake_;

@@ -98,13 +98,24 @@ void runAndReport(benchmark::State& state, const std::vector<std::string>& args)
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (status != 0) state.SkipWithError("tavik-cli failed");
-        audioSeconds += static_cast<double>(device.elapsedSamples()) / kSampleRate;
+        // The device counts bytes of its format.
+        const AudioFormat& f = device.format();
+        audioSeconds += static_cast<double>(device.elapsedSamples()) /
+                        (static_cast<double>(f.rate) * f.bytesPerSample());
     }
     reportRate(state, audioSeconds, wallSeconds, cpuSeconds);
 }
 
 void BM_CliRun(benchmark::State& state) {
     runAndReport(state, hourOfGroups(state.range(0)));
+}
+
+// The same hour with every band condition on (noise, flutter, heavy static, three other
+// stations) and shaped keying, at classic (0) or high (1) quality.
+void BM_CliRunBand(benchmark::State& state) {
+    runAndReport(state, hourOfGroups(20, {"--keying", "cosine", "--snr", "5", "--qsb", "flutter",
+                                          "--qrn", "heavy", "--qrm", "3", "--quality",
+                                          state.range(0) == 0 ? "classic" : "high"}));
 }
 
 void BM_CliRenderToFile(benchmark::State& state) {
@@ -117,7 +128,7 @@ void BM_CliRenderToFile(benchmark::State& state) {
 // until it came back for the next one: the handling of that notification.
 class ClockedOutput : public AudioOutput {
   public:
-    bool open() override { return inner.open(); }
+    bool open(const AudioFormat& format) override { return inner.open(format); }
     void write(WaveHeader& header) override { inner.write(header); }
     void reset() override { inner.reset(); }
     bool close() override { return inner.close(); }
@@ -172,6 +183,12 @@ void speeds(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_CliRun)->Apply(speeds)->Iterations(3);
 BENCHMARK(BM_CliRenderToFile)->Apply(speeds)->Iterations(3);
+BENCHMARK(BM_CliRunBand)
+    ->ArgName("high")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRefills)->Apply(speeds)->Iterations(1);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The Qt dialogs pass what the user does to their logic and show its results.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "app/qt/dialog_windows.h"
 #include "app/version.h"
@@ -186,6 +188,50 @@ TEST_F(DialogTest, EveryControlHasAnAccessibleName) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+// A picture of a dialog as shown, for the documentation, when TAVIK_SCREENSHOT_DIR names a
+// folder (tools/desktop-screenshots/dialog-screenshots sets it).
+void keepScreenshot(QWidget& dialog, const char* name) {
+    const char* folder = std::getenv("TAVIK_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0') return;
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + "/" + name + ".png"));
+}
+
+TEST_F(DialogTest, SoundOpensFromOutputOptionsAndStoresItsPresetAndOtherToneOnItsOk) {
+    bool opened = false;
+    DialogRunner answer = [&](QDialog& d) {
+        auto* sound = qobject_cast<SoundWindow*>(&d);
+        if (sound == nullptr) return runner(d);
+        opened = true;
+        EXPECT_EQ(sound->windowTitle(), "Sound and Band Conditions");
+        sound->button(sounddlg::kSummerStatic)->click();
+        sound->button(sounddlg::kToneOther)->click();
+        typeInto(sound->edit(sounddlg::kToneEdit), "700");
+        EXPECT_TRUE(sound->button(sounddlg::kNoise)->isChecked());
+        EXPECT_TRUE(sound->button(sounddlg::kQrnHeavy)->isChecked());
+        keepScreenshot(*sound, "sound-dialog");
+        sound->button(kIdOk)->click();
+        return sound->result();
+    };
+    OutputOptionsWindow output(settings, flags, answer, nullptr);
+    keepScreenshot(output, "output-options");
+    output.button(setgen::kSound)->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(settings.Tone, 700);
+    EXPECT_EQ(settings.Freq, 600);
+    EXPECT_EQ(settings.Qrn, 2);
+    EXPECT_EQ(settings.Qsb, 2);
+    EXPECT_EQ(settings.Noise, 1);
+    EXPECT_EQ(settings.Keying, 1);
 }
 
 }  // namespace

@@ -114,6 +114,15 @@ TEST_F(DialogKeys, EveryDialogItemHasAnAltLetterOfItsOwn) {
     expectDistinctMnemonics("Output options", dialogCaptions(output));
     ModeWindow mode(settings, runner, nullptr);
     expectDistinctMnemonics("Mode", dialogCaptions(mode));
+    SoundWindow sound(settings, runner, nullptr);
+    // The presets are reached by Tab.
+    expectDistinctMnemonics(
+        "Sound", dialogCaptions(sound, sounddlg::kGoodBand, sounddlg::kSummerStatic, false));
+    for (QLineEdit* e : sound.findChildren<QLineEdit*>()) {
+        bool labelled = false;
+        for (QLabel* l : sound.findChildren<QLabel*>()) labelled |= l->buddy() == e;
+        EXPECT_TRUE(labelled) << e->objectName().toStdString();
+    }
     // The 56 character boxes are reached by Tab and ticked with Space, each group by the letter
     // of its "All ..." button; everything else has a letter.
     PickLettersWindow pick(record, settings, selection, runner, nullptr);

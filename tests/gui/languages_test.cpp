@@ -16,6 +16,7 @@
 #include "app/dialogs/mode_dialog.h"
 #include "app/dialogs/output_options.h"
 #include "app/dialogs/pick_letters.h"
+#include "app/dialogs/sound_dialog.h"
 #include "app/logic/loaders.h"
 #include "app/qt/core_texts.h"
 #include "app/qt/languages.h"
@@ -115,7 +116,8 @@ TEST(CoreTexts, EveryDialogCaptionIsKnown) {
         return std::any_of(known.begin(), known.end(), [text](const char* k) { return text == k; });
     };
     for (const DialogTemplate* layout :
-         {&modeTemplate(), &aboutTemplate(), &outputOptionsTemplate(), &pickLettersTemplate()}) {
+         {&modeTemplate(), &aboutTemplate(), &outputOptionsTemplate(), &pickLettersTemplate(),
+          &soundTemplate()}) {
         if (!layout->caption.empty()) {
             EXPECT_TRUE(isKnown(layout->caption)) << layout->caption;
         }

@@ -74,6 +74,32 @@ TEST(SimulatedOutputOpen, InjectedOpenFailuresPostNothingAndLaterOpensSucceed) {
     EXPECT_EQ(out.calls().open, 3);
 }
 
+TEST(SimulatedOutputOpen, TheClockRunsAtTheRateOfTheFormatOpened) {
+    struct Row {
+        AudioFormat format;
+        std::uint32_t bytesPerSecond;
+    };
+    for (const Row& row : {Row{kClassicFormat, 8000}, Row{kHighFormat, 96000}}) {
+        SCOPED_TRACE(row.bytesPerSecond);
+        SimulatedOutput out;
+        ASSERT_TRUE(out.open(row.format));
+        EXPECT_EQ(out.format(), row.format);
+        std::vector<std::uint8_t> second(row.bytesPerSecond, 1);
+        WaveHeader header;
+        header.data = second.data();
+        header.length = row.bytesPerSecond;
+        out.write(header);
+        DeviceNotification n;
+        ASSERT_TRUE(out.takeNotification(n));  // Open
+        EXPECT_TRUE(out.waitForNotification());
+        ASSERT_TRUE(out.takeNotification(n));
+        EXPECT_EQ(n.event, DeviceEvent::Done);
+        EXPECT_EQ(out.tickCount(), 1000u);
+        EXPECT_TRUE(out.advanceIdleMs(500));
+        EXPECT_EQ(out.tickCount(), 1500u);
+    }
+}
+
 TEST(SimulatedOutputOpen, ClosedDeviceIgnoresEveryOperation) {
     SimulatedOutput out;
     TestBuffer a{1, 16};

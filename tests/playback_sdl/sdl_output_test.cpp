@@ -111,6 +111,42 @@ TEST_F(SdlOutputDiskTest, QueuedBuffersReachTheDeviceBackToBackWithOneDoneEachIn
     EXPECT_EQ(std::vector<std::uint8_t>(begin, end), expected);
 }
 
+TEST_F(SdlOutputDiskTest, HighQualityPlays16BitSamplesAsQueuedWithSilenceOfZeroAround) {
+    // Little-endian words that are never zero, in two buffers, one ending mid-block.
+    std::vector<std::uint8_t> words;
+    for (int i = 0; i < 5000; ++i) {
+        const auto w = static_cast<std::uint16_t>(1 + i * 7);
+        words.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        words.push_back(static_cast<std::uint8_t>(w >> 8 | 0x01));
+    }
+    TestBuffer a(std::vector<std::uint8_t>(words.begin(), words.begin() + 6000));
+    TestBuffer b(std::vector<std::uint8_t>(words.begin() + 6000, words.end()));
+
+    SdlOutput out;
+    ASSERT_TRUE(out.open(kHighFormat));
+    for (TestBuffer* t : {&a, &b}) out.write(t->header);
+    std::vector<WaveHeader*> done;
+    DeviceNotification n;
+    while (done.size() < 2 && out.waitForNotification()) {
+        while (out.takeNotification(n)) {
+            if (n.event == DeviceEvent::Done) done.push_back(n.header);
+        }
+    }
+    EXPECT_EQ(done, (std::vector<WaveHeader*>{&a.header, &b.header}));
+    ASSERT_TRUE(out.close());
+
+    const std::vector<std::uint8_t> written = testing::readBytes(file);
+    ASSERT_EQ(written.size() % 2, 0u);
+    std::size_t first = 0;
+    while (first + 1 < written.size() && written[first] == 0 && written[first + 1] == 0) first += 2;
+    std::size_t last = written.size();
+    while (last >= 2 && written[last - 2] == 0 && written[last - 1] == 0) last -= 2;
+    ASSERT_LT(first, last);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + static_cast<long>(first),
+                                        written.begin() + static_cast<long>(last)),
+              words);
+}
+
 TEST_F(SdlOutputDiskTest, CloseFailsWhileQueuedAndResetReturnsEveryBufferBeforeReturning) {
     TestBuffer a(ramp(8000, 1));
     TestBuffer b(ramp(8000, 1));

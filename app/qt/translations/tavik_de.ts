@@ -810,6 +810,134 @@ als die entsprechenden unteren.
         <translation>WAV-Dateien aufnehmen</translation>
     </message>
     <message>
+        <source>Sound...</source>
+        <translation>Klang...</translation>
+    </message>
+    <message>
+        <source>Sound and Band Conditions</source>
+        <translation>Klang und Bandbedingungen</translation>
+    </message>
+    <message>
+        <source>Keying</source>
+        <translation>Tastung</translation>
+    </message>
+    <message>
+        <source>&amp;Hard</source>
+        <translation>&amp;Hart</translation>
+    </message>
+    <message>
+        <source>&amp;Raised cosine</source>
+        <translation>&amp;Kosinus</translation>
+    </message>
+    <message>
+        <source>&amp;Blackman</source>
+        <translation>&amp;Blackman</translation>
+    </message>
+    <message>
+        <source>&amp;Edge time, ms (1 to 10)</source>
+        <translation>Flanken&amp;zeit, ms (1 bis 10)</translation>
+    </message>
+    <message>
+        <source>Character s&amp;peed, WPM</source>
+        <translation>Zeichen&amp;tempo, WpM</translation>
+    </message>
+    <message>
+        <source>(5 to 60, with Farnsworth)</source>
+        <translation>(5 bis 60, mit Farnsworth)</translation>
+    </message>
+    <message>
+        <source>High &amp;quality (48 kHz, 16 bits)</source>
+        <translation>Hohe &amp;Qualität (48 kHz, 16 Bit)</translation>
+    </message>
+    <message>
+        <source>Tone, Hz</source>
+        <translation>Ton, Hz</translation>
+    </message>
+    <message>
+        <source>O&amp;ther</source>
+        <translation>An&amp;derer</translation>
+    </message>
+    <message>
+        <source>(&amp;200 to 2000)</source>
+        <translation>(&amp;200 bis 2000)</translation>
+    </message>
+    <message>
+        <source>Band conditions</source>
+        <translation>Bandbedingungen</translation>
+    </message>
+    <message>
+        <source>&amp;Noise</source>
+        <translation>&amp;Rauschen</translation>
+    </message>
+    <message>
+        <source>&amp;Signal to noise, dB (-10 to 40)</source>
+        <translation>Si&amp;gnal/Rauschen, dB (-10 bis 40)</translation>
+    </message>
+    <message>
+        <source>Recei&amp;ver bandwidth, Hz (250, 500, 1000 or 2400)</source>
+        <translation>Em&amp;pfängerbandbreite, Hz (250, 500, 1000 oder 2400)</translation>
+    </message>
+    <message>
+        <source>Fading:</source>
+        <translation>Schwund:</translation>
+    </message>
+    <message>
+        <source>Stea&amp;dy</source>
+        <translation>K&amp;ein</translation>
+    </message>
+    <message>
+        <source>Slo&amp;w</source>
+        <translation>&amp;Langsam</translation>
+    </message>
+    <message>
+        <source>&amp;Fast</source>
+        <translation>Sch&amp;nell</translation>
+    </message>
+    <message>
+        <source>F&amp;lutter</source>
+        <translation>&amp;Flattern</translation>
+    </message>
+    <message>
+        <source>Static:</source>
+        <translation>Störungen:</translation>
+    </message>
+    <message>
+        <source>Q&amp;uiet</source>
+        <translation>R&amp;uhig</translation>
+    </message>
+    <message>
+        <source>L&amp;ight</source>
+        <translation>Le&amp;icht</translation>
+    </message>
+    <message>
+        <source>He&amp;avy</source>
+        <translation>&amp;Stark</translation>
+    </message>
+    <message>
+        <source>Other stations (0 to &amp;3)</source>
+        <translation>Andere Stationen (0 bis &amp;3)</translation>
+    </message>
+    <message>
+        <source>Level control (A&amp;GC)</source>
+        <translation>Regelung (AG&amp;C)</translation>
+    </message>
+    <message>
+        <source>Good band</source>
+        <translation>Gutes Band</translation>
+    </message>
+    <message>
+        <source>Weak signal</source>
+        <translation>Schwaches Signal</translation>
+    </message>
+    <message>
+        <source>Contest pile-up</source>
+        <translation>Contest-Pile-up</translation>
+    </message>
+    <message>
+        <source>Summer static</source>
+        <translation>Sommerstörungen</translation>
+    </message>
+    <message>
         <source>Select Codes List</source>
         <translation>Zeichen wählen</translation>
     </message>
@@ -898,7 +1026,7 @@ als die entsprechenden unteren.
         <translation>Ab</translation>
     </message>
     <message>
-        <source>Check my copy</source>
+        <source>Check m&amp;y copy</source>
         <translation>Mits&amp;chrift prüfen</translation>
     </message>
 </context>

@@ -80,6 +80,24 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"record and out together", {"--record"}},
         {"unknown option", {"--bogus"}},
         {"stray argument", {"extra"}},
+        // The sound options.
+        {"keying of no such shape", {"--keying", "soft"}},
+        {"edge of 11 ms", {"--ramp-ms", "11"}},
+        {"edge of 0 ms", {"--ramp-ms", "0"}},
+        {"character speed 61", {"--char-wpm", "61"}},
+        {"character speed below the speed", {"--wpm", "20", "--char-wpm", "10"}},
+        {"tone of 199 Hz", {"--tone", "199"}},
+        {"tone of 2001 Hz", {"--tone", "2001"}},
+        {"quality of no such name", {"--quality", "best"}},
+        {"ratio of 41 dB", {"--snr", "41"}},
+        {"ratio of -11 dB", {"--snr", "-11"}},
+        {"ratio that is no number", {"--snr", "loud"}},
+        {"ratio with more after it", {"--snr", "10dB"}},
+        {"bandwidth not offered", {"--bandwidth", "300"}},
+        {"fading of no such kind", {"--qsb", "medium"}},
+        {"static of no such kind", {"--qrn", "loud"}},
+        {"four other stations", {"--qrm", "4"}},
+        {"level control neither on nor off", {"--agc", "1"}},
     };
     for (const RejectRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -363,8 +363,8 @@ TEST(OutputOptionsTemplate, HasTheCaptionAndTheControlsInTabOrder) {
               (std::vector<int>{kWpmEdit,     3009,           3010,        3011,       3012,
                                 3030,         3031,           3032,        3033,       3039,
                                 3040,         3041,           kFarnsworth, kVoiceCues, kLowerBounds,
-                                kUpperBounds, kTimeLimitEdit, kWaveFiles,  kCheckCopy, kIdOk,
-                                kIdCancel}));
+                                kUpperBounds, kTimeLimitEdit, kWaveFiles,  kSound,     kCheckCopy,
+                                kIdOk,        kIdCancel}));
 }
 
 }  // namespace

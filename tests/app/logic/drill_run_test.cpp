@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/logic/drill_run.h"
+#include "app/logic/sound_stages.h"
 #include "logic_fixture.h"
 #include "synth/char_speed.h"
 
@@ -142,8 +143,9 @@ struct LadderCase {
     const char* name;
     std::uint16_t wpm;
     std::int32_t farns;
-    int clean;   // texts scored clean
-    int errors;  // then texts scored with an error
+    std::uint16_t charWpm;  // the character speed chosen for Farnsworth spacing
+    int clean;              // texts scored clean
+    int errors;             // then texts scored with an error
     std::uint16_t expectedWpm;
     std::uint16_t expectedCharWpm;
 };
@@ -161,6 +163,7 @@ TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
     p.settings.Voice = 0;
     p.settings.Wpm = c.wpm;
     p.settings.Farns = c.farns;
+    p.settings.CharWpm = c.charWpm;
     p.settings.Ladder = 1;
     p.textLimit = 3;
     startStop(p, shell);
@@ -170,7 +173,9 @@ TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
     for (int i = 0; i < c.clean; ++i) drillTextScored(p, scored("KMRS", 0));
     for (int i = 0; i < c.errors; ++i) drillTextScored(p, scored("KMRS", 1));
     const SendTiming first = p.renderer.timing;
-    EXPECT_TRUE(sameTiming(first, computeSendTiming(c.wpm, c.farns)))
+    const bool chosenCharSpeed = c.farns == 1 && c.charWpm != kClassicCharWpm;
+    EXPECT_TRUE(sameTiming(first, chosenCharSpeed ? computeCharSpeedTiming(c.wpm, c.charWpm).timing
+                                                  : computeSendTiming(c.wpm, c.farns)))
         << "the text playing keeps its speed";
     while (p.textsCompleted < 1 && step()) {
     }
@@ -185,13 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, Ladder,
     ::testing::Values(
         // +0.25 four times: one word per minute faster; the characters go along at plain speed.
-        LadderCase{"FourCleanTextsAddOne", 20, 0, 4, 0, 21, 21},
+        LadderCase{"FourCleanTextsAddOne", 20, 0, 15, 4, 0, 21, 21},
         // -2.25 twice: 15.5, rounded to 16; the characters stay at 20.
-        LadderCase{"TwoErrorsTakeFourAndAHalf", 20, 0, 0, 2, 16, 20},
+        LadderCase{"TwoErrorsTakeFourAndAHalf", 20, 0, 15, 0, 2, 16, 20},
         // Farnsworth at 10: characters at 15 stay there while the overall speed falls.
-        LadderCase{"FarnsworthCharactersStay", 10, 1, 0, 1, 8, 15},
+        LadderCase{"FarnsworthCharactersStay", 10, 1, 15, 0, 1, 8, 15},
+        // A character speed chosen for Farnsworth spacing is the one kept.
+        LadderCase{"FarnsworthChosenCharacterSpeedStays", 10, 1, 25, 0, 1, 8, 25},
+        // Without Farnsworth spacing the chosen character speed plays no part.
+        LadderCase{"ChosenCharacterSpeedNeedsFarnsworth", 20, 0, 25, 0, 2, 16, 20},
         // The floor of the speeds offered.
-        LadderCase{"NeverBelowFive", 6, 0, 0, 3, 5, 6}),
+        LadderCase{"NeverBelowFive", 6, 0, 15, 0, 3, 5, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogicTest, InstantRecognitionSendsSingleCharactersFastWithTheSpeedsGaps) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
+#include <numbers>
+
+#include <cmath>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -101,6 +107,37 @@ TEST_F(VoiceBankTest, FileWith57ClipsLoadsAndEveryClipIsExactlyItsBytes) {
         EXPECT_TRUE(std::equal(clips[index].begin(), clips[index].end(), buffer.samples.begin()))
             << "character " << ch;
     }
+}
+
+TEST_F(VoiceBankTest, ClipsResampledToTheHighRateKeepTheirLengthAndTheirSound) {
+    // Each clip a 400 Hz tone of a length of its own.
+    std::vector<std::vector<std::uint8_t>> clips;
+    for (int i = 0; i < kVoiceClipsUsed; ++i) {
+        std::vector<std::uint8_t> clip(800 + 10 * i);
+        for (std::size_t n = 0; n < clip.size(); ++n)
+            clip[n] = static_cast<std::uint8_t>(
+                std::lround(127 + 100 * std::sin(2 * std::numbers::pi * 400 * n / 8000.0)));
+        clips.push_back(std::move(clip));
+    }
+    writeVoiceFile(encodeVoiceFile(clips));
+    load();
+    ASSERT_TRUE(bank.loaded);
+    const WideVoice wide = resampleVoiceBank(bank, 48000);
+    EXPECT_EQ(wide.rate, 48000u);
+    for (std::uint8_t index = 0; index < kCodeCount; ++index) {
+        const auto ch = static_cast<std::uint8_t>(codeCharacter(index));
+        const std::span<const float> clip = wideVoiceClip(wide, ch);
+        ASSERT_EQ(clip.size(), 6 * clips[index].size()) << "character " << ch;
+        // Away from the clip's ends, every sixth sample is the clip's own, and the ones between
+        // follow the tone.
+        double worst = 0;
+        for (std::size_t n = 600; n + 600 < clip.size(); ++n) {
+            const double want = 100.0 / 127 * std::sin(2 * std::numbers::pi * 400 * n / 48000.0);
+            worst = std::max(worst, std::abs(clip[n] - want));
+        }
+        EXPECT_LT(worst, 0.02) << "character " << ch;
+    }
+    EXPECT_EQ(resampleVoiceBank(VoiceBank{}, 48000).rate, 0u);
 }
 
 TEST_F(VoiceBankTest, CharacterWithoutCodeIndexGetsTheErrorSignalClip) {
