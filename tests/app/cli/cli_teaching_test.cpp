@@ -158,12 +158,15 @@ TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
     const auto table = std::find(out.begin(), out.end(), "Instant recognition");
     ASSERT_NE(table, out.end()) << r.out;
     ASSERT_GE(out.end() - table, 4) << r.out;
-    // The header, then a row for K and one for M, each with a median response in seconds.
+    // The header, then a row for K and one for M. The whole copy is in the pipe before the
+    // first sound, so every key comes before its character was heard: none is a response, and
+    // the median column says so ("-") rather than showing a time below zero. (The desktop's
+    // test types after the sound and reads the medians.)
     for (const char* c : {"K", "M"}) {
         const auto row = std::find_if(
             table + 2, out.end(), [&](const std::string& line) { return line.rfind(c, 0) == 0; });
         ASSERT_NE(row, out.end()) << c << '\n' << r.out;
-        EXPECT_EQ(row->back(), 's') << *row;
+        EXPECT_EQ(row->back(), '-') << *row;
     }
 }
 
