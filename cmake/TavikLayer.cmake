@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each target sees only its own headers and those of the targets it links: the headers of a
 # folder are reachable as "folder/name.h" through an include root of that target alone (a folder
 # of links in the build tree), never through the source root. So a header of a layer that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer key of a run: every text sent, with when it sounds in the recording, exact to the
 // sample: from the first sound of its first character to the last of its last. Written as

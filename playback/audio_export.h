@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run's sound written as the user's player wants it: WAV at 8 or 16 bits, FLAC, Ogg Vorbis,
 // Opus or MP3, at the recording's 8000 Hz or resampled, with a title tag, to a file or to

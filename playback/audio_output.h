@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio device seam: a wave-output device that plays queued buffers of mono samples in the
 // format it was opened at (8000 Hz unsigned 8-bit as ever, or 48000 Hz signed 16-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One output buffer of the wave-output device: its header and its samples. A buffer is
 // identified by &header.

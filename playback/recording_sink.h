@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Receivers of the run's sound as it is queued, beside the WAV recorder: an encoder writing
 // another format, an answer key noting when each text sounds. Each buffer comes with what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A wave-output device without sound hardware: queued buffers "play" against a manual clock
 // that the caller steps, at 8 samples per millisecond. Nothing happens in real time and no

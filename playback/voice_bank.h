@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Voice cues: the spoken name of every character, loaded from "voice.iwv".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/wav_recorder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records everything a run sends into a WAV file: mono PCM in the device's format, 8000 Hz
 // unsigned 8-bit as ever, or 48000 Hz signed 16-bit.

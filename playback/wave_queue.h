@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The queue of a wave-output device: the buffers it plays back to back, how far the head buffer
 // has played, and the notifications posted and not yet taken. Both backends keep their queue in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Band conditions as a receiver hears them. The wanted signal, the other stations, the noise
 // and the static are added at complex baseband (0 Hz is the tone pitch) at 8000 samples per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Farnsworth timing at a free character speed: the characters at charWpm, the gaps between
 // characters and words stretched so that the standard word PARIS takes the time of the overall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The characters the program can send, keyed by code index: every fact the program keeps about
 // a character stands in its one row. The code table by character, the Pick letters boxes, the

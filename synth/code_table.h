@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Morse code table by character: every character code from space (32) to underscore (95),
 // its element pattern, its code index and the text shown for it on screen, all taken from the

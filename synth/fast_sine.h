@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tone samples from phases: out[i] = whole part of (sin(phase[i]) + 1.0) * 127.0, with the
 // double-precision sine of the C library, byte for byte.

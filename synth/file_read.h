@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the files the program takes from outside. Only a regular file is read: the open never
 // blocks (a named pipe given as a file cannot hang the program), and every read has a bound, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shaped keying: characters rendered with soft edges at the classic rate or a multiple of it,
 // as complex baseband around the tone pitch, then brought to the pitch and quantised.

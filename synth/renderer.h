@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone renderer: one character, one pause or one voice clip per sample buffer, always
 // written from sample 0.

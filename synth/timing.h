@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Send timing: the four sample counts (at 8000 samples per second) from which every dit, dah
 // and gap is built, with plain or Farnsworth spacing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a test of the build named by BUILD_DIR has a name that changes between builds or
 # does not say which row it runs: a parameter's bytes, a "GetParam()" value or a bare row index.
 # A failed test can then always be run again by the name ctest printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking a learner's copy: the typed text is read as characters, blanks and "missed one"
 // marks, aligned as a whole against everything that was sent (a global alignment with affine gap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result of a checked run as a JSON document (its fields are described in
 // docs/copy-report.md).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The current text: what is being sent (SendText, always ending in one space) and what is
 // shown for it (DisplayText).

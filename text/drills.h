@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drills on what the learner misses. A learner model keeps, for each character, an estimate of
 // its error rate that forgets old results, its recent response times and what it was copied as;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Letter groups (mode 0) and grid squares (mode 1).
 #include <cstdint>

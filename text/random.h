@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one pseudo-random sequence, a linear congruential generator shared by the
 // group, grid and random-line generators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The selection list: the code indices from which letter groups are drawn, and the fixed
 // learning order in which a learner takes characters up.

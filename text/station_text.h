@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the other stations of the band send: lines of the shipped QSO files, a few words of the
 // word files, and calls made up at random (a CQ, a contest exchange). Every choice is drawn from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Word/phrase and QSO files: the whole file in memory, its line index, and random lines.
 #include <array>

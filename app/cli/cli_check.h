@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tavik-cli's checking of the learner's copy: the copy read whole or typed along in the
 // terminal, the marks and summary printed, and the history's statistics.

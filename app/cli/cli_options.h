@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options of tavik-cli, as read from the command line and before they are applied to the
 // program state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/cli_run.h"
 
 #include <sys/stat.h>
@@ -599,13 +600,13 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
         if (!out) {
             err << kPrefix << "--key " << path << ": " << reason() << '\n';
             out.close();
-            std::remove(part.c_str());
+            (void)std::remove(part.c_str());
             return false;
         }
     }
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         err << kPrefix << "--key " << path << ": " << reason() << '\n';
-        std::remove(part.c_str());
+        (void)std::remove(part.c_str());
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tavik-cli: the command line applied to the program state, and the run loop that drives the
 // program logic over an audio device until the run ends.

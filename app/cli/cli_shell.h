@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's shell: messages go to standard error as "tavik-cli: <text>", the text file
 // chooser answers with the file named on the command line, and with --show every text the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli: the program logic without a window, on the simulated device (as fast as the
 // machine can) or, with --play, on the sound device in real time.
 #include <pthread.h>

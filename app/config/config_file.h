@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The configuration file "tavik.ini": section "Settings" with the fourteen settings, section
 // "Codes" with one 0/1 key per code index for the letter-group selection, and section "Tavik"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the desktop program keeps between runs beyond the practice settings: the window's place,
 // the text size of the QSO box, the last file chosen in each file mode and whether changed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows profile (INI) text, read and edited line by line. Section and key names compare
 // without regard to case; the first section of a name and the first key of a name in it are the

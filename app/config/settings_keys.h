@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings keys of tavik.ini, one row each: the section and name, the kind of value, the
 // field of the record that holds it, what the dialogs and options offer, and how a value in the

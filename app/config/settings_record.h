@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user settings, named as their keys in the configuration file. A plain record:
 // every layer reads the fields it needs when it needs them; only the configuration file, the

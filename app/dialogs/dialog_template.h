@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of a dialog as a table of its controls, in dialog units and in tab order. The
 // widgets are built from these tables; the behaviour lives in the dialogs' own records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Mode dialog ("Mode", "Mode Select"), which chooses the practice mode of the next START,
 // and the About box ("AboutBox").

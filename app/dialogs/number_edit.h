@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edits that hold a number, and the up-down arrows attached to them.
 #include <cstdint>

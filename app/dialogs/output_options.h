@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Output options dialog ("SetGen", "Code Output Configuration"): speed, tone, group size,
 // long text display, Farnsworth spacing, voice cues, WAV recording, grid bounds and the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Pick letters dialog ("SelectCode", "Select Codes List"): the characters of the random
 // letter groups, by check box or as the first LrnNum characters of the learning order, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Sound dialog, opened from the Output options dialog: how the code is keyed (edges, the
 // character speed, any tone), the output quality and the band conditions, with presets.

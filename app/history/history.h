@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The learner's practice history: every checked run with its settings and time, every sent
 // character with its outcome, what was copied for it and how long the answer took. Kept in an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wave-output device of a practice run: opening it with its two buffers, queueing, reset
 // and close, and the practice time limit. Every call is made on the logic thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/logic/copy_session.h"
 
 #include <algorithm>
@@ -22,8 +23,11 @@ void SentCollector::begin() {
 }
 
 double SentCollector::secondsAt(std::uint32_t tick) const {
-    // Unsigned distance, so a run across the counter's wrap still counts forward.
-    return static_cast<double>(static_cast<std::uint32_t>(tick - startTick_)) / 1000.0;
+    // The distance taken modulo the counter and read as signed: a run across the counter's wrap
+    // still counts forward, and a key stamped before the run began (typed ahead) is before it,
+    // not 49 days after.
+    const auto ms = static_cast<std::int32_t>(static_cast<std::uint32_t>(tick - startTick_));
+    return static_cast<double>(ms) / 1000.0;
 }
 
 void SentCollector::append(const std::uint8_t* samples, std::uint32_t count,

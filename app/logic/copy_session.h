@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking the learner's copy of a run. What the run sends is collected from its buffers as
 // they are queued: each text's characters and the moment each character's sound ends on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The learning course: the learner practises the first LrnNum characters of the learning order
 // and, when the course gate says so after a checked run, takes the next one with one click.

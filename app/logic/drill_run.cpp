@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/logic/drill_run.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drills and the speed ladder in a run. A drill chosen with letter groups draws every group
 // from a random generator of its own and learns from every text the copy check scores; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter groups and grid squares: each text is sent one character per buffer, shown once its
 // trailing space has been heard, then named clip by clip by the voice cues or followed by the
 // two-second pause, and the next text starts in the two idle buffers.

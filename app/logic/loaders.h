@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files and the device a run needs, as the user meets them: each loader's result turned into
 // its message, its warning beep and, for the text files, the file chooser. The loaders below the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program logic: what the main window does with each user command and each device
 // notification, as plain functions over the state aggregate. The Qt main window and the

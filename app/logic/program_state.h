@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide records of the program, gathered in one aggregate that is passed by
 // reference. Nothing here is global: tests and the command line each make their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two-buffer pump that both sequencers drive. A text goes out as a sequence of items (its
 // characters, or the clips naming them), one item per buffer, the two buffers taking turns; a

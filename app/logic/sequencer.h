@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two sequencers that keep the device fed: the group sequencer for letter groups and grid
 // squares (modes 0 and 1), the text sequencer for lines of a text file (modes 2 and 3). Both are

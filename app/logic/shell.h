@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface seam. The platform-neutral program logic reaches the window only through
 // this interface; the Qt main window and the command line each implement it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound of a run: which way each item is made from the settings, and the state that way
 // carries from buffer to buffer.

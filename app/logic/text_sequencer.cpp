@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of a word/phrase file (mode 2) or a QSO file (mode 3), one character per buffer. The
 // line is shown before, word by word during, or after its sending; a character counts as heard
 // when the buffer carrying it comes back, so the display follows the sound. Mode 2 follows every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop side of checking the learner's copy: the copy field along the bottom of the main
 // window with the marks of the texts typed past above it, the run's result, and the Progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's language for the texts the core hands to the desktop program. The core knows no Qt:
 // its dialog captions and its messages are plain English strings. This layer keeps a table of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the desktop program runs its modal dialogs, message boxes and file choosers. The program
 // uses execDialog; the widget tests put in a runner that answers each dialog at once, so no

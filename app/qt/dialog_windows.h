@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four dialogs of the menu, each a TemplateDialog that mirrors its logic record: every user
 // action goes to the dialog's logic, and the widgets are then refreshed from the record.

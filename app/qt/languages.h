@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program in the user's language: Qt's own texts (the buttons of message boxes, the file
 // chooser) and Tavik's, from tavik_<language>.qm in the first of these folders that has one:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop program's main window: the START/STOP button (9001), the Next button (9002), the
 // read-only text box (9003), the painted DisplayText and the menu. It owns the program state and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window per settings file: the first program started on a tavik.ini listens on a local
 // socket named after that file; a second one started on the same file asks the first to come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals that ask the desktop program to end (SIGHUP when the session or terminal goes,
 // SIGINT, SIGQUIT, SIGTERM at logout) brought into the Qt event loop. A handler may do almost

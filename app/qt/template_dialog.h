@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog built from a DialogTemplate: every control at its place in dialog units, named by its
 // id (objectName "3053"), in the template's tab order, with an accessible name. Enter presses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the drills and the learning course take from the practice history: the learner model
 // (every character's recent results replayed oldest first, with its spaced-practice box), the

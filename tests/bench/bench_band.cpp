@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast-forward rendering with shaped keying and every band condition on: the keyer, the band
 // (noise, fading, static, three other stations, the filter, the level control, interpolation
 // to the output rate, the pitch) and the quantiser, character by character as a run plays.

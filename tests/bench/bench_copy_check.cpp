@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking the copy of a 5000-character run (five-letter groups) at several error rates, and
 // of a copy that stops halfway (the band then follows where the copy stops).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the drills' texts: a five-character group of the weak-character and confused-pairs
 // drills from a learner model of a 40-character set with some history, and a learner model
 // brought up to date with one scored group.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A year of daily practice in the history: 365 runs of 1000 characters in five-letter groups,
 // one text per group, written through the history as a checked run writes it. Reports the
 // file's size and times opening the file with its first query (the per-character table), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak resident memory of tavik-cli's own run: letter groups with voice cues on the simulated
 // device, recorded to a file, for a short and a very long run. Each run goes in a fresh process
 // of this program, so that one run's peak never shows in the other's figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the tone renderer beside the floor of a renderer that calls the C library's
 // sine for every tone sample, and of each tone kernel alone.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole fast-forward practice runs through tavik-cli's own path: the command line is read and
 // run by runCommandLine on a simulated device built as the program's main builds it. One hour of
 // letter groups with voice cues from a synthetic voice file.

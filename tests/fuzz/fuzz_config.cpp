@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file on arbitrary text: loading gives only values the program can use, and
 // saving then loading again gives back exactly the same settings and selection. (That a second
 // save of the saved text changes nothing is checked by the configuration tests on hand-written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files, without the fuzzer: the regression inputs and the seed corpus
 // run with the normal tests. Arguments are files or folders of files.
 #include <cstdint>

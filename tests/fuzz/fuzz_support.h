@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the fuzz targets: the loaders read files, so each input is written to a
 // file of its own in a private temporary folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text file loader, its line index and random lines on arbitrary bytes: every line drawn is
 // at most 800 characters, ends in exactly one added space when needed, and its display fits.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice file loader on arbitrary bytes: it either refuses the file with a message and turns
 // voice cues off, or every clip it then hands out lies inside the sample block and fits a buffer.
 #include "fuzz_support.h"

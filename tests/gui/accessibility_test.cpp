@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the window and the dialogs: every control it can act on or read
 // carries a name, and the practice text shown is told as the area's description.
 #include <QAccessible>

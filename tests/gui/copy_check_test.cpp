@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking the learner's copy in the desktop program: a copy typed with key clicks into a
 // running practice on the simulated device, the run's result, the paper copy and the Progress
 // window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built desktop program ended by the signals of a session: it closes by itself and tells
 // which signal ended it, rather than being killed by it.
 #include <fcntl.h>

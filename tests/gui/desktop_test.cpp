@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a desktop user meets it: focus, shortcuts, the close prompt, the status line
 // and how the practice text is laid out.
 #include <QAction>

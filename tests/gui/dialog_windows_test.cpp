@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt dialogs pass what the user does to their logic and show its results.
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window over the simulated device in a fresh program folder. Every modal dialog, message
 // box and file chooser goes to the test's runner, which answers at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus and dialogs by keyboard alone: an Alt+letter of its own for every item, Tab through
 // radio groups, the first focus, and dialogs larger than the screen.
 #include <QAbstractButton>

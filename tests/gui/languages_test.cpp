@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in German: the translations are built beside the program and loaded for the
 // user's language, every caption and message of the core has its translation, and a message's
 // path and reason survive its translation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget tests need one QApplication; they run on the offscreen platform unless told
 // otherwise, so they never need a display.
 #include <gtest/gtest.h>

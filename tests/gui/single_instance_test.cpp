@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per settings file: a second start on the same file reaches the first.
 #include <QSignalSpy>
 #include <filesystem>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs lupdate over the desktop program's sources into a copy of each translation and fails
 # when a text has no translation there (a new or changed tr() text, or a dropped one).
 file(GLOB ts_files ${SOURCE_DIR}/app/qt/translations/*.ts)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound device that vanishes, hangs or cannot be opened, under whole programs on the simulated
 // device: the practice stops through the normal stop path with one clear message, no buffer is
 // released while the device holds it, the recording is complete, and the next START tries again.

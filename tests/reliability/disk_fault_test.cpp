@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording onto a disk that fails: the practice plays on in full, the user is told once (at
 // START when nothing can be opened, when the run stops when a file was cut short), and a file
 // already begun keeps a valid header for what it holds. Then the same on a real full or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long and repeated runs on the simulated device: thousands of runs stopped at random moments
 // leave nothing behind (the AddressSanitizer build finds any leak), and a day of recorded
 // practice keeps the file's sizes right while memory stays flat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reliability tests share: a check that a stopped program has left nothing behind, file
 // operations that fail like a full disk, and a small tmpfs for the faults of a real file system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run must sound like and show, built straight from the generators and the renderer,
 // independently of the sequencers: each text's characters, then its voice clips or the pause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths that name something other than a readable regular file of a sensible size, for the tests
 // of every loader, and a guard that turns a load that blocks into a failure instead of a hang.

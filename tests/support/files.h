@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole files read and written by the tests, and the WAV files of the recorder read back.
 #include <gtest/gtest.h>

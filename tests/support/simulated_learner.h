@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated learner for the drills' tests and benchmark: each character has an error rate, a
 // response time and, optionally, one character it is mostly mistaken for. The learner copies a

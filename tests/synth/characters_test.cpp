@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character table by code index against the hand-written reference: the written patterns,
 // their stored form, and the facts the other parts of the program take from a row.
 #include "synth/characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code table written out by hand, Morse as dots and dashes, for checking the packed
 // patterns of the program's own table and for the reference renderer of the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measuring recordings: a radix-2 FFT, an averaged power spectrum and the envelope of a tone of
 // known pitch, for the tests of shaped keying and band conditions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many characters a simulated learner needs, drilled on what they miss against uniform
 // letter groups, until every character of a ten-character set is copied above 90 %.
 #include <gtest/gtest.h>

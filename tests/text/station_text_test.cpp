@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the other stations of the band send: lines of the QSO and word files in capitals with
 // nothing unsendable, made-up calls of the usual shape, and the same texts for the same seed.
 #include "text/station_text.h"

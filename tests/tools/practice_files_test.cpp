@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped practice files: the generated ones are what the generator makes from their seeds,
 // and every file is one the program loads whole, draws every line of, and can send.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain that turns speech into voice-cue clips, on made-up recordings.
 #ifdef TAVIK_HAVE_VOICE_CLIP
 

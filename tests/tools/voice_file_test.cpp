@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice cue file the build speaks, read back by the program's own loader.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the window while a copy is typed along, the run's result, the Progress window and its
 // heat map into PNG files, over a history of a few weeks of made-up practice (the same every
 // time: a fixed seed).

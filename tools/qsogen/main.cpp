@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qsogen: writes practice QSO and call-sign files. One file from a style and a seed, or, with
 // --shipped, every file the program ships below a data folder.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/qsogen/qso_generator.h"
 
 #include <cstdio>

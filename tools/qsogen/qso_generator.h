@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Practice text for the QSO and call-sign files: whole contacts between two made-up stations,
 // one transmission a line, built from templates and random parts. The generator draws from its

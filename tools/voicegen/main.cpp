@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voicegen: speaks the name of every character with espeak-ng and writes the voice cue file.
 #include <espeak-ng/speak_lib.h>
 #include <CLI/CLI.hpp>

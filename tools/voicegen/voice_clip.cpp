@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/voicegen/voice_clip.h"
 
 #include <soxr.h>

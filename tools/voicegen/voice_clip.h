@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning synthesised speech into voice-cue clips: the spoken name of each code index, and the
 // chain that makes a clip of the program's sample format from a recording at any rate

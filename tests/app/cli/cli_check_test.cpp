@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli checking the learner's copy: a run of known texts (its seed) against copies with
 // planted errors, the marks and summary printed, the JSON report, the history kept beside the
 // settings and its statistics, and typing along while the run plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli --drill: letter groups drawn from the practice history, the same again for the same
 // seed and history, and refused where a drill cannot go.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tavik-cli writes besides the plain recording: other audio formats and rates decoded back
 // and held against the run's own samples, answer keys against the sound's timing, text sent
 // in order, the field's short options, and the messages of runs that cannot go as asked.

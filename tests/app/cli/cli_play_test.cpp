@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tavik-cli with --play on SDL's disk audio driver: what reaches the "sound card" is
 // what the program recorded, in order, with no gap inside a text.
 #include <gtest/gtest.h>

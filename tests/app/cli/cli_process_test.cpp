@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tavik-cli as a process of its own: killed while it records, racing another one for
 // the next numbered file, and recording under a file-size limit that cuts the file short.
 #include <gtest/gtest.h>

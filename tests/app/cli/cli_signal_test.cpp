@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tavik-cli ended by the signals of a terminal and a session: whatever the signal, and
 // however often it comes, the recording is completed and the status tells which signal it was.
 #include <gtest/gtest.h>

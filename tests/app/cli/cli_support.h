@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the command-line tests: a temporary program folder and a run of the command line
 // on a simulated device with captured streams.

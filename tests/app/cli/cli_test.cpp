@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line on the simulated device: what it refuses, how it sets up the program, and
 // what a run sends, records and prints.
 #include <gtest/gtest.h>

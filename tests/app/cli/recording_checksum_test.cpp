@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded runs of every mode, pinned by the checksums of their recordings and of what they show:
 // a change to the sequencers, the generators or the renderer that alters a single sample or the
 // order of the shown texts changes a checksum here.

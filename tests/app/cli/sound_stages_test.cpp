@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound options of tavik-cli, measured from the recordings they make: keying edges at their
 // half-amplitude widths, the character speed, a free tone, the noise at its signal-to-noise
 // ratio, the band's own seed; and the built-in values, given as options, change no byte.

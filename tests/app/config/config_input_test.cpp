@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file when tavik.ini is not a plain, writable regular file: what is loaded,
 // what a save refuses, and what it leaves in place.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings key table: each key reaches its own field, the file and --set read a value alike,
 // and a key of the program's own section leaves a file that does not hold it as it was.
 #include "app/config/settings_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sound dialog's logic: what it shows of the settings, what the presets set, what OK stores
 // and what it refuses.
 #include "app/dialogs/sound_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a run's copy in the program logic: when each character's sound ends, texts cut by
 // STOP, typing along with response times, each scored text written to the history at once,
 // and the paper copy.
@@ -45,6 +46,28 @@ std::string copyOf(const SentText& t) {
         if (c != ' ') copy += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return copy + " ";
+}
+
+// A tick is read against the run's start across the millisecond counter's wrap, and a key
+// stamped before the run began lies before it.
+TEST(SentCollectorClock, SecondsCountFromTheStartAcrossTheWrapAndBeforeIt) {
+    struct Case {
+        const char* name;
+        std::uint32_t start, tick;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"plain", 1000, 3500, 2.5},
+        {"across the wrap", 0xFFFFFC18u, 1500, 2.5},
+        {"before the start", 5000, 4250, -0.75},
+        {"before the start across the wrap", 200, 0xFFFFFF38u, -0.4},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t now = c.start;
+        SentCollector collector([&now] { return now; });
+        collector.begin();
+        EXPECT_DOUBLE_EQ(collector.secondsAt(c.tick), c.seconds) << c.name;
+    }
 }
 
 TEST_F(CopySessionTest, EachCharactersSoundEndsWhereTheRecordingSaysItsTextEnds) {

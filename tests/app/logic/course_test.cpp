@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learning course: recognising a run of the course, and taking the next character.
 #include "app/logic/course.h"
 

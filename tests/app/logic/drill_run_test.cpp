@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drills and the speed ladder in whole runs on the simulated device: which texts a drill sends,
 // what stays untouched without one, and the speed the ladder gives the next text.
 #include <map>

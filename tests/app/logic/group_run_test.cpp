@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs in the group modes on the simulated device: what is heard, recorded and shown.
 #include <cerrno>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole program on the simulated device, with helpers to step it one notification at a time
 // and to build, independently of the sequencers, what a run must sound like.

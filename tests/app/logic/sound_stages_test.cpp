@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound stages as the program chooses them from the settings: the timing of a run, the
 // path each item takes, and START refusing a character speed slower than the text.
 #include "app/logic/sound_stages.h"

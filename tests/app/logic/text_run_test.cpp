@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs in the file modes: the text box and the painted line follow what has been heard, mode 3
 // waits for Next with nothing queued, and the stop and close paths while it waits.
 #include "logic_fixture.h"

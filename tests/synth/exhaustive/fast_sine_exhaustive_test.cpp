@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every tone kernel against the C library's sine over the phases tones really run through:
 // ten million samples of each tone's running phase from 0, and ten million random phases.
 // Built optimised even in a Debug build.
