@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Letter groups and grid squares: each text is sent one character per buffer, shown once its
 // trailing space has been heard, then named clip by clip by the voice cues or followed by the
-// two-second pause, and the next text starts in the two idle buffers.
+// two-second pause, and the next text starts in the two idle buffers. In instant recognition the
+// voice names the character only after the pause, so the learner answers before hearing it.
+#include <utility>
+
 #include "app/logic/audio_device.h"
 #include "app/logic/pump.h"
 #include "app/logic/sequencer.h"
@@ -24,6 +27,18 @@ void newText(ProgramState& p) {
 bool cuesWanted(const ProgramState& p) {
     // A text that is only its trailing space has nothing to name: it gets the pause.
     return p.settings.Voice == 1 && p.voice.loaded && p.text.sendLength > 1;
+}
+
+// Instant recognition asks the learner first: the clips wait for the pause.
+bool namedAfterTheAnswer(const ProgramState& p) {
+    return recognitionDrillOf(p) != nullptr;
+}
+
+void startCues(ProgramState& p, WaveHeader* b) {
+    GroupSequencerState& g = p.group;
+    --p.text.sendLength;  // the trailing space is not named
+    g.cuePhase = true;
+    startSequence(p, g.pump, g.pump.parked, b, ItemKind::Clip, p.text.sendLength);
 }
 
 void nextText(ProgramState& p, Shell& shell, WaveHeader* returned) {
@@ -52,16 +67,19 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
             }
             p.flags.showText = true;
             shell.repaint();
-            if (cuesWanted(p)) {
-                --p.text.sendLength;  // the trailing space is not named
-                g.cuePhase = true;
-                startSequence(p, g.pump, g.pump.parked, b, ItemKind::Clip, p.text.sendLength);
+            if (cuesWanted(p) && !namedAfterTheAnswer(p)) {
+                startCues(p, b);
             } else {
+                g.answerPause = cuesWanted(p);
                 holdWithPause(p, g.pump, b);
             }
             break;
         case Returned::Held:
-            nextText(p, shell, b);
+            if (std::exchange(g.answerPause, false) && !p.flags.stopped) {
+                startCues(p, b);
+            } else {
+                nextText(p, shell, b);
+            }
             break;
         case Returned::Parked:
             break;

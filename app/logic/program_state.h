@@ -58,7 +58,8 @@ struct PumpState {
 
 struct GroupSequencerState {
     PumpState pump;
-    bool cuePhase = false;  // the sequence is the clips naming the text, not its characters
+    bool cuePhase = false;     // the sequence is the clips naming the text, not its characters
+    bool answerPause = false;  // the pause before the clips: the learner's time to answer
 };
 
 struct TextSequencerState {

@@ -8,6 +8,7 @@
 #include "app/logic/drill_run.h"
 #include "app/logic/sound_stages.h"
 #include "logic_fixture.h"
+#include "playback/voice_bank.h"
 #include "synth/char_speed.h"
 
 namespace tavik::testing {
@@ -221,6 +222,83 @@ TEST_F(LogicTest, InstantRecognitionSendsSingleCharactersFastWithTheSpeedsGaps) 
         sameTiming(p.renderer.timing, computeCharSpeedTiming(13, kRecognitionCharWpm).timing));
     runToEnd();
     for (const auto& [index, text] : sink.texts) EXPECT_EQ(text.size(), 2u) << text;
+}
+
+// What each text of a run queues, in order: c a character (or the closing space), p the pause,
+// v a clip of the voice.
+struct KindsSink : RecordingSink {
+    std::map<std::uint32_t, std::string> texts;
+    void append(const std::uint8_t*, std::uint32_t, const SentBuffer& what) override {
+        static constexpr char kLetters[] = {'c', 'p', 'v'};
+        texts[what.text] += kLetters[static_cast<int>(what.kind)];
+    }
+};
+
+struct VoiceOrderCase {
+    const char* name;
+    DrillChoice drill;
+    std::uint16_t groupLength;
+    std::string each;  // what every text queues
+};
+
+void PrintTo(const VoiceOrderCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class VoiceOrder : public LogicTest, public ::testing::WithParamInterface<VoiceOrderCase> {};
+
+// The voice names a group right after it was heard, but in instant recognition only after the
+// pause in which the learner answers, so it never gives the answer away.
+TEST_P(VoiceOrder, TheVoiceComesWhereTheDrillWantsIt) {
+    const VoiceOrderCase& c = GetParam();
+    writeFile(dir / "voice.iwv", [&] {
+        auto bytes =
+            encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    create(/*seed=*/3);
+    p.settings.OpMode = 0;
+    p.settings.Voice = 1;
+    p.settings.WdLen = c.groupLength;
+    p.settings.Drill = static_cast<std::uint16_t>(c.drill);
+    p.textLimit = 4;
+    KindsSink sink;
+    p.sinks.push_back(&sink);
+    startStop(p, shell);
+    runToEnd();
+    ASSERT_EQ(sink.texts.size(), 4u);
+    for (const auto& [index, kinds] : sink.texts) EXPECT_EQ(kinds, c.each) << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, VoiceOrder,
+    ::testing::Values(VoiceOrderCase{"GroupsNamedAtOnce", DrillChoice::None, 2, "cccvv"},
+                      VoiceOrderCase{"WeakGroupsNamedAtOnce", DrillChoice::Weak, 2, "cccvv"},
+                      VoiceOrderCase{"RecognitionNamedAfterTheAnswer", DrillChoice::Recognition, 2,
+                                     "ccpv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// STOP while the learner answers: the voice does not name the character any more.
+TEST_F(LogicTest, StopDuringTheAnswerPauseQueuesNoClip) {
+    writeFile(dir / "voice.iwv", [&] {
+        auto bytes =
+            encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    create(/*seed=*/3);
+    p.settings.OpMode = 0;
+    p.settings.Voice = 1;
+    p.settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+    KindsSink sink;
+    p.sinks.push_back(&sink);
+    startStop(p, shell);
+    for (int bound = 1000; !p.group.answerPause && bound > 0 && step(); --bound) {
+    }
+    ASSERT_TRUE(p.group.answerPause);
+    stopPractice(p, shell);
+    drain();
+    EXPECT_EQ(sink.texts[0], "ccp");
+    EXPECT_FALSE(p.device.handleOpen);
 }
 
 TEST_F(LogicTest, ScoredTextsTeachTheDrillOfTheRun) {
