@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace tavik {
 namespace {
@@ -202,17 +204,48 @@ int createReplacement(WavRecorder& recorder, const std::string& target, std::str
     return -1;
 }
 
-// The replacement holds its header and first samples: it takes the old file's place.
-void replaceTheOldFile(WavRecorder& recorder, const std::string& target) {
-    errno = 0;
-    if (::fdatasync(recorder.fd) == 0 && recorder.ops.rename &&
-        recorder.ops.rename(recorder.replacement.c_str(), target.c_str()) == 0) {
-        recorder.replacement.clear();
-        return;
+}  // namespace
+
+struct ReplacementJob {
+    std::atomic<bool> done{false};
+    bool replaced = false;  // set before done
+    int error = 0;          // errno of the flush or the rename that failed; set before done
+    std::thread thread;
+    ~ReplacementJob() {
+        if (thread.joinable()) thread.join();
     }
-    // The old file stays; the replacement goes when the recording is closed.
-    recorder.error = errno;
-    recorder.writeFailed = true;
+};
+
+namespace {
+
+// The replacement holds its header and first samples: once they are on disk it takes the old
+// file's place. The recording goes on into the same file meanwhile.
+void startReplacing(WavRecorder& recorder) {
+    auto job = std::make_shared<ReplacementJob>();
+    job->thread = std::thread([job = job.get(), fd = recorder.fd, rename = recorder.ops.rename,
+                               from = recorder.replacement, to = recorder.replaces] {
+        errno = 0;
+        job->replaced =
+            ::fdatasync(fd) == 0 && rename != nullptr && rename(from.c_str(), to.c_str()) == 0;
+        job->error = job->replaced ? 0 : errno;
+        job->done.store(true, std::memory_order_release);
+    });
+    recorder.replacing = std::move(job);
+}
+
+// Takes the replacement's outcome once it is known (with `wait`, waits for it). When it failed
+// the old file stays, the recording ends there, and the replacement goes at the close.
+void settleReplacement(WavRecorder& recorder, bool wait) {
+    if (!recorder.replacing) return;
+    if (!wait && !recorder.replacing->done.load(std::memory_order_acquire)) return;
+    recorder.replacing->thread.join();
+    if (recorder.replacing->replaced) {
+        recorder.replacement.clear();
+    } else {
+        recorder.error = recorder.replacing->error;
+        recorder.writeFailed = true;
+    }
+    recorder.replacing.reset();
 }
 
 }  // namespace
@@ -245,6 +278,7 @@ WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool over
 }
 
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count) {
+    settleReplacement(recorder, false);
     if (recorder.fd < 0 || recorder.full || recorder.writeFailed || count == 0) return;
     const std::uint32_t room = kMaxWavSampleBytes - recorder.total;
     if (count >= room) {
@@ -271,13 +305,15 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
         recorder.writeFailed = true;
         return;
     }
-    if (!failedBefore && !recorder.replacement.empty()) {
-        replaceTheOldFile(recorder, recorder.replaces);
+    if (!failedBefore && !recorder.replacement.empty() && !recorder.replacing) {
+        startReplacing(recorder);
     }
 }
 
 RecordingEnd closeWavFile(WavRecorder& recorder) {
     if (recorder.fd < 0) return RecordingEnd::NoRecording;
+    // The file stays open until the replacement's flush and rename are done with it.
+    settleReplacement(recorder, true);
     if (!writeHeader(recorder, recorder.total)) recorder.writeFailed = true;
     errno = 0;
     if (recorder.ops.close(recorder.fd) != 0) {

@@ -3,6 +3,7 @@
 // Records everything a run sends into a WAV file: mono PCM in the device's format, 8000 Hz
 // unsigned 8-bit as ever, or 48000 Hz signed 16-bit.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "playback/audio_output.h"
@@ -28,6 +29,9 @@ struct WavFileOps {
 };
 WavFileOps systemWavFileOps();
 
+// The replacement's flush to disk and its rename over the old file, on a thread of their own.
+struct ReplacementJob;
+
 struct WavRecorder {
     int fd = -1;                          // -1 while no recording is open
     std::uint32_t total = 0;              // sample bytes written since the file was opened
@@ -36,7 +40,11 @@ struct WavRecorder {
     // While a file the user named is being replaced: the new file beside it that is written
     // until it holds its first samples and is renamed over the old one. Empty otherwise.
     std::string replacement;
-    std::string replaces;      // the file the replacement takes the place of (a link's target)
+    std::string replaces;  // the file the replacement takes the place of (a link's target)
+    // Flushing the replacement to disk may take long on a busy disk, and the sound must not
+    // wait for it: the first append starts it on a thread of its own, and a later append (once it
+    // is done) or the close takes its outcome.
+    std::shared_ptr<ReplacementJob> replacing;
     bool full = false;         // appending stopped at the format's size limit
     bool writeFailed = false;  // a write failed or fell short: appending stopped there
     int error = 0;             // the system's reason (errno) of the last failure; 0 if none given
@@ -87,8 +95,8 @@ WavOpen beginWavFile(WavRecorder& recorder, const std::string& programDir);
 // Opens a file at a given path; with overwrite false an existing file is refused. With
 // overwrite an existing regular file (or one a link leads to) is kept until the new recording
 // has its header and first samples on disk: the recording goes to a new file beside it, which
-// takes its place then. Anything else at the path (a FIFO, a device, a folder) is refused and
-// left alone (NotRegular).
+// takes its place then (flushed and renamed beside the recording, which goes on meanwhile).
+// Anything else at the path (a FIFO, a device, a folder) is refused and left alone (NotRegular).
 WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool overwrite);
 // Writes the samples after those already written, then the header's sizes, so that the file
 // reads as a complete recording after every append; total grows by what the write reports.

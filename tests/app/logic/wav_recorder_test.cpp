@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/loaders.h"
@@ -494,6 +498,69 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"ARenameThatFailsKeepsIt", nullptr, renameAcrossDevices, 2, true,
                                   false, RecordingEnd::WriteFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rename that waits until the test lets it go, as a flush to a busy disk may: the recording
+// must not wait with it.
+struct HeldRename {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    bool releasedByTheWatch = false;
+};
+HeldRename heldRename;
+
+int renameWhenReleased(const char* from, const char* to) {
+    std::unique_lock lock(heldRename.mutex);
+    heldRename.entered = true;
+    heldRename.changed.notify_all();
+    heldRename.changed.wait(lock, [] { return heldRename.released; });
+    return ::rename(from, to);
+}
+
+TEST_F(WavRecorderTest, TheRecordingGoesOnWhileTheReplacementIsFlushedAndRenamed) {
+    heldRename.entered = heldRename.released = heldRename.releasedByTheWatch = false;
+    recorder_.ops.rename = renameWhenReleased;
+    const std::string path = (root_ / "out.wav").string();
+    const Bytes old = samples(500, 42);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(old.data()), static_cast<long>(old.size()));
+    }
+    ASSERT_TRUE(openWavFileAt(recorder_, shell_, path, true));
+    // Should an append wait for the rename, the watch lets it go after a while and says so.
+    std::thread watch([] {
+        std::unique_lock lock(heldRename.mutex);
+        if (!heldRename.changed.wait_for(lock, std::chrono::seconds(10),
+                                         [] { return heldRename.released; })) {
+            heldRename.releasedByTheWatch = true;
+            heldRename.released = true;
+            heldRename.changed.notify_all();
+        }
+    });
+    Bytes all;
+    for (int i = 0; i < 4; ++i) {
+        const Bytes b = samples(100, static_cast<std::uint8_t>(i));
+        append(recorder_, b);
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    {
+        std::unique_lock lock(heldRename.mutex);
+        heldRename.changed.wait(lock, [] { return heldRename.entered; });
+        EXPECT_FALSE(heldRename.releasedByTheWatch) << "an append waited for the rename";
+        // The old file is still whole while the rename waits.
+        EXPECT_EQ(readBytes(path), old);
+        heldRename.released = true;
+        heldRename.changed.notify_all();
+    }
+    watch.join();
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::Complete);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.wav"});
+    const Bytes file = readBytes(path);
+    ASSERT_EQ(file.size(), 44 + all.size());
+    EXPECT_EQ(le32(file, 40), all.size());
+    EXPECT_EQ(Bytes(file.begin() + 44, file.end()), all);
+}
 
 TEST_F(WavRecorderTest, ReplacingThroughALinkReplacesTheFileItLeadsTo) {
     const fs::path target = root_ / "target.wav";
