@@ -387,6 +387,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     status_->setAccessibleName(tr("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->setFocusPolicy(Qt::NoFocus);
+    // A narrow window gives the status line more lines rather than cutting it off.
+    status_->setWordWrap(true);
     statusBar()->setAccessibleName(tr("Status line"));
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(true);

@@ -182,6 +182,27 @@ TEST_F(DesktopTest, StatusLineShowsTheStateAndFollowsIt) {
     EXPECT_TRUE(status().contains(":") && status().contains("left")) << status().toStdString();
 }
 
+// In a narrow window the status line takes as many lines as it needs: nothing is cut off.
+TEST_F(DesktopTest, StatusLineWrapsInANarrowWindow) {
+    writeFile(dir / "tavik.ini",
+              "[Settings]\nOpMode=0\nWpm=10\nFarns=1\nLrnNum=12\nTimeLimit=5\nVoice=0\n[Codes]\n"
+              "Code_K=1\nCode_M=1\nCode_R=1\nCode_S=1\nCode_U=1\nCode_A=1\nCode_P=1\nCode_T=1\n"
+              "Code_L=1\nCode_O=1\nCode_W=1\nCode_I=1\n");
+    create();
+    window->show();
+    for (const int width : {1200, 420}) {
+        window->resize(width, 480);
+        settle();
+        const QLabel* label = window->statusLabel();
+        const QRect shown = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap | int(label->alignment()),
+            label->text());
+        EXPECT_LE(needed.height(), shown.height()) << width << ": " << status().toStdString();
+        EXPECT_LE(needed.width(), shown.width()) << width;
+    }
+}
+
 // The rows of the view's image (outside the buttons) that hold painted text, and the image.
 struct Painted {
     QImage image;
