@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include "app/logic/loaders.h"
 #include "app/qt/core_texts.h"
 #include "app/qt/languages.h"
+#include "app/qt/template_dialog.h"
 #include "gui/gui_fixture.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageCases,
                                                QLocale::German,
                                                true,
                                                {"&Einstellungen", "&Modus", "&Ansicht", "&Hilfe"},
-                                               "Zufällige Buchstabengruppen",
+                                               "Buchstabengruppen",
                                                "Speichern"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -130,6 +133,40 @@ TEST(CoreTexts, EveryDialogCaptionIsKnown) {
                 c.id == aboutbox::kVersionLine)
                 continue;
             EXPECT_TRUE(isKnown(c.text)) << layout->name << ": " << c.text;
+        }
+    }
+}
+
+// In every dialog, in English and in German, no control runs into another: a caption widened to
+// fit its text stops short of the buttons beside it. (A group box holds its controls, and an
+// edit's arrows sit on it: those are meant to meet.)
+TEST_F(Language, NoControlOfADialogRunsIntoAnother) {
+    for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::German)}) {
+        use(locale);
+        for (const DialogTemplate* layout :
+             {&modeTemplate(), &aboutTemplate(), &outputOptionsTemplate(), &pickLettersTemplate(),
+              &soundTemplate()}) {
+            TemplateDialog dialog(
+                *layout, [](QDialog&) { return 0; }, nullptr);
+            std::vector<QWidget*> shown;
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+                if (w->objectName().isEmpty() || qobject_cast<QGroupBox*>(w) != nullptr) continue;
+                if (qobject_cast<QAbstractButton*>(w) == nullptr &&
+                    qobject_cast<QLabel*>(w) == nullptr)
+                    continue;
+                shown.push_back(w);
+            }
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                    if (shown[i]->parentWidget() != shown[j]->parentWidget()) continue;
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << locale.name().toStdString() << " " << layout->name << ": "
+                        << shown[i]->objectName().toStdString() << " \""
+                        << shown[i]->accessibleName().toStdString() << "\" and "
+                        << shown[j]->objectName().toStdString() << " \""
+                        << shown[j]->accessibleName().toStdString() << "\"";
+                }
+            }
         }
     }
 }

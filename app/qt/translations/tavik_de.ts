@@ -225,7 +225,7 @@ Vor dem Schließen speichern?</translation>
 Setting mode: Random Letter Groups
 </source>
         <translation>Diese Betriebsart gibt es noch nicht.
-Neue Betriebsart: Zufällige Buchstabengruppen
+Neue Betriebsart: Buchstabengruppen
 </translation>
     </message>
     <message>
@@ -675,7 +675,7 @@ als die entsprechenden unteren.
     </message>
     <message>
         <source>Random Letter Groups</source>
-        <translation>Zufällige Buchstabengruppen</translation>
+        <translation>Buchstabengruppen</translation>
     </message>
     <message>
         <source>Random Grids</source>
