@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -44,6 +45,31 @@
 #include "text/text_file.h"
 
 namespace tavik {
+
+namespace {
+
+// The status line: its words wrap in a narrow window, and it is exactly as tall as its lines
+// (a wrapping label's own size hint guesses a narrower width and would leave the bar too tall).
+class StatusLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    void fitHeight() {
+        // The label's height for a width never goes below its minimum: free it first.
+        const int before = height();
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        const int needed = heightForWidth(width());
+        setFixedHeight(needed > 0 ? needed : before);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) fitHeight();
+    }
+};
+
+}  // namespace
 namespace {
 
 constexpr int kStartStop = 9001;
@@ -382,7 +408,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     connect(view_->nextButton(), &QPushButton::clicked, this, [this] { runCommand(kNext); });
     buildMenu();
 
-    status_ = new QLabel(this);
+    status_ = new StatusLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setAccessibleName(tr("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -625,7 +651,10 @@ QString MainWindow::statusText() const {
 
 void MainWindow::updateStatus() {
     const QString text = statusText();
-    if (status_->text() != text) status_->setText(text);
+    if (status_->text() != text) {
+        status_->setText(text);
+        static_cast<StatusLabel*>(status_)->fitHeight();
+    }
     const bool running = !state_.flags.stopped && state_.settings.TimeLimit > 0;
     if (running && !statusTimer_->isActive()) statusTimer_->start();
     if (!running && statusTimer_->isActive()) statusTimer_->stop();

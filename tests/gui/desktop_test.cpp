@@ -182,7 +182,8 @@ TEST_F(DesktopTest, StatusLineShowsTheStateAndFollowsIt) {
     EXPECT_TRUE(status().contains(":") && status().contains("left")) << status().toStdString();
 }
 
-// In a narrow window the status line takes as many lines as it needs: nothing is cut off.
+// In a narrow window the status line takes as many lines as it needs, and no more: nothing is
+// cut off, and no empty line is left.
 TEST_F(DesktopTest, StatusLineWrapsInANarrowWindow) {
     writeFile(dir / "tavik.ini",
               "[Settings]\nOpMode=0\nWpm=10\nFarns=1\nLrnNum=12\nTimeLimit=5\nVoice=0\n[Codes]\n"
@@ -192,7 +193,8 @@ TEST_F(DesktopTest, StatusLineWrapsInANarrowWindow) {
     window->show();
     for (const int width : {1200, 420}) {
         window->resize(width, 480);
-        settle();
+        // The label's new height, then the bar's, then the window's layout: a few rounds.
+        for (int i = 0; i < 5; ++i) settle();
         const QLabel* label = window->statusLabel();
         const QRect shown = label->contentsRect();
         const QRect needed = label->fontMetrics().boundingRect(
@@ -200,6 +202,13 @@ TEST_F(DesktopTest, StatusLineWrapsInANarrowWindow) {
             label->text());
         EXPECT_LE(needed.height(), shown.height()) << width << ": " << status().toStdString();
         EXPECT_LE(needed.width(), shown.width()) << width;
+        EXPECT_LT(shown.height(), needed.height() + label->fontMetrics().lineSpacing())
+            << width << ": no empty line";
+        // And the bar shows the whole label.
+        EXPECT_TRUE(window->statusBar()->rect().contains(label->geometry().translated(
+            label->parentWidget()->mapTo(window->statusBar(), QPoint()))))
+            << width << ": the bar is " << window->statusBar()->height() << " high, the label "
+            << label->height();
     }
 }
 
