@@ -418,11 +418,14 @@ TEST_F(GuiTest, SignalWhilePlayingEndsAsClosingDoesAndARepeatChangesNothing) {
 TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {
     create();
     const QRect start = startStop()->geometry();
-    // The menu bar and the status line take their own height above and below the client area.
+    // The menu bar and the status line take their own height above and below the client area;
+    // at 300 pixels the status line has wrapped onto more lines.
+    window->resize(300, 400);
+    for (int i = 0; i < 5; ++i) settle();
     const int chrome = window->height() - window->view()->height();
     for (QSize size : {QSize(500, 400), QSize(300, 40 + chrome)}) {
         window->resize(size);
-        settle();
+        for (int i = 0; i < 5; ++i) settle();
         const QSize client = window->view()->size();
         const QRect box = window->view()->textBox()->geometry();
         EXPECT_EQ(box.width(), std::max(0, client.width() - 15));
