@@ -245,22 +245,30 @@ void PrintTo(const VoiceOrderCase& row, std::ostream* os) {
     *os << row.name;
 }
 
-class VoiceOrder : public LogicTest, public ::testing::WithParamInterface<VoiceOrderCase> {};
+// A run of letter groups with a voice file and the voice on, with a drill (or none).
+class VoiceRun : public LogicTest {
+  protected:
+    void startWithVoice(DrillChoice drill, std::uint16_t groupLength) {
+        writeFile(dir / "voice.iwv", [&] {
+            auto bytes =
+                encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
+            return std::string(bytes.begin(), bytes.end());
+        }());
+        create(/*seed=*/3);
+        p.settings.OpMode = 0;
+        p.settings.Voice = 1;
+        p.settings.WdLen = groupLength;
+        p.settings.Drill = static_cast<std::uint16_t>(drill);
+    }
+};
+
+class VoiceOrder : public VoiceRun, public ::testing::WithParamInterface<VoiceOrderCase> {};
 
 // The voice names a group right after it was heard, but in instant recognition only after the
 // pause in which the learner answers, so it never gives the answer away.
 TEST_P(VoiceOrder, TheVoiceComesWhereTheDrillWantsIt) {
     const VoiceOrderCase& c = GetParam();
-    writeFile(dir / "voice.iwv", [&] {
-        auto bytes =
-            encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
-        return std::string(bytes.begin(), bytes.end());
-    }());
-    create(/*seed=*/3);
-    p.settings.OpMode = 0;
-    p.settings.Voice = 1;
-    p.settings.WdLen = c.groupLength;
-    p.settings.Drill = static_cast<std::uint16_t>(c.drill);
+    startWithVoice(c.drill, c.groupLength);
     p.textLimit = 4;
     KindsSink sink;
     p.sinks.push_back(&sink);
@@ -279,16 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // STOP while the learner answers: the voice does not name the character any more.
-TEST_F(LogicTest, StopDuringTheAnswerPauseQueuesNoClip) {
-    writeFile(dir / "voice.iwv", [&] {
-        auto bytes =
-            encodeVoiceFile(std::vector<std::vector<std::uint8_t>>(kVoiceClipsUsed, {1, 2, 3}));
-        return std::string(bytes.begin(), bytes.end());
-    }());
-    create(/*seed=*/3);
-    p.settings.OpMode = 0;
-    p.settings.Voice = 1;
-    p.settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+TEST_F(VoiceRun, StopDuringTheAnswerPauseQueuesNoClip) {
+    startWithVoice(DrillChoice::Recognition, 4);
     KindsSink sink;
     p.sinks.push_back(&sink);
     startStop(p, shell);
