@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     if (const int status = answeredArgument(argc, argv); status >= 0) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
-    // Lets the desktop match the window to its entry (org.tavik.Tavik.desktop) and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Tavik"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.Tavik")));
+    // Lets the desktop match the window to its entry (org.tavik.tavik.desktop) and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.tavik"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavik.tavik")));
     const tavik::ProgramFiles files = tavik::programFiles();
     tavik::loadTranslations(app, files.shippedDir, QLocale());
 
