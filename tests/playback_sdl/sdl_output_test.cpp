@@ -21,6 +21,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavik {
@@ -193,6 +194,11 @@ TEST_F(SdlOutputDiskTest, StalledCallbackIsReportedFailedOnceAndEveryBufferStill
     ASSERT_TRUE(out.waitForNotification());
     ASSERT_TRUE(out.takeNotification(n));
     EXPECT_EQ(n.event, DeviceEvent::Failed);
+    // The hook is called just after the notification is posted, on the thread that posted it
+    // (the opening one for Open, the watch for Failed): it may not have run yet.
+    for (int i = 0; i < 500 && hookCalls.load() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(hookCalls.load(), 2);
     EXPECT_FALSE(out.waitForNotification());  // failed, nothing waits: nothing can come
 
