@@ -9,6 +9,7 @@
 
 #include "playback/audio_export.h"
 #include "synth/code_table.h"
+#include "synth/names.h"
 #include "synth/renderer.h"
 
 namespace tavik {
@@ -32,12 +33,6 @@ std::string shownText(std::span<const std::uint8_t> sending) {
     }
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     return shown;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // h:mm:ss.mmm (separator '.' or ','), the milliseconds rounded down for a start and up for an
@@ -101,12 +96,7 @@ std::string csvField(std::string_view s) {
 }  // namespace
 
 std::optional<KeyFormat> keyFormatOfPath(std::string_view path) {
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
-        return std::nullopt;
-    }
-    const std::string e = lower(path.substr(dot + 1));
+    const std::string e = lowerCase(extensionOf(path));
     if (e == "txt") return KeyFormat::Text;
     if (e == "lrc") return KeyFormat::Lyrics;
     if (e == "vtt") return KeyFormat::WebVtt;

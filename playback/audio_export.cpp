@@ -17,17 +17,12 @@
 #include <vector>
 
 #include "playback/wav_recorder.h"
+#include "synth/names.h"
 
 namespace tavik {
 namespace {
 
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 int sndfileFormat(ExportFormat format) {
     switch (format) {
@@ -129,7 +124,7 @@ sf_count_t memoryTell(void* user) {
 }  // namespace
 
 std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
-    const std::string n = lower(name);
+    const std::string n = lowerCase(name);
     if (n == "wav") return ExportFormat::Wav;
     if (n == "flac") return ExportFormat::Flac;
     if (n == "ogg" || n == "oga" || n == "vorbis") return ExportFormat::Ogg;
@@ -139,13 +134,8 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
 }
 
 std::optional<ExportFormat> exportFormatOfPath(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
-        return std::nullopt;
-    }
-    const std::string_view extension = path.substr(dot + 1);
-    if (lower(extension) == "vorbis") return std::nullopt;
+    const std::string_view extension = extensionOf(path);
+    if (lowerCase(extension) == "vorbis") return std::nullopt;
     return exportFormatNamed(extension);
 }
 

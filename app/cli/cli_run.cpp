@@ -36,6 +36,7 @@
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
+#include "synth/names.h"
 #include "text/copy_report.h"
 #include "text/selection.h"
 
@@ -43,16 +44,6 @@ namespace tavik {
 namespace {
 
 constexpr std::string_view kPrefix = "tavik-cli: ";
-
-bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::size_t keyIndex(const SettingKey& key) {
     return static_cast<std::size_t>(&key - settingKeys().data());
@@ -130,7 +121,7 @@ bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std:
         bool prosign = false;
         for (int index = 0; index < kCodeCount; ++index) {
             const Character& ch = CHARACTERS[index];
-            if (ch.group == CharacterGroup::Procedure && sameKey(word, ch.signalName)) {
+            if (ch.group == CharacterGroup::Procedure && sameLetters(word, ch.signalName)) {
                 flags[index] = true;
                 prosign = true;
             }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/config/profile_text.h"
+#include "synth/names.h"
 #include "text/selection.h"
 
 namespace tavik {
@@ -84,16 +85,6 @@ constexpr std::array kKeys = {
     inTavik(flag("Agc", &R::Agc)),
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string decimal(std::int64_t v) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
@@ -145,7 +136,7 @@ std::span<const SettingKey> settingKeys() {
 
 const SettingKey* findSettingKey(std::string_view name) {
     for (const SettingKey& key : kKeys) {
-        if (sameName(key.name, name)) return &key;
+        if (sameLetters(key.name, name)) return &key;
     }
     return nullptr;
 }
