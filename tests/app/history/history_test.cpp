@@ -15,45 +15,14 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/history_file.h"
 
 namespace tavik {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HistoryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tavik-history-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "history.sqlite";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::unique_ptr<History> openOk() {
-        History::Opened opened = History::open(path_);
-        EXPECT_EQ(opened.status, HistoryStatus::Ok) << opened.message;
-        EXPECT_TRUE(opened.history);
-        return std::move(opened.history);
-    }
-
-    // Runs raw SQL on the file with a connection of the test's own.
-    void exec(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-
-    fs::path dir_;
-    fs::path path_;
-};
+class HistoryTest : public testing::HistoryFileTest {};
 
 CopyResult sampleRun() {
     // E copied as I twice, T as M once, one S missed, an extra X.
@@ -222,19 +191,12 @@ TEST_F(HistoryTest, ExportsEverySentCharacterAsCsv) {
 
 TEST_F(HistoryTest, AVersionOneFileIsBroughtUpToDate) {
     // The first schema, as the first version of Tavik's history wrote it.
-    exec(
-        "CREATE TABLE runs(id INTEGER PRIMARY KEY, started_utc TEXT NOT NULL,"
-        " mode INTEGER NOT NULL, wpm INTEGER NOT NULL, farnsworth INTEGER NOT NULL,"
-        " settings TEXT NOT NULL);"
-        "CREATE TABLE sent_characters(id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
-        " text_index INTEGER NOT NULL, sent INTEGER NOT NULL, outcome INTEGER NOT NULL,"
-        " copied INTEGER, response_ms INTEGER);"
-        "CREATE INDEX sent_characters_by_character ON sent_characters(sent);"
-        "INSERT INTO runs VALUES(1, '2024-12-31T23:00:00Z', 0, 13, 1, 'Wpm=13');"
-        "INSERT INTO sent_characters(run_id, text_index, sent, outcome, copied, response_ms)"
-        " VALUES(1, 0, 69, 0, 69, 300), (1, 0, 69, 1, 73, 900), (1, 0, 84, 2, NULL, NULL),"
-        " (1, 1, 69, 0, 69, 500);"
-        "PRAGMA user_version = 1;");
+    exec(std::string(testing::kHistoryVersionOneTables) +
+         "INSERT INTO runs VALUES(1, '2024-12-31T23:00:00Z', 0, 13, 1, 'Wpm=13');"
+         "INSERT INTO sent_characters(run_id, text_index, sent, outcome, copied, response_ms)"
+         " VALUES(1, 0, 69, 0, 69, 300), (1, 0, 69, 1, 73, 900), (1, 0, 84, 2, NULL, NULL),"
+         " (1, 1, 69, 0, 69, 500);"
+         "PRAGMA user_version = 1;");
     auto h = openOk();
     const auto runs = h->runs();
     ASSERT_EQ(runs.size(), 1u);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/history_file.h"
 #include "support/simulated_learner.h"
 #include "text/selection.h"
 
@@ -18,32 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TrainingTest : public ::testing::Test {
+class TrainingTest : public testing::HistoryFileTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tavik-training-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "history.sqlite";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::unique_ptr<History> openOk() {
-        History::Opened opened = History::open(path_);
-        EXPECT_EQ(opened.status, HistoryStatus::Ok) << opened.message;
-        return std::move(opened.history);
-    }
-    void exec(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
     // One run of the texts, each copied by the learner; returns the run's result.
     CopyResult addRun(History& h, testing::SimulatedLearner& learner,
                       const std::vector<std::string>& texts, const std::string& started) {
@@ -56,9 +33,6 @@ class TrainingTest : public ::testing::Test {
         }
         return summarise(results);
     }
-
-    fs::path dir_;
-    fs::path path_;
 };
 
 std::map<char, testing::LearnerProfile> perfect(const std::string& set) {
@@ -70,27 +44,21 @@ std::map<char, testing::LearnerProfile> perfect(const std::string& set) {
 TEST_F(TrainingTest, OlderFilesGainTheBoxes) {
     struct Case {
         const char* what;
-        const char* sql;
+        std::string sql;  // the file's tables and rows; empty: today's file without the boxes
     };
     const std::vector<Case> cases = {
         {"version 1",
-         "CREATE TABLE runs(id INTEGER PRIMARY KEY, started_utc TEXT NOT NULL,"
-         " mode INTEGER NOT NULL, wpm INTEGER NOT NULL, farnsworth INTEGER NOT NULL,"
-         " settings TEXT NOT NULL);"
-         "CREATE TABLE sent_characters(id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
-         " text_index INTEGER NOT NULL, sent INTEGER NOT NULL, outcome INTEGER NOT NULL,"
-         " copied INTEGER, response_ms INTEGER);"
-         "CREATE INDEX sent_characters_by_character ON sent_characters(sent);"
-         "INSERT INTO runs VALUES(1, '2024-12-31T23:00:00Z', 0, 13, 1, 'Wpm=13');"
-         "INSERT INTO sent_characters(run_id, text_index, sent, outcome, copied, response_ms)"
-         " VALUES(1, 0, 75, 1, 82, 900), (1, 0, 75, 0, 75, 300);"
-         "PRAGMA user_version = 1;"},
-        {"version 2", nullptr},
+         std::string(testing::kHistoryVersionOneTables) +
+             "INSERT INTO runs VALUES(1, '2024-12-31T23:00:00Z', 0, 13, 1, 'Wpm=13');"
+             "INSERT INTO sent_characters(run_id, text_index, sent, outcome, copied, response_ms)"
+             " VALUES(1, 0, 75, 1, 82, 900), (1, 0, 75, 0, 75, 300);"
+             "PRAGMA user_version = 1;"},
+        {"version 2", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(path_);
-        if (c.sql) {
+        if (!c.sql.empty()) {
             exec(c.sql);
         } else {
             // A version 2 file is today's without the boxes.
@@ -101,7 +69,7 @@ TEST_F(TrainingTest, OlderFilesGainTheBoxes) {
         ASSERT_TRUE(h);
         EXPECT_TRUE(h->boxes().empty());
         const LearnerModel before = learnerModelFrom(*h);
-        EXPECT_EQ(before.evidence('K').occurrences, c.sql ? 2 : 0);
+        EXPECT_EQ(before.evidence('K').occurrences, c.sql.empty() ? 0 : 2);
         CharacterSummary k;
         k.character = 'K';
         k.sent = k.correct = 12;
