@@ -32,23 +32,9 @@ std::vector<std::string> runArgs(const TempDir& dir) {
         "--chars",       "KMRE AR SK"};
 }
 
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The texts of the run as the window shows them, one per entry ("KM AR", prosigns by name).
 std::vector<std::string> sentTexts(const TempDir& dir) {
-    SimulatedOutput device;
-    const CliResult r = runCli(with(runArgs(dir), {"--show"}), device);
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> texts;
-    for (std::string line : lines(r.out)) {
-        while (!line.empty() && line.front() == ' ') line.erase(line.begin());
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) texts.push_back(line);
-    }
-    return texts;
+    return shownTexts(runArgs(dir));
 }
 
 // A shown text's words, prosign names as single characters.

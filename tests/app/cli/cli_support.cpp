@@ -81,6 +81,24 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> shownTexts(const std::vector<std::string>& args) {
+    SimulatedOutput device;
+    const CliResult r = runCli(with(args, {"--show"}), device);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> texts;
+    for (std::string line : lines(r.out)) {
+        while (!line.empty() && line.front() == ' ') line.erase(line.begin());
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) texts.push_back(line);
+    }
+    return texts;
+}
+
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                    const std::string& errFile) {
     std::vector<char*> argv;

@@ -57,6 +57,12 @@ CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
 
 std::vector<std::string> lines(const std::string& text);
 
+// The arguments a, then b.
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b);
+// The texts a run shows (--show added to its arguments), one per entry, without the blanks
+// around them; the run must succeed.
+std::vector<std::string> shownTexts(const std::vector<std::string>& args);
+
 // A program started with extra environment variables, its standard input from /dev/null and its
 // standard error into a file; -1 when it could not be started.
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,

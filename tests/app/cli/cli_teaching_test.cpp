@@ -20,25 +20,6 @@
 namespace tavik::testing {
 namespace {
 
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The shown texts of a run, one per entry.
-std::vector<std::string> shownTexts(const std::vector<std::string>& args) {
-    SimulatedOutput device;
-    const CliResult r = runCli(with(args, {"--show"}), device);
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> texts;
-    for (std::string line : lines(r.out)) {
-        while (!line.empty() && line.front() == ' ') line.erase(line.begin());
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) texts.push_back(line);
-    }
-    return texts;
-}
-
 // The copy of the texts, each word followed by a blank; `wrong` puts every K where an M was
 // sent and every M where a K was, so that no character is right.
 std::string copyOf(const std::vector<std::string>& texts, bool wrong) {
