@@ -49,17 +49,21 @@ namespace tavik {
 namespace {
 
 // The status line: its words wrap in a narrow window, and it is exactly as tall as its lines
-// (a wrapping label's own size hint guesses a narrower width and would leave the bar too tall).
+// (a wrapping label's own size hint guesses a narrower width and would leave the bar too tall,
+// and its height for a width never goes below a height once fixed).
 class StatusLabel : public QLabel {
   public:
     using QLabel::QLabel;
+    // Called when the width or the text changes (the time left changes it every second): the
+    // bar is laid out again only when the number of lines does change.
     void fitHeight() {
-        // The label's height for a width never goes below its minimum: free it first.
-        const int before = height();
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        const int needed = heightForWidth(width());
-        setFixedHeight(needed > 0 ? needed : before);
+        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const int lines = fontMetrics()
+                              .boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
+                                            int(alignment()) | Qt::TextWordWrap, text())
+                              .height();
+        const int needed = lines + height() - room.height();
+        if (needed != height()) setFixedHeight(needed);
     }
 
   protected:
