@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/history/history.h"
-#include "app/logic/copy_session.h"
-#include "app/logic/course.h"
-#include "app/qt/copy_windows.h"
-#include "app/training/training.h"
+#include "engine/copy_session.h"
+#include "engine/course.h"
 #include "gui_fixture.h"
+#include "history/history.h"
+#include "qt/copy_windows.h"
 #include "support/simulated_learner.h"
+#include "training/training.h"
 
 namespace tavik::testing {
 namespace {

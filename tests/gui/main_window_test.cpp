@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/history/history.h"
 #include "gui_fixture.h"
+#include "history/history.h"
 
 #include <signal.h>
 
-#include "app/qt/stop_signals.h"
+#include "qt/stop_signals.h"
 
 namespace tavik::testing {
 namespace {
