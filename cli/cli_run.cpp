@@ -26,19 +26,15 @@
 #include "config/profile_text.h"
 #include "config/program_dir.h"
 #include "config/settings_keys.h"
-#include "engine/copy_session.h"
-#include "engine/course.h"
-#include "engine/drill_run.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
+#include "session/practice_session.h"
 #include "synth/code_table.h"
 #include "synth/names.h"
-#include "text/copy_report.h"
 #include "text/selection.h"
-#include "training/training.h"
 
 namespace tavik {
 namespace {
@@ -603,14 +599,6 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
     return true;
 }
 
-// A drill starts from what the history knows of the learner; without one, as a new learner.
-void readDrillModel(const std::filesystem::path& historyPath, ProgramState& p, std::ostream& err) {
-    if (!drillKindOf(p.settings)) return;
-    std::string message;
-    p.drills.model = learnerModelAt(historyPath.string(), message);
-    if (!message.empty()) err << kPrefix << message << '\n';
-}
-
 }  // namespace
 
 int runWithOptions(const CliOptions& options, const CliStreams& io,
@@ -623,10 +611,10 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
     // The practice history lives beside the settings file.
-    const std::filesystem::path historyPath =
+    const std::string historyPath =
         !o.historyPath.empty()
-            ? std::filesystem::path(o.historyPath)
-            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+            ? o.historyPath
+            : historyFileBeside(o.configPath.empty() ? files.configFile : o.configPath);
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
 
     AudioOutput& device = chooseDevice(o.play);
@@ -648,7 +636,6 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
     if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
-    readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
     const bool checking = !o.checkPath.empty();
@@ -705,18 +692,13 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     p.sinks.push_back(&meter);
 
     CliShell shell(p, io.out, io.err, o.show, outputs.textFile);
-    std::unique_ptr<CopySession> session;
-    if (checking) {
-        HistoryPlace place;
-        if (!o.noHistory) place.path = historyPath;
-        session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
-                                                std::move(place));
-        p.sinks.push_back(&session->sink());
-        session->onScored([&p](const TextResult& text) { drillTextScored(p, text); });
-        session->begin(p.settings);
-    }
+    PracticeSession session(
+        p, shell, [&device] { return device.tickCount(); },
+        SessionOptions{historyPath, !o.noHistory, false});
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
-    startStop(p, shell);
+    std::string modelMessage;
+    session.startStop(checking, &modelMessage);
+    if (!modelMessage.empty()) io.err << kPrefix << modelMessage << '\n';
     int status = 0;
     bool ran = false;
     std::unique_ptr<TypeAlong> typing;
@@ -740,13 +722,13 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (typingAlong) {
             typing = std::make_unique<TypeAlong>(io.copyFd);
             alongTheWay = [&] {
-                typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                typeKeys(session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
                          typing->onTerminal() ? &io.err : nullptr);
-                if (session->update() == 0) return;
+                if (session.follow() == 0) return;
                 // The marks begin a line of their own after what the terminal echoed.
                 if (typing->onTerminal()) io.err << '\n' << std::flush;
-                for (; marksPrinted < session->scored().size(); ++marksPrinted) {
-                    printTextMarks(io.out, marksPrinted + 1, session->scored()[marksPrinted]);
+                for (; marksPrinted < session.scored().size(); ++marksPrinted) {
+                    printTextMarks(io.out, marksPrinted + 1, session.scored()[marksPrinted]);
                 }
                 io.out.flush();
             };
@@ -764,33 +746,25 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
     }
     progress.clear();
-    if (session && ran) {
+    if (checking && ran) {
         if (typing) {
-            typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
-                     nullptr);
+            // A signal that ended the run ends the wait for its copy as STOP does.
+            if (io.interrupted != nullptr && *io.interrupted != 0) session.stop();
+            waitForTheLastCopy(session, *typing, device, io.interrupted, io.err);
             if (typing->onTerminal()) io.err << '\n';
             typing.reset();
         }
-        session->end(device.tickCount());
-        if (!typingAlong) session->setCopy(wholeCopy);
-        const CopyResult result = session->finish();
-        for (std::size_t i = marksPrinted; i < result.texts.size(); ++i) {
-            printTextMarks(io.out, i + 1, result.texts[i]);
+        const RunResult result = typingAlong ? session.finish() : session.finishWith(wholeCopy);
+        for (std::size_t i = marksPrinted; i < result.copy.texts.size(); ++i) {
+            printTextMarks(io.out, i + 1, result.copy.texts[i]);
         }
-        printSummary(io.out, result);
-        if (const RecognitionDrill* recognition = recognitionDrillOf(p)) {
-            printRecognition(io.out, recognition->results());
-        }
-        History* history = session->history();
-        if (history != nullptr && result.sentCharacters > 0 &&
-            inLearningCourse(p.settings, p.selection)) {
-            printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
-                                p.settings.LrnNum);
-        }
+        printSummary(io.out, result.copy);
+        if (result.recognition) printRecognition(io.out, *result.recognition);
+        if (result.course) printCourseDecision(io.out, *result.course, p.settings.LrnNum);
         io.out.flush();
         if (!o.reportPath.empty()) {
             std::string error;
-            if (!writeCopyReport(o.reportPath, result, error)) {
+            if (!writeCopyReport(o.reportPath, result.copy, error)) {
                 io.err << kPrefix << "--report " << error << '\n';
                 if (status == 0) status = 1;
             }

@@ -108,6 +108,12 @@ bool makeWritableFolder(const std::string& dir) {
 
 }  // namespace
 
+std::string historyFileBeside(const std::string& configFile) {
+    const std::size_t slash = configFile.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : configFile.substr(0, slash + 1);
+    return folder + "tavik-history.sqlite";
+}
+
 ProgramFiles filesBeside(const std::string& dir) {
     const std::string folder = withSlash(dir);
     return {folder, folder + kConfigFile, folder + kVoiceFile, folder + kHelpPage, folder};

@@ -29,6 +29,9 @@ struct ProgramFiles {
     std::string shippedDir;  // the folder holding the shipped words/ and qsos/
 };
 
+// The learner's practice history: tavik-history.sqlite in the folder of the settings file.
+std::string historyFileBeside(const std::string& configFile);
+
 // Every file in `dir`, as in a build tree or with tavik-cli --program-dir.
 ProgramFiles filesBeside(const std::string& dir);
 

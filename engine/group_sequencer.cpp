@@ -15,7 +15,9 @@ namespace tavik {
 namespace {
 
 void newText(ProgramState& p) {
-    if (practiceMode(p.settings) == PracticeMode::LetterGroups && drawDrillText(p)) return;
+    if (practiceMode(p.settings) == PracticeMode::LetterGroups && p.hooks != nullptr &&
+        p.hooks->drawGroup(p))
+        return;
     if (practiceMode(p.settings) == PracticeMode::LetterGroups) {
         makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
     } else {
@@ -31,7 +33,7 @@ bool cuesWanted(const ProgramState& p) {
 
 // Instant recognition asks the learner first: the clips wait for the pause.
 bool namedAfterTheAnswer(const ProgramState& p) {
-    return recognitionDrillOf(p) != nullptr;
+    return p.hooks != nullptr && p.hooks->namesAfterTheAnswer();
 }
 
 void startCues(ProgramState& p, WaveHeader* b) {
@@ -95,7 +97,7 @@ bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHea
             startTimeLimit(p);
             p.flags.showText = false;
             p.group = GroupSequencerState{};
-            beginDrillRun(p);
+            if (p.hooks != nullptr) p.hooks->runBegins(p);
             return opened;
         }
         case SequencerEvent::DeviceOpen:

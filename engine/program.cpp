@@ -99,7 +99,6 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
     p.device.output = &output;
     loadConfigFile(p.settings, p.selection, configPathOf(p));
     seedRandom(p.random, seed);
-    p.drills.seed = drillSeedOf(seed);
     p.seed = seed;
     p.flags.stopped = true;
 }

@@ -10,9 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "history/history.h"
-#include "text/copy_check.h"
-#include "text/drills.h"
+#include "session/practice_session.h"
 
 class QLabel;
 class QPushButton;
@@ -25,7 +23,8 @@ class QTableWidget;
 namespace tavik {
 
 // Where the learner types. What is shown is what the session holds: every key that types goes
-// out as typed(), Backspace as erased(), Enter as a blank; nothing else edits the text, so only
+// out as typed(), Backspace as erased(), Enter as lineEnded() (a blank, and after the run the end
+// of the copy); nothing else edits the text, so only
 // what has not been scored can be taken back. Keys that do not type (F5, F6, Ctrl+Return) are
 // left to the window's shortcuts.
 class CopyField : public QLineEdit {
@@ -35,6 +34,7 @@ class CopyField : public QLineEdit {
 
   signals:
     void typed(const QString& text);
+    void lineEnded();
     void erased();
 
   protected:
@@ -122,15 +122,16 @@ class PaperErrorsDialog : public QDialog {
 class ProgressWindow : public QDialog {
     Q_OBJECT
   public:
-    // `exportTo` writes the CSV of the whole history to a path chosen by the user.
-    ProgressWindow(History& history, QWidget* parent);
+    // `writeCsv` writes the CSV of the whole history (false with the reason when it cannot).
+    using CsvExport = std::function<bool(std::ostream& out, std::string& error)>;
+    ProgressWindow(const ProgressFigures& figures, CsvExport writeCsv, QWidget* parent);
     QTableWidget* table(int index) const { return tables_.at(static_cast<std::size_t>(index)); }
     QWidget* plot(int index) const { return plots_.at(static_cast<std::size_t>(index)); }
     // Writes the whole history as CSV; false (and `error`) when it cannot be written.
     bool exportCsv(const QString& path, QString& error);
 
   private:
-    History& history_;
+    CsvExport exportCsv_;
     std::vector<QTableWidget*> tables_;
     std::vector<QWidget*> plots_;
 };

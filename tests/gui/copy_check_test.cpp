@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
-#include "engine/course.h"
 #include "gui_fixture.h"
 #include "history/history.h"
 #include "qt/copy_windows.h"
+#include "session/copy_session.h"
+#include "session/course.h"
 #include "support/simulated_learner.h"
 #include "training/training.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/drill_run.h"
+#include "session/drill_run.h"
 
 #include <algorithm>
 
@@ -15,13 +15,6 @@ namespace {
 std::uint16_t settingsCharacterWpm(const SettingsRecord& s) {
     if (s.Farns == 1 && s.CharWpm != kClassicCharWpm) return s.CharWpm;
     return s.Farns == 1 && s.Wpm < kClassicCharWpm ? kClassicCharWpm : s.Wpm;
-}
-
-// The timing of the settings alone. A refused pair of speeds never gets to a run (START
-// refuses it); plain timing stands in all the same.
-SendTiming settingsTiming(const SettingsRecord& s) {
-    const CharSpeedTiming t = runTimingOf(s);
-    return t.error == CharSpeedError::None ? t.timing : computeSendTiming(s.Wpm, 0);
 }
 
 }  // namespace
@@ -50,60 +43,54 @@ std::uint32_t drillSeedOf(std::uint32_t programSeed) {
     return x;
 }
 
-void beginDrillRun(ProgramState& p) {
-    DrillRunState& d = p.drills;
-    d.drill.reset();
-    d.ladder.reset();
-    d.characterWpm = settingsCharacterWpm(p.settings);
+void DrillRun::runBegins(ProgramState& p) {
+    drill.reset();
+    ladder.reset();
+    characterWpm = settingsCharacterWpm(p.settings);
     if (const auto kind = drillKindOf(p.settings)) {
         const std::span<const std::uint8_t> picked(p.selection.entries.data(),
                                                    p.selection.selectedCount);
         std::vector<char> set = charactersOf(picked);
         if (!set.empty()) {
-            d.drill = makeDrill(*kind, std::move(set), d.model, d.seed + d.runs, p.settings.WdLen);
-            ++d.runs;
+            const std::uint32_t seed = drillSeedOf(static_cast<std::uint32_t>(p.seed)) + runs;
+            drill = makeDrill(*kind, std::move(set), model, seed, p.settings.WdLen);
+            ++runs;
         }
         if (*kind == DrillKind::Recognition) {
-            d.characterWpm = std::max(d.characterWpm, kRecognitionCharWpm);
+            characterWpm = std::max(characterWpm, kRecognitionCharWpm);
         }
     }
-    if (p.settings.Ladder == 1) d.ladder.emplace(p.settings.Wpm, kLadderLowest, kLadderHighest);
+    if (p.settings.Ladder == 1) ladder.emplace(p.settings.Wpm, kLadderLowest, kLadderHighest);
 }
 
-bool drawDrillText(ProgramState& p) {
-    if (!p.drills.drill) return false;
-    setDrillText(p.text, p.drills.drill->nextText());
+bool DrillRun::drawGroup(ProgramState& p) {
+    if (!drill) return false;
+    setDrillText(p.text, drill->nextText());
     return true;
 }
 
-void drillTextScored(ProgramState& p, const TextResult& text) {
-    if (p.drills.drill) p.drills.drill->observe(text);
-    if (p.drills.ladder) p.drills.ladder->afterText(text);
+void drillTextScored(DrillRun& run, const TextResult& text) {
+    if (run.drill) run.drill->observe(text);
+    if (run.ladder) run.ladder->afterText(text);
 }
 
-const RecognitionDrill* recognitionDrillOf(const ProgramState& p) {
-    return dynamic_cast<const RecognitionDrill*>(p.drills.drill.get());
+const RecognitionDrill* DrillRun::recognition() const {
+    return dynamic_cast<const RecognitionDrill*>(drill.get());
 }
 
-bool runTimingMoves(const ProgramState& p) {
-    // characterWpm is 0 until a START has set it.
-    return p.drills.ladder.has_value() ||
-           (p.drills.characterWpm != 0 &&
-            p.drills.characterWpm != settingsCharacterWpm(p.settings));
-}
-
-SendTiming runTiming(const ProgramState& p) {
+std::optional<SendTiming> DrillRun::timing(const ProgramState& p) const {
     const SettingsRecord& s = p.settings;
-    const int overall = p.drills.ladder ? p.drills.ladder->effectiveWpm() : int(s.Wpm);
-    if (!runTimingMoves(p) ||
-        (overall == s.Wpm && p.drills.characterWpm == settingsCharacterWpm(s))) {
-        return settingsTiming(s);
-    }
+    // characterWpm is 0 until a START has set it.
+    const bool moves =
+        ladder.has_value() || (characterWpm != 0 && characterWpm != settingsCharacterWpm(s));
+    if (!moves) return std::nullopt;
+    const int overall = ladder ? ladder->effectiveWpm() : int(s.Wpm);
+    if (overall == s.Wpm && characterWpm == settingsCharacterWpm(s)) return settingsTimingOf(s);
     // The characters keep their speed; an overall speed above it takes them along.
     const auto wpm = static_cast<std::uint16_t>(overall);
-    const auto chars = std::max<std::uint16_t>(p.drills.characterWpm, wpm);
+    const auto chars = std::max<std::uint16_t>(characterWpm, wpm);
     const CharSpeedTiming t = computeCharSpeedTiming(wpm, chars);
-    return t.error == CharSpeedError::None ? t.timing : settingsTiming(s);
+    return t.error == CharSpeedError::None ? t.timing : settingsTimingOf(s);
 }
 
 }  // namespace tavik

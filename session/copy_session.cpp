@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/copy_session.h"
+#include "session/copy_session.h"
 
 #include <algorithm>
 #include <utility>
@@ -132,10 +132,6 @@ std::vector<SentText> SentCollector::begun() const {
 }
 
 // ---- The session ----------------------------------------------------------------------------
-
-std::filesystem::path historyPathBeside(const std::filesystem::path& configFile) {
-    return configFile.parent_path() / "tavik-history.sqlite";
-}
 
 std::string settingsLines(const SettingsRecord& settings) {
     std::string lines;
