@@ -62,6 +62,21 @@
     </message>
 </context>
 <context>
+    <name>tavik::HelpWindow</name>
+    <message>
+        <source>Tavik Help</source>
+        <translation>Tavik-Hilfe</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>Open in a browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+</context>
+<context>
     <name>tavik::MainWindow</name>
     <message>
         <source>This file does not exist. Create it?
@@ -190,10 +205,6 @@
     <message>
         <source>Cannot find the help page %1</source>
         <translation>Die Hilfeseite %1 wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>Cannot open the help page in a browser: %1</source>
-        <translation>Die Hilfeseite kann in keinem Browser geöffnet werden: %1</translation>
     </message>
     <message>
         <source>The settings have changed since they were last saved.
