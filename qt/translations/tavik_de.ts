@@ -457,10 +457,6 @@ als die entsprechenden unteren.
         <translation>Übung</translation>
     </message>
     <message>
-        <source>Started (UTC)</source>
-        <translation>Begonnen (UTC)</translation>
-    </message>
-    <message>
         <source>WPM</source>
         <translation>WpM</translation>
     </message>
@@ -549,6 +545,34 @@ als die entsprechenden unteren.
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Begonnen</translation>
+    </message>
+    <message>
+        <source>runs</source>
+        <translation>Läufe</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>Most often confused:</source>
+        <translation>Am häufigsten verwechselt:</translation>
+    </message>
+    <message>
+        <source>%1 copied as %2: %3 times</source>
+        <translation>%1 als %2 mitgeschrieben: %3-mal</translation>
+    </message>
+    <message>
+        <source>No confusions yet.</source>
+        <translation>Noch keine Verwechslungen.</translation>
+    </message>
+    <message>
+        <source>The history is exported to %1</source>
+        <translation>Der Verlauf ist exportiert nach %1</translation>
     </message>
 </context>
 <context>
