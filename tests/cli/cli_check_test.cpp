@@ -16,6 +16,8 @@
 #include "history/history.h"
 #include "playback/simulated_output.h"
 #include "support/files.h"
+#include "synth/renderer.h"
+#include "synth/timing.h"
 
 namespace tavik::testing {
 namespace {
@@ -182,6 +184,38 @@ TEST(CliCheck, TheCopyFromStandardInputIsTheCopyNotTheTextToSend) {
     EXPECT_NE(r.out.find(summaryLine(n, {n, 0, 0, 0})), std::string::npos) << r.out;
 }
 
+// A learner at the simulated device: the copy of each text goes into the pipe once the text has
+// been heard (when the pause after it is queued), and the pipe is closed after the last, so the
+// keys never run ahead of the sound nor the sound ahead of the keys.
+class TypingLearner : public SimulatedOutput {
+  public:
+    TypingLearner(int fd, std::vector<std::string> copies) : fd_(fd), copies_(std::move(copies)) {}
+    ~TypingLearner() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void write(WaveHeader& header) override {
+        // The pause after a text is as long at every speed.
+        const bool pause = header.length == computeSendTiming(13, 1).pause &&
+                           std::all_of(header.data, header.data + header.length,
+                                       [](std::uint8_t s) { return s == kSilence; });
+        if (pause && next_ < copies_.size()) {
+            const std::string& copy = copies_[next_++];
+            EXPECT_EQ(::write(fd_, copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
+            if (next_ == copies_.size()) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+        SimulatedOutput::write(header);
+    }
+    std::size_t typedTexts() const { return next_; }
+
+  private:
+    int fd_;
+    std::vector<std::string> copies_;
+    std::size_t next_ = 0;
+};
+
 TEST(CliCheck, TypingAlongWhileTheRunPlaysScoresEachTextTypedPast) {
     TempDir dir;
     std::vector<std::string> sent = sentTexts(dir);
@@ -189,19 +223,20 @@ TEST(CliCheck, TypingAlongWhileTheRunPlaysScoresEachTextTypedPast) {
     std::size_t lettered = 0;
     while (characters(sent[lettered]).front().size() != 1) ++lettered;
     sent[lettered][0] = other(sent[lettered][0]);
-    // A wrong key taken back with Backspace, and the copy's last blank a line end.
-    std::string copy = typed(sent);
-    copy.insert(0, "M\x7f");
-    copy.back() = '\n';
+    // Each text typed once heard: a wrong key taken back with Backspace first, and the copy's
+    // last blank a line end.
+    std::vector<std::string> copies;
+    for (const std::string& text : sent) copies.push_back(typed({text}));
+    copies.front().insert(0, "M\x7f");
+    copies.back().back() = '\n';
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
-    ASSERT_EQ(::write(pipeEnds[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
-    ::close(pipeEnds[1]);
-    SimulatedOutput device;
+    TypingLearner device(pipeEnds[1], copies);
     const CliResult r = runCli(with(runArgs(dir), {"--play", "--check", "-", "--no-history"}),
                                device, CliInput{"", pipeEnds[0]});
     ::close(pipeEnds[0]);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(device.typedTexts(), sent.size());
     EXPECT_NE(r.out.find(summaryLine(n, {n - 1, 1, 0, 0})), std::string::npos) << r.out;
     for (std::size_t i = 1; i <= sent.size(); ++i) {
         EXPECT_NE(r.out.find("Text " + std::to_string(i) + ": "), std::string::npos) << r.out;
