@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/practice_modes.h"
 #include "config/settings_keys.h"
 #include "tavik/version.h"
 
@@ -91,6 +93,45 @@ std::string setHelp() {
     return text;
 }
 
+// The modes and the drills of the practice-mode table, each with its words.
+std::string modesHelp() {
+    std::string modes = "Modes (--mode, by number or name):";
+    std::string drills = "Drills (--drill, with letter groups):";
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if (row.drill == 0) {
+            modes += " " + std::to_string(row.opMode) + " " + std::string(row.name) + ", " +
+                     std::string(row.help) + ";";
+        } else {
+            drills += " " + std::string(row.name) + ", " + std::string(row.help) + ";";
+        }
+    }
+    modes.back() = '.';
+    drills.back() = '.';
+    return wrapped(wordsOf(modes), "") +
+           wrapped(wordsOf("--text FILE sends a file's lines in order, as mode 2 sends a line, and "
+                           "ends after the last; with no option choosing what is sent, text piped "
+                           "to standard input is sent so (give --mode to send groups instead). "
+                           "Without --play the run is rendered as fast as the machine can, so it "
+                           "needs -n or a time limit (a run of --text ends with its text)."),
+                   "") +
+           "\n" + wrapped(wordsOf(drills), "") +
+           wrapped(wordsOf("They read --history FILE and have random numbers of their own: the "
+                           "same seed and history give the same groups. --ladder moves the speed "
+                           "after each checked text from the next text on."),
+                   "");
+}
+
+// The command-line names of the modes, or of the drills, and the number each stores.
+std::map<std::string, std::uint16_t> modeNumbers(bool drills) {
+    std::map<std::string, std::uint16_t> numbers;
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if ((row.drill != 0) == drills) {
+            numbers[std::string(row.name)] = drills ? row.drill : row.opMode;
+        }
+    }
+    return numbers;
+}
+
 // What the option takes, as its settings key offers it.
 std::string offeredBy(SettingField field) {
     return offeredText(settingKeyOf(field));
@@ -132,20 +173,8 @@ std::string helpFooter(const ProgramFiles& files) {
            "SK AS as words of their own: --chars \"KMRSUA AR SK\".\n"
            "-e N: characters at 15 WPM with Farnsworth spacing for an overall N below 15:\n"
            "-w 15 -e 10. Other pairs are refused (or -e equal to -w: no spacing).\n"
-           "\n"
-           "Modes: 0 random letter groups, 1 random grid squares, 2 random lines of a word\n"
-           "or phrase file, 3 random lines of a QSO file (with --play on a terminal, Enter\n"
-           "sends the next line). --text FILE sends a file's lines in order, as mode 2\n"
-           "sends a line, and ends after the last; with no option choosing what is sent,\n"
-           "text piped to standard input is sent so (give --mode to send groups instead).\n"
-           "Without --play the run is rendered as fast as the machine can, so it needs -n\n"
-           "or a time limit (a run of --text ends with its text).\n"
-           "\n"
-           "Drills (--drill, with letter groups): weak draws the characters you miss or\n"
-           "answer slowly more often, pairs the characters you confuse, icr (instant\n"
-           "recognition) single characters at 20 WPM or more. They read --history FILE\n"
-           "and have random numbers of their own: the same seed and history give the same\n"
-           "groups. --ladder moves the speed after each checked text from the next text on.\n"
+           "\n" +
+           modesHelp() +
            "\n"
            "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
            "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
@@ -264,7 +293,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
             ->group(sound);
 
     CLI::Option* modeOpt =
-        addNumber(app, "--mode", mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
+        addNumber(app, "--mode", mode, "The practice mode, by number or name (see below)")
+            ->transform(CLI::Transformer(modeNumbers(false), CLI::ignore_case))
             ->check(offeredCheck(&SettingsRecord::OpMode))
             ->group(send);
     const CLI::Option* groupOpt =
@@ -409,9 +439,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     const std::string drills = "Drills";
     std::string drill;
     const CLI::Option* drillOpt =
-        app.add_option("--drill", drill, "Letter groups by the history: weak, pairs or icr")
+        app.add_option("--drill", drill, "Letter groups by the history: " + modeNames(true))
             ->type_name("NAME")
-            ->check(quiet(CLI::IsMember({"weak", "pairs", "icr"}, CLI::ignore_case)))
+            ->check(quiet(CLI::IsMember(modeNumbers(true), CLI::ignore_case)))
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
@@ -490,10 +520,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     keepIfGiven(app.get_option("--emphasize"), emphasize, o.emphasize);
     keepIfGiven(seedOpt, seed, o.seed);
     if (drillOpt->count() > 0) {
-        const std::string name = CLI::detail::to_lower(drill);
-        o.drill = static_cast<std::uint16_t>(name == "weak"    ? DrillChoice::Weak
-                                             : name == "pairs" ? DrillChoice::Pairs
-                                                               : DrillChoice::Recognition);
+        o.drill = modeRowNamed(drill, true)->drill;
     }
     o.rateGiven = rateOpt->count() > 0;
     // The sound stages.

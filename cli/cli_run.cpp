@@ -23,6 +23,7 @@
 #include "cli/cli_check.h"
 #include "cli/cli_shell.h"
 #include "config/config_file.h"
+#include "config/practice_modes.h"
 #include "config/profile_text.h"
 #include "config/program_dir.h"
 #include "config/settings_keys.h"
@@ -240,7 +241,8 @@ struct RunOutputs {
 std::string findTextFile(const std::string& name, const std::string& programDir,
                          PracticeMode mode) {
     if (isRegularFile(name) || name.empty() || name[0] == '/') return name;
-    const std::string folder = mode == PracticeMode::QsoFile ? "qsos/" : "words/";
+    const PracticeModeRow* row = modeRowOf(static_cast<std::uint16_t>(mode));
+    const std::string folder = std::string(row != nullptr ? row->folder : "words") + "/";
     for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
         if (isRegularFile(candidate)) return candidate;
     }
@@ -264,11 +266,25 @@ bool refuseExisting(const std::string& option, const std::string& path, bool for
     return false;
 }
 
+// The modes that send lines of a text file: "2 and 3".
+std::string textFileModes() {
+    std::vector<std::string> modes;
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if (row.sequencer == ModeSequencer::Lines) modes.push_back(std::to_string(row.opMode));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == modes.size() ? " and " : ", ") + modes[i];
+    }
+    return text;
+}
+
 // What can be told wrong before anything runs or is written.
 bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, std::ostream& err) {
     const std::uint16_t mode = p.settings.OpMode;
     // A mode that does not exist is START's to answer, as in the window.
-    const bool knownMode = mode <= 3;
+    const PracticeModeRow* row = modeRowOf(mode);
+    const bool knownMode = row != nullptr;
     const PracticeMode practice = practiceMode(p.settings);
     // A character speed slower than the overall speed, given or from the settings, is refused
     // (at the classic 15 only when asked for: from the settings it leaves faster speeds plain).
@@ -287,15 +303,15 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         return false;
     }
     if (knownMode && sendsGeneratedTexts(practice) && !o.textFile.empty()) {
-        err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
+        err << kPrefix << "--file is read only in modes " << textFileModes() << " (the mode is "
+            << mode << ")\n";
         return false;
     }
     if (!o.textFile.empty()) {
         outputs.textFile = findTextFile(o.textFile, p.programDir, practice);
         if (!isRegularFile(outputs.textFile)) {
             err << kPrefix << "--file " << o.textFile << ": no such file here, in " << p.programDir
-                << " or in its " << (practice == PracticeMode::QsoFile ? "qsos" : "words")
-                << " folder\n";
+                << " or in its " << (row != nullptr ? row->folder : "words") << " folder\n";
             return false;
         }
     }

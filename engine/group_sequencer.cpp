@@ -5,6 +5,7 @@
 // voice names the character only after the pause, so the learner answers before hearing it.
 #include <utility>
 
+#include "config/practice_modes.h"
 #include "engine/audio_device.h"
 #include "engine/pump.h"
 #include "engine/sequencer.h"
@@ -18,11 +19,11 @@ void newText(ProgramState& p) {
     if (practiceMode(p.settings) == PracticeMode::LetterGroups && p.hooks != nullptr &&
         p.hooks->drawGroup(p))
         return;
-    if (practiceMode(p.settings) == PracticeMode::LetterGroups) {
-        makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
-    } else {
-        const SettingsRecord& s = p.settings;
-        makeGridSquare(p.text, {s.LonMin, s.LonMax, s.LatMin, s.LatMax}, p.random);
+    // The mode's own text source (START begins this sequencer only for a mode of generated
+    // texts).
+    const PracticeModeRow* mode = modeRowOf(p.settings);
+    if (mode != nullptr && mode->source != nullptr) {
+        mode->source(p.text, p.settings, p.selection, p.random);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/program.h"
 
 #include "config/config_file.h"
+#include "config/practice_modes.h"
 #include "engine/audio_device.h"
 #include "engine/loaders.h"
 #include "engine/sequencer.h"

@@ -33,6 +33,7 @@
 #include <filesystem>
 
 #include "config/config_file.h"
+#include "config/practice_modes.h"
 #include "engine/program.h"
 #include "qt/copy_windows.h"
 #include "qt/core_texts.h"
@@ -572,19 +573,10 @@ void MainWindow::bringToFront() {
 
 namespace {
 
+// The caption of the mode (not of a drill over it), as the Mode dialog shows it.
 QString modeName(std::uint16_t mode) {
-    switch (mode) {
-        case 0:
-            return translatedCaption("Random Letter Groups");
-        case 1:
-            return translatedCaption("Random Grids");
-        case 2:
-            return translatedCaption("Rand Word/Phrase File");
-        case 3:
-            return translatedCaption("Random QSO File");
-        default:
-            return QString();
-    }
+    const PracticeModeRow* row = modeRowOf(mode);
+    return row != nullptr ? translatedCaption(row->caption) : QString();
 }
 
 // The characters of the selection as the screen shows them, "Para" and "AR" by name.
