@@ -294,7 +294,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
 
     CLI::Option* modeOpt =
         addNumber(app, "--mode", mode, "The practice mode, by number or name (see below)")
-            ->transform(CLI::Transformer(modeNumbers(false), CLI::ignore_case))
+            ->transform(CLI::Transformer(modeNumbers(false), CLI::ignore_case).description(""))
             ->check(offeredCheck(&SettingsRecord::OpMode))
             ->group(send);
     const CLI::Option* groupOpt =

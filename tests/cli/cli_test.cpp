@@ -51,7 +51,7 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"wpm below 5", {"--wpm", "4"}},
         {"tone not offered", {"--freq", "700"}},
         {"group size not offered", {"--group", "3"}},
-        {"mode 4", {"--mode", "4"}},
+        {"mode that does not exist", {"--mode", "9"}},
         {"farnsworth 2", {"--farnsworth", "2"}},
         {"cues 2", {"--cues", "2"}},
         {"text mode 3", {"--text-mode", "3"}},
