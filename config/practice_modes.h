@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "config/settings_record.h"
+#include "text/call_signs.h"
 #include "text/current_text.h"
 #include "text/generators.h"
 #include "text/random.h"
@@ -82,6 +83,19 @@ inline constexpr PracticeModeRow kPracticeModes[] = {
     {3, 0, "qso", "Random QSO File",
      "random lines of a QSO file (with --play on a terminal, Enter sends the next line)", 3038, 73,
      "TxtMode", ModeSequencer::Lines, nullptr, "qsos"},
+    {4,
+     0,
+     "calls",
+     "Random Call Signs",
+     "random call signs of the usual shapes",
+     3043,
+     79,
+     "Voice",
+     ModeSequencer::Groups,
+     [](CurrentText& t, const SettingsRecord&, const SelectionList&, RandomState& r) {
+         makeCallSign(t, r);
+     },
+     {}},
     // The drills draw letter groups (OpMode 0) of their own.
     {0,
      1,

@@ -725,6 +725,10 @@ als die entsprechenden unteren.
         <translation>Zufällig aus QSO-Datei</translation>
     </message>
     <message>
+        <source>Random Call Signs</source>
+        <translation>Zufällige Rufzeichen</translation>
+    </message>
+    <message>
         <source>Drill: Weak Characters</source>
         <translation>Drill: schwache Zeichen</translation>
     </message>
