@@ -128,14 +128,21 @@ void WindowShell::repaint() {
 
 void WindowShell::setNextButtonVisible(bool visible) {
     // Next takes the focus when it appears, so Enter or Space gives the next line; when it goes,
-    // the focus it had moves to START/STOP rather than into the text box.
+    // the focus it had moves to START/STOP rather than into the text box. While the learner
+    // copies into the copy field the focus stays there: typing never gives the next line, only
+    // Next's own keys (F6, Ctrl+Return) or a click do.
     QPushButton* next = window_.view_->nextButton();
+    QWidget* field = window_.copyArea_->field();
+    const bool copying = window_.copyArea_->isVisible() && field->isEnabled();
     const bool hadFocus = next->hasFocus();
+    next->setFocusPolicy(copying ? Qt::NoFocus : Qt::StrongFocus);
     next->setVisible(visible);
-    if (visible) {
+    if (visible && !copying) {
         next->setFocus(Qt::OtherFocusReason);
-    } else if (hadFocus) {
+    } else if (!visible && hadFocus) {
         window_.view_->startStopButton()->setFocus(Qt::OtherFocusReason);
+    } else if (copying && !field->hasFocus()) {
+        field->setFocus(Qt::OtherFocusReason);
     }
 }
 

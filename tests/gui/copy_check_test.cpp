@@ -4,6 +4,7 @@
 // window.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -286,6 +287,41 @@ TEST(PlotColours, TheAccentStandsOutInEveryStyle) {
         EXPECT_GE(contrastRatio(plotAccent(palette), style.base), kPlotContrast);
     }
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+}
+
+// Copying a QSO: the copy field keeps the focus when a line ends and Next appears, so what the
+// learner types just then, the Space among it, goes into the copy and never presses Next (nor,
+// after it, STOP); only Next's own key gives the next line.
+TEST_F(CopyCheckGui, CopyingAQsoLineKeepsEveryKeyInTheCopyField) {
+    const auto file = dir / "qsos" / "qs_test.txt";
+    writeFile(file, "CQ DE K1ABC\r\nTNX FER CALL\r\n");
+    answer = [&](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            chooser->selectFile(QString::fromStdString(file.string()));
+            return int(QDialog::Accepted);
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    window->state().settings.OpMode = 3;
+    start();
+    ASSERT_EQ(startStop()->text(), "STOP");
+    ASSERT_EQ(QApplication::focusWidget(), field());
+    QPushButton* next = window->view()->nextButton();
+    QTest::keyClicks(field(), QStringLiteral("cq de"));
+    while (!next->isVisible() && step()) {
+    }
+    ASSERT_TRUE(next->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field()) << "Next does not take the focus";
+    // The rest of the line, typed as the line ends: Space twice among it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" k1abc  "));
+    EXPECT_TRUE(next->isVisible()) << "Space typed into the copy never gives the next line";
+    EXPECT_EQ(startStop()->text(), "STOP");
+    EXPECT_EQ(field()->text(), "cq de k1abc  ");
+    QTest::keyClick(field(), Qt::Key_F6);
+    EXPECT_FALSE(next->isVisible()) << "F6 gives the next line";
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    click(startStop());
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {
