@@ -614,6 +614,22 @@ QString MainWindow::statusText() const {
     const SettingsRecord& s = state_.settings;
     QStringList parts;
     parts << modeName(s.OpMode);
+    // A drill draws the letter groups: the status line names the one that runs.
+    if (practiceMode(s) == PracticeMode::LetterGroups) {
+        switch (drillChoice(s)) {
+            case DrillChoice::Weak:
+                parts << translatedCaption("Drill: Weak Characters");
+                break;
+            case DrillChoice::Pairs:
+                parts << translatedCaption("Drill: Confused Pairs");
+                break;
+            case DrillChoice::Recognition:
+                parts << translatedCaption("Drill: Instant Recognition");
+                break;
+            case DrillChoice::None:
+                break;
+        }
+    }
     if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
         parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
     } else {
@@ -643,8 +659,11 @@ QString MainWindow::statusText() const {
                          .arg(names.join(QLatin1Char(' ')));
         }
     }
-    parts << (state_.textsCompleted == 1 ? tr("1 text sent")
-                                         : tr("%1 texts sent").arg(state_.textsCompleted));
+    // After a checked run, its texts as its result counts them (a text cut short by STOP was
+    // heard and is counted); otherwise the texts sent whole.
+    const std::size_t texts =
+        state_.flags.stopped && resultTexts_ ? *resultTexts_ : state_.textsCompleted;
+    parts << (texts == 1 ? tr("1 text sent") : tr("%1 texts sent").arg(texts));
     if (s.TimeLimit > 0) {
         if (!state_.flags.stopped && state_.device.handleOpen) {
             const std::uint32_t now = output_.tickCount();
@@ -806,6 +825,7 @@ void MainWindow::beginCheckedRun() {
     // A copy still waiting when the next practice starts is given as it stands.
     if (copySession_->open()) finishCheckedRun(true);
     stopPressed_ = false;
+    resultTexts_.reset();
     if (!checking()) return;
     std::erase(state_.sinks, &copySession_->sink());
     state_.sinks.push_back(&copySession_->sink());
@@ -879,6 +899,8 @@ void MainWindow::finishCheckedRun(bool /*asked*/) {
         copySession_->setCopy(TypedCopy{copySession_->copy().text, {}});
     }
     const CopyResult result = copySession_->finish();
+    resultTexts_ = result.texts.size();
+    updateStatus();
     copyArea_->setPaperCopy(false);
     copyArea_->marks()->showTexts(result.texts);
     showRunResult(result);
@@ -916,8 +938,10 @@ void MainWindow::showRunResult(const CopyResult& result) {
     History* history = copySession_->history();
     if (history != nullptr && result.sentCharacters > 0 &&
         inLearningCourse(state_.settings, state_.selection)) {
-        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum),
-                                  [this] { takeNextCharacter(state_.settings, state_.selection); });
+        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum), [this] {
+            takeNextCharacter(state_.settings, state_.selection);
+            updateStatus();
+        });
     }
     runner_(dialog);
 }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/desktop_settings.h"
@@ -180,6 +181,8 @@ class MainWindow : public QMainWindow {
     WindowShell shell_;
     std::string helpPage_;        // tavik-help.html
     HelpWindow* help_ = nullptr;  // the user guide, once opened
+    // The texts of the last checked run as its result counted them, for the status line.
+    std::optional<std::size_t> resultTexts_;
     PracticeView* view_;
     QLabel* status_ = nullptr;
     QTimer* statusTimer_ = nullptr;

@@ -147,6 +147,9 @@ TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneCl
         EXPECT_EQ(settings.LrnNum, before + (row.button ? 1 : 0));
         if (row.button) {
             EXPECT_TRUE(inLearningCourse(settings, window->state().selection));
+            const QString status = window->statusLabel()->text();
+            EXPECT_TRUE(status.contains(QStringLiteral("Koch %1:").arg(settings.LrnNum)))
+                << "the status line follows the added character at once: " << status.toStdString();
         }
     }
 }
@@ -322,6 +325,39 @@ TEST_F(CopyCheckGui, CopyingAQsoLineKeepsEveryKeyInTheCopyField) {
     EXPECT_FALSE(next->isVisible()) << "F6 gives the next line";
     EXPECT_EQ(QApplication::focusWidget(), field());
     click(startStop());
+}
+
+// The status line names the drill that runs, and after a checked run counts its texts as the
+// result counts them: a text cut short by STOP was heard, and is in both.
+TEST_F(CopyCheckGui, TheStatusLineNamesTheDrillAndCountsTheTextsAsTheResult) {
+    struct Row {
+        const char* name;
+        std::uint16_t drill;
+        const char* caption;
+    };
+    for (const Row& row :
+         {Row{"weak", 1, "Drill: Weak Characters"}, Row{"pairs", 2, "Drill: Confused Pairs"},
+          Row{"recognition", 3, "Drill: Instant Recognition"}}) {
+        SCOPED_TRACE(row.name);
+        window->state().settings.Drill = row.drill;
+        EXPECT_TRUE(window->statusText().contains(row.caption))
+            << window->statusText().toStdString();
+    }
+    window->state().settings.Drill = 0;
+    window->state().textLimit = 0;
+    start();
+    // Two texts whole, then STOP in the third.
+    while (window->state().textsCompleted < 2 && step()) {
+    }
+    ASSERT_TRUE(step());
+    QTest::keyClicks(field(), QStringLiteral("k"));
+    click(startStop());
+    settle();
+    ASSERT_EQ(results.size(), 1u);
+    const std::size_t counted = results.front().texts.size();
+    EXPECT_TRUE(
+        window->statusLabel()->text().contains(QStringLiteral("%1 texts sent").arg(counted)))
+        << counted << " in the result; " << window->statusLabel()->text().toStdString();
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {
