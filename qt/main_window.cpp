@@ -257,6 +257,11 @@ QSize PracticeView::sizeHint() const {
     return {80 * units.x, 24 * units.y};
 }
 
+QSize PracticeView::minimumSizeHint() const {
+    const DialogUnits units = dialogBaseUnits(font());
+    return {27 * units.x, 10 * units.y};
+}
+
 void PracticeView::setTextScale(double scale) {
     textScale_ = scale;
     update();
@@ -401,9 +406,14 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
     view_ = new PracticeView(state_, client);
-    clientLayout->addWidget(view_, 1);
+    // The copy area, when it shows, grows with the window beside the practice text.
+    // Shares of the height by the stretch alone, the view's large hint aside; never below
+    // what keeps START and a line of text whole.
+    view_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    view_->setMinimumHeight(view_->minimumSizeHint().height());
+    clientLayout->addWidget(view_, 3);
     copyArea_ = new CopyArea(client);
-    clientLayout->addWidget(copyArea_);
+    clientLayout->addWidget(copyArea_, 2);
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
                                                  HistoryPlace{historyPathBeside(configPath())});

@@ -67,6 +67,8 @@ class PracticeView : public QWidget {
     QPushButton* nextButton() const { return next_; }
     QPlainTextEdit* textBox() const { return textBox_; }
     QSize sizeHint() const override;
+    // START, Next and a line of the practice text stay whole at the smallest size.
+    QSize minimumSizeHint() const override;
 
     // The painted text's size is scaled by this (1 by default), as the box's font is.
     void setTextScale(double scale);
