@@ -283,47 +283,71 @@ TEST(CopyAlignment, FindsTheCheapestAlignmentOfShortStrings) {
     }
 }
 
-// The cost of the best alignment over the whole matrix, without a band.
+// The cost of the best alignment over the whole matrix, without a band, written out from the
+// rules: blanks pair only with blanks; a blank left out inside a group of the other side (the
+// groups run together, or one split) needs a pair of characters on both sides of it; sent
+// characters after the copy's end cost 0.75 (0.5 while typing).
 int fullMatrixCost(const std::string& a, const std::string& b, CopyEnd end) {
     const int inf = 1 << 28;
     const std::size_t n = a.size();
     const std::size_t m = b.size();
-    // pair, missed, extra: the kind of the last character step
-    std::vector<std::array<int, 3>> d((n + 1) * (m + 1), {inf, inf, inf});
-    const auto at = [&](std::size_t i, std::size_t j) -> std::array<int, 3>& {
+    // pair, missed, extra: the kind of the last character step; join, split: a blank was just
+    // left out inside a group of the other side
+    enum { P, M, X, J, S };
+    std::vector<std::array<int, 5>> d((n + 1) * (m + 1), {inf, inf, inf, inf, inf});
+    const auto at = [&](std::size_t i, std::size_t j) -> std::array<int, 5>& {
         return d[i * (m + 1) + j];
     };
-    at(0, 0) = {0, inf, inf};
+    const auto insideCopy = [&](std::size_t j) {
+        return j > 0 && j < m && b[j - 1] != ' ' && b[j] != ' ';
+    };
+    const auto insideSent = [&](std::size_t i) {
+        return i > 0 && i < n && a[i - 1] != ' ' && a[i] != ' ';
+    };
+    const int after = end == CopyEnd::StillTyping ? 10 : 15;
+    at(0, 0)[P] = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         for (std::size_t j = 0; j <= m; ++j) {
             auto& cell = at(i, j);
             if (i > 0 && j > 0 && (a[i - 1] == ' ') == (b[j - 1] == ' ')) {
                 const auto& p = at(i - 1, j - 1);
-                const int c = a[i - 1] == ' ' ? -2 : (a[i - 1] == b[j - 1] ? 0 : 20);
-                cell[0] = std::min(cell[0], std::min({p[0], p[1], p[2]}) + c);
+                if (a[i - 1] == ' ') {
+                    cell[P] = std::min(cell[P], std::min({p[P], p[M], p[X]}) - 2);
+                } else {
+                    const int c = a[i - 1] == b[j - 1] ? 0 : 20;
+                    cell[P] = std::min(cell[P], std::min({p[P], p[M], p[X], p[J], p[S]}) + c);
+                }
             }
             if (i > 0) {
                 const auto& p = at(i - 1, j);
                 if (a[i - 1] == ' ') {
-                    for (int s = 0; s < 3; ++s) cell[s] = std::min(cell[s], p[s] + 5);
-                } else if (end == CopyEnd::StillTyping && j == m) {
-                    cell[1] = std::min(cell[1], std::min({p[0], p[1], p[2]}) + 10);
+                    if (insideCopy(j)) {
+                        cell[J] = std::min(cell[J], p[P] + 5);
+                    } else {
+                        for (int s : {P, M, X}) cell[s] = std::min(cell[s], p[s] + 5);
+                    }
+                } else if (j == m) {
+                    cell[M] = std::min(cell[M], std::min({p[P], p[M], p[X]}) + after);
                 } else {
-                    cell[1] = std::min({cell[1], p[0] + 20, p[2] + 20, p[1] + 18});
+                    cell[M] = std::min({cell[M], p[P] + 20, p[X] + 20, p[M] + 18});
                 }
             }
             if (j > 0) {
                 const auto& p = at(i, j - 1);
                 if (b[j - 1] == ' ') {
-                    for (int s = 0; s < 3; ++s) cell[s] = std::min(cell[s], p[s] + 5);
+                    if (insideSent(i)) {
+                        cell[S] = std::min(cell[S], p[P] + 5);
+                    } else {
+                        for (int s : {P, M, X}) cell[s] = std::min(cell[s], p[s] + 5);
+                    }
                 } else {
-                    cell[2] = std::min({cell[2], p[0] + 20, p[1] + 20, p[2] + 18});
+                    cell[X] = std::min({cell[X], p[P] + 20, p[M] + 20, p[X] + 18});
                 }
             }
         }
     }
     const auto& last = at(n, m);
-    return std::min({last[0], last[1], last[2]});
+    return std::min({last[P], last[M], last[X]});
 }
 
 // A run of five-letter groups, and a copy of it with the learner's kinds of error.
