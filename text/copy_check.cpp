@@ -663,6 +663,38 @@ struct PendingRun {
     std::size_t typedPast = 0;
 };
 
+// Whether the copy was typed along as the texts were heard: it has a key time for every
+// character, and never more characters typed than had been heard by then, give or take a group.
+// A copy that runs ahead of the sound (one pasted or piped in at once) says nothing by its times
+// about which text a key copies.
+bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
+                     const std::vector<CopySymbol>& copySide) {
+    constexpr int kAhead = 8;
+    std::vector<double> heard;
+    for (std::size_t t = first; t < sent.size(); ++t) {
+        const SentText& text = sent[t];
+        for (std::size_t p = 0; p < text.text.size(); ++p) {
+            const auto ch =
+                static_cast<unsigned char>(foldCase(static_cast<unsigned char>(text.text[p])));
+            if (!isCodeCharacter(ch)) continue;
+            heard.push_back(text.soundEnd.size() == text.text.size()
+                                ? text.soundEnd[p]
+                                : -std::numeric_limits<double>::infinity());
+        }
+    }
+    std::sort(heard.begin(), heard.end());
+    long long typed = 0;
+    for (const CopySymbol& s : copySide) {
+        if (isBlank(s.token.ch)) continue;
+        if (!s.keyTime) return false;
+        ++typed;
+        const auto heardBy =
+            std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin();
+        if (typed > heardBy + kAhead) return false;
+    }
+    return true;
+}
+
 // Aligns texts [first, end) of `sent` against the copy from byte `base` on.
 PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, const TypedCopy& copy,
                       std::size_t base, CopyEnd end) {
@@ -698,7 +730,7 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     AlignInput in{a, b, end};
     std::vector<int> sentText;
     std::vector<int> copyLimit;
-    if (!copy.keyTimes.empty() && copy.keyTimes.size() == copy.text.size()) {
+    if (followsTheSound(sent, first, copySide)) {
         std::vector<double> heardFrom(textCount, -std::numeric_limits<double>::infinity());
         for (std::size_t t = 1; t < textCount; ++t) {
             const SentText& before = sent[first + t - 1];

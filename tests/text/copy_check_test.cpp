@@ -101,6 +101,75 @@ TEST(CopyCheck, EverySentCharacterIsScoredAcrossTheWholeRun) {
     }
 }
 
+// Copies marked by hand as a person marks them, one row per rule of docs/copy-report.md.
+TEST(CopyCheck, MarksAsAPersonMarks) {
+    struct Row {
+        std::string name;
+        std::vector<std::string> sent;
+        std::string copy;
+        std::vector<std::string> marks;
+        int extra;
+        std::vector<std::vector<double>> soundEnd = {};  // per text, or none
+        std::vector<double> keyTimes = {};
+    };
+    const std::vector<Row> rows = {
+        {"a left-out group then a mis-copied one stay apart",
+         {"MKMK ", "MKKK ", "MKKM ", "KMKM ", "MMKK ", "KMMK ", "KKMK ", "KMMM "},
+         "mkmk mkkk kkkm mmkk kmmk kkmk kmmm",
+         {"....", "....", "x...", "----", "....", "....", "....", "...."},
+         0},
+        {"a copied group never takes characters of two groups",
+         {"MKKM ", "KMKM "},
+         "KKKM",
+         {"x...", "----"},
+         0},
+        {"a copy that stops early leaves the texts after it missed",
+         {"ABCDE FGHIJ ", "KLMNO PQRST ", "UVWXY Z1234 ", "56789 ABCDE "},
+         "ABCDE FGH12",
+         {"..... ...xx", "----- -----", "----- -----", "----- -----"},
+         0},
+        {"a copy that stops inside a group",
+         {"ABCDE ", "FGHIJ ", "KLMNO "},
+         "ABCDE FG",
+         {".....", "..---", "-----"},
+         0},
+        {"of equal alignments the earliest pairs", {"OOKK "}, "OOK", {"...-"}, 0},
+        {"a missed character inside a group", {"ABCDE "}, "ABDE", {"..-.."}, 0},
+        {"a left-out group leaves its neighbours where they are",
+         {"ABCDE FGHIJ KLMNO "},
+         "ABCDE KLMNO",
+         {"..... ----- ....."},
+         0},
+        {"groups run together", {"CQ DE ", "W1AW "}, "CQDEW1AW", {".. ..", "...."}, 0},
+        {"a group split", {"KLMNO "}, "KL MNO", {"....."}, 0},
+        {"groups run together and split again", {"ABCD EFGH "}, "ABC DEFGH", {".... ...."}, 0},
+        {"an extra group is extra", {"ABCD EFGH "}, "ABCD XY EFGH", {".... ...."}, 2},
+        {"prosigns by name and a star", {"TU + K "}, "T* <AR> K", {".- . ."}, 0},
+        {"what was typed before a text was heard is no copy of it",
+         {"EEEEE ", "KMRSA "},
+         "KMRSA",
+         {"xxxxx", "-----"},
+         0,
+         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
+         {4.5, 4.6, 4.7, 4.8, 4.9}},
+        {"the same copy typed while the second text was heard",
+         {"EEEEE ", "KMRSA "},
+         "KMRSA",
+         {"-----", "....."},
+         0,
+         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
+         {7.5, 8.5, 9.5, 10.5, 11.5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<SentText> sent = texts(row.sent);
+        for (std::size_t t = 0; t < row.soundEnd.size(); ++t) sent[t].soundEnd = row.soundEnd[t];
+        const CopyResult r = checkCopy(sent, {row.copy, row.keyTimes});
+        EXPECT_EQ(marksOf(r), row.marks);
+        EXPECT_EQ(r.extra, row.extra);
+    }
+}
+
 TEST(CopyCheck, TextsKeepTheirSentAndCopiedParts) {
     const CopyResult r = checkCopy(texts({"CQ  de ", "W1AW ", "K "}), {"cq de k", {}});
     ASSERT_EQ(r.texts.size(), 3u);
