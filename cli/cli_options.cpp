@@ -152,8 +152,10 @@ std::string helpFooter(const ProgramFiles& files) {
            "\n"
            "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
            "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
-           "at 8 bits and 8000 Hz is the recording as the desktop program makes it; other\n"
-           "formats, bits and rates carry the --title tag. Opus takes --rate 8000 or 48000.\n"
+           "at 8 bits and 8000 Hz is the recording as the desktop program makes it, without\n"
+           "tags unless --title is given; other formats carry the title and the run's seed\n"
+           "and settings as a comment. Opus takes --rate 8000 or 48000. A FIFO or a device\n"
+           "(-o /dev/null) is written through as a stream, as -o - is.\n"
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
            "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
            "--text sends the same texts. The closing line names the seed.\n"
@@ -266,7 +268,7 @@ struct GivenValues {
                 *seedOpt = nullptr, *drillOpt = nullptr, *keyingOpt = nullptr, *rampOpt = nullptr,
                 *charWpmOpt = nullptr, *toneOpt = nullptr, *qualityOpt = nullptr, *snrOpt = nullptr,
                 *bandwidthOpt = nullptr, *qsbOpt = nullptr, *qrnOpt = nullptr, *qrmOpt = nullptr,
-                *agcOpt = nullptr, *rateOpt = nullptr, *outOpt = nullptr, *checkOpt = nullptr;
+                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr, *checkOpt = nullptr;
 };
 
 // The tone of -f: one of the four of the window, or any other that --tone takes.
@@ -434,7 +436,7 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
                     ->check(quiet(numberCheck(CLI::IsMember({8000, 22050, 44100, 48000}))))
                     ->needs(g.outOpt)
                     ->group(output);
-    app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
+    g.titleOpt = app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
         ->type_name("TEXT")
         ->needs(g.outOpt)
         ->group(output);
@@ -570,6 +572,7 @@ void takeValues(const GivenValues& g, CliOptions& o) {
                                                                : DrillChoice::Recognition);
     }
     o.rateGiven = g.rateOpt->count() > 0;
+    o.titleGiven = g.titleOpt->count() > 0;
     keepWordIfGiven(g.keyingOpt, g.keying, g.shapes, o.keying);
     keepIfGiven(g.rampOpt, g.rampMs, o.rampMs);
     keepIfGiven(g.charWpmOpt, g.charWpm, o.charWpm);

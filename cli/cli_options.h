@@ -60,7 +60,10 @@ struct CliOptions {
     int bits = 0;            // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
     int rate = 8000;         // samples per second of outPath
     bool rateGiven = false;  // --rate was given; otherwise the run's own rate
-    std::string title = "Tavik practice";  // the title tag of outPath (not of an 8-bit WAV)
+    std::string title = "Tavik practice";  // the title tag of outPath
+    // --title was given: the plain WAV recording, which carries no tags, is then written with
+    // them (as the other formats always are).
+    bool titleGiven = false;
     std::string keyPath;                   // the answer key: what was sent, with its timing
     bool force = false;   // outPath, keyPath and reportPath may replace existing files
     bool quiet = false;   // no progress line, no closing summary

@@ -332,6 +332,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         settings.bits = o.bits == 0 ? settings.input.bits : o.bits;
         settings.rate = o.rateGiven ? o.rate : static_cast<int>(settings.input.rate);
         settings.title = o.title;
+        settings.comment = runNoteOf(static_cast<std::uint32_t>(p.seed), p.settings, p.selection);
         std::optional<ExportFormat> format;
         if (!o.format.empty()) {
             format = exportFormatNamed(o.format);
@@ -359,14 +360,22 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
             err << kPrefix << "--out " << o.outPath << ": " << problem << '\n';
             return false;
         }
-        if (o.outPath == "-" || !isPlainRecording(settings)) outputs.exportSettings = settings;
+        // Standard output, a FIFO and a device take a stream; a title asked for needs the tag
+        // that the plain recording does not carry.
+        if (o.outPath == "-" || isStreamTarget(o.outPath) || o.titleGiven ||
+            !isPlainRecording(settings)) {
+            outputs.exportSettings = settings;
+        }
         if (o.outPath == "-" && o.show) {
             err << kPrefix
                 << "-o - writes the sound to standard output, where --show would "
                    "print: leave out one of them\n";
             return false;
         }
-        if (o.outPath != "-" && refuseExisting("--out", o.outPath, o.force, err)) return false;
+        if (o.outPath != "-" && !isStreamTarget(o.outPath) &&
+            refuseExisting("--out", o.outPath, o.force, err)) {
+            return false;
+        }
     }
     if (!o.keyPath.empty()) {
         outputs.keyFormat = keyFormatOfPath(o.keyPath);
