@@ -16,8 +16,6 @@
 #include "history/history.h"
 #include "playback/simulated_output.h"
 #include "support/files.h"
-#include "synth/renderer.h"
-#include "synth/timing.h"
 
 namespace tavik::testing {
 namespace {
@@ -34,20 +32,22 @@ std::vector<std::string> runArgs(const TempDir& dir) {
         "--chars",       "KMRE AR SK"};
 }
 
-// The texts of the run as the window shows them, one per entry ("KM AR", prosigns by name).
+// The texts of the run as --show writes them, one per entry ("KM<AR>", prosigns by name).
 std::vector<std::string> sentTexts(const TempDir& dir) {
     return shownTexts(runArgs(dir));
 }
 
-// A shown text's words, prosign names as single characters.
+// A written text's characters, blanks left out, a prosign's name in brackets as one.
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) {
-        if (w == "AR" || w == "SK") {
-            out.push_back(w);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        const std::size_t close = text.find('>', i);
+        if (text[i] == '<' && close != std::string::npos) {
+            out.push_back(text.substr(i + 1, close - i - 1));
+            i = close;
         } else {
-            for (char c : w) out.emplace_back(1, c);
+            out.emplace_back(1, text[i]);
         }
     }
     return out;
@@ -59,17 +59,11 @@ int characterCount(const std::vector<std::string>& texts) {
     return n;
 }
 
-// The copy as a learner would type it: each character, prosigns as <AR> and <SK>, a blank
-// after each word.
+// The copy as a learner would type it: each text as written (prosigns as <AR> and <SK>), a
+// blank after each.
 std::string typed(const std::vector<std::string>& texts) {
     std::string copy;
-    for (const std::string& t : texts) {
-        std::istringstream words(t);
-        for (std::string w; words >> w;) {
-            copy += (w == "AR" || w == "SK") ? "<" + w + ">" : w;
-            copy += ' ';
-        }
-    }
+    for (const std::string& t : texts) copy += t + ' ';
     return copy;
 }
 
@@ -156,9 +150,10 @@ TEST(CliCheck, CopiesWithPlantedErrorsAreCountedAsPlanted) {
         const Counts expected = row.plant(texts, copy, n);
         writeFile(dir.file("copy.txt"), copy);
         SimulatedOutput device;
-        const CliResult r = runCli(with(runArgs(dir), {"--check", dir.file("copy.txt"), "--report",
-                                                       dir.file("report.json"), "--no-history"}),
-                                   device);
+        const CliResult r =
+            runCli(with(runArgs(dir), {"--check", dir.file("copy.txt"), "--report",
+                                       dir.file("report.json"), "--force", "--no-history"}),
+                   device);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(summaryLine(n, expected)), std::string::npos) << r.out;
         const std::string report = readText(dir.file("report.json"));
@@ -184,38 +179,6 @@ TEST(CliCheck, TheCopyFromStandardInputIsTheCopyNotTheTextToSend) {
     EXPECT_NE(r.out.find(summaryLine(n, {n, 0, 0, 0})), std::string::npos) << r.out;
 }
 
-// A learner at the simulated device: the copy of each text goes into the pipe once the text has
-// been heard (when the pause after it is queued), and the pipe is closed after the last, so the
-// keys never run ahead of the sound nor the sound ahead of the keys.
-class TypingLearner : public SimulatedOutput {
-  public:
-    TypingLearner(int fd, std::vector<std::string> copies) : fd_(fd), copies_(std::move(copies)) {}
-    ~TypingLearner() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    void write(WaveHeader& header) override {
-        // The pause after a text is as long at every speed.
-        const bool pause = header.length == computeSendTiming(13, 1).pause &&
-                           std::all_of(header.data, header.data + header.length,
-                                       [](std::uint8_t s) { return s == kSilence; });
-        if (pause && next_ < copies_.size()) {
-            const std::string& copy = copies_[next_++];
-            EXPECT_EQ(::write(fd_, copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
-            if (next_ == copies_.size()) {
-                ::close(fd_);
-                fd_ = -1;
-            }
-        }
-        SimulatedOutput::write(header);
-    }
-    std::size_t typedTexts() const { return next_; }
-
-  private:
-    int fd_;
-    std::vector<std::string> copies_;
-    std::size_t next_ = 0;
-};
-
 TEST(CliCheck, TypingAlongWhileTheRunPlaysScoresEachTextTypedPast) {
     TempDir dir;
     std::vector<std::string> sent = sentTexts(dir);
@@ -229,12 +192,9 @@ TEST(CliCheck, TypingAlongWhileTheRunPlaysScoresEachTextTypedPast) {
     for (const std::string& text : sent) copies.push_back(typed({text}));
     copies.front().insert(0, "M\x7f");
     copies.back().back() = '\n';
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    TypingLearner device(pipeEnds[1], copies);
+    TypingLearner device(copies);
     const CliResult r = runCli(with(runArgs(dir), {"--play", "--check", "-", "--no-history"}),
-                               device, CliInput{"", pipeEnds[0]});
-    ::close(pipeEnds[0]);
+                               device, CliInput{"", device.keys()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(device.typedTexts(), sent.size());
     EXPECT_NE(r.out.find(summaryLine(n, {n - 1, 1, 0, 0})), std::string::npos) << r.out;
@@ -372,7 +332,8 @@ TEST(CliCheck, OptionsThatCannotGoTogetherAreRefused) {
     const std::vector<RefuseRow> rows = {
         {"copy and text both from standard input", {"--check", "-", "--text", "-"}},
         {"sound and marks both to standard output", {"--check", "{copy}", "-o", "-"}},
-        {"a copy file that does not exist", {"--check", "{D}/none.txt"}},
+        {"a report in place of the copy", {"--check", "{copy}", "--report", "{copy}", "--force"}},
+        {"a report over a file without --force", {"--check", "{copy}", "--report", "{copy}"}},
         {"a report without a copy", {"--report", "{D}/r.json"}},
         {"csv without stats", {"--csv"}},
         {"no history and another history",

@@ -46,7 +46,9 @@ std::vector<KeyRow> readKey(const std::string& path) {
     std::ifstream in(path);
     std::vector<KeyRow> rows;
     std::string line;
-    std::getline(in, line);  // the header
+    while (std::getline(in, line) && line != "start,end,text") {
+        // the run's note, then the header
+    }
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         KeyRow row{};
@@ -59,15 +61,12 @@ std::vector<KeyRow> readKey(const std::string& path) {
 }
 
 // A run of K and M groups, typed along from a pipe that holds the whole copy.
-CliResult typeAlong(const std::vector<std::string>& args, const std::string& copy) {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
-    ::close(ends[1]);
-    SimulatedOutput device;
-    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
-    ::close(ends[0]);
-    return r;
+CliResult typeAlong(const std::vector<std::string>& args, const std::vector<std::string>& texts,
+                    bool wrong) {
+    std::vector<std::string> copies;
+    for (const std::string& text : texts) copies.push_back(copyOf({text}, wrong));
+    TypingLearner device(copies);
+    return runCli(args, device, CliInput{"", device.keys()});
 }
 
 TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
@@ -92,7 +91,7 @@ TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
         std::vector<std::string> args =
             with(run, {"--play", "--check", "-", "--no-history", "--key", dir.file(name)});
         if (ladder) args.push_back("--ladder");
-        const CliResult r = typeAlong(args, copyOf(texts, wrong));
+        const CliResult r = typeAlong(args, texts, wrong);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<double> lengths;
         for (const KeyRow& row : readKey(dir.file(name))) lengths.push_back(row.end - row.start);
@@ -134,16 +133,16 @@ TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
     const std::vector<std::string> texts = shownTexts(run);
     ASSERT_EQ(texts.size(), 8u);
     const CliResult r =
-        typeAlong(with(run, {"--play", "--check", "-", "--no-history"}), copyOf(texts, false));
+        typeAlong(with(run, {"--play", "--check", "-", "--no-history"}), texts, false);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
     const auto table = std::find(out.begin(), out.end(), "Instant recognition");
     ASSERT_NE(table, out.end()) << r.out;
     ASSERT_GE(out.end() - table, 4) << r.out;
-    // The header, then a row for K and one for M. The whole copy is in the pipe before the
-    // first sound, but the simulated device runs ahead of the clock the keys are stamped with,
-    // so a key may land before or after its character's sound: the median column shows a time
-    // of zero or more, or "-" where no key came after the sound, never a time below zero.
+    // The header, then a row for K and one for M. Each text is typed once heard, but a key is
+    // stamped with the moment the program reads it, which the simulated device may have run
+    // past: the median column shows a time of zero or more, or "-" where no key came after the
+    // sound, never a time below zero.
     // (The desktop's test types after the sound and reads the medians.)
     for (const char* c : {"K", "M"}) {
         const auto row = std::find_if(
