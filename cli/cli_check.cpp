@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_check.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -19,21 +16,15 @@ namespace tavik {
 // ---- Typing along -------------------------------------------------------------------------
 
 TypeAlong::TypeAlong(int fd) : fd_(fd) {
-    terminal_ = ::isatty(fd_) != 0;
-    if (terminal_ && ::tcgetattr(fd_, &savedTerminal_) == 0) {
-        termios keys = savedTerminal_;
-        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        keys.c_cc[VMIN] = 1;
-        keys.c_cc[VTIME] = 0;
-        restoreTerminal_ = ::tcsetattr(fd_, TCSANOW, &keys) == 0;
-    }
+    terminal_ = platform::isTerminal(fd_);
+    oneByOne_ = std::make_unique<platform::KeysOneByOne>(fd_);
     reader_ = std::thread([this] { read(); });
 }
 
 TypeAlong::~TypeAlong() {
     stop_ = true;
     reader_.join();
-    if (restoreTerminal_) ::tcsetattr(fd_, TCSANOW, &savedTerminal_);
+    oneByOne_.reset();  // the terminal as it was
 }
 
 std::int64_t TypeAlong::steadyNowMs() {
@@ -46,20 +37,15 @@ void TypeAlong::read() {
     std::array<char, 256> chunk{};
     while (!stop_) {
         // A short wait, so that the end of the run is noticed soon.
-        pollfd in{fd_, POLLIN, 0};
-        const int ready = ::poll(&in, 1, 20);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            if (ready < 0) break;
-            continue;
-        }
-        const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
+        const platform::Readable ready = platform::waitReadable(fd_, std::chrono::milliseconds(20));
+        if (ready == platform::Readable::Failed) break;
+        if (ready == platform::Readable::Timeout) continue;
+        const long long got = platform::readSome(fd_, chunk.data(), chunk.size());
         if (got <= 0) break;  // the end of the input, or it failed: nothing more is typed
         const std::int64_t at = steadyNowMs();
         {
             std::lock_guard lock(mutex_);
-            for (ssize_t i = 0; i < got; ++i) {
+            for (long long i = 0; i < got; ++i) {
                 keys_.push_back({chunk[static_cast<std::size_t>(i)], at});
             }
         }

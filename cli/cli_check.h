@@ -2,20 +2,20 @@
 #pragma once
 // tavik-cli's checking of the learner's copy: the copy read whole or typed along in the
 // terminal, the marks and summary printed, and the history's statistics.
-#include <termios.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "session/practice_session.h"
 
 namespace tavik {
@@ -48,8 +48,7 @@ class TypeAlong {
 
     int fd_;
     bool terminal_ = false;
-    bool restoreTerminal_ = false;
-    termios savedTerminal_{};
+    std::unique_ptr<platform::KeysOneByOne> oneByOne_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
     std::mutex mutex_;

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synth/file_read.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <new>
+
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -36,55 +33,44 @@ std::string FileProblem::reason() const {
 
 InputFile::InputFile(const std::string& path) {
     problem_.path = path;
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem_.errnum = errno;
-        problem_.kind =
-            errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::CannotOpen;
-        return;
+    const platform::OpenedFile file = platform::openRegularFile(path);
+    problem_.errnum = file.errnum;
+    switch (file.kind) {
+        case platform::OpenKind::Opened:
+            fd_ = file.handle;
+            size_ = file.size;
+            break;
+        case platform::OpenKind::Missing:
+            problem_.kind = FileError::Missing;
+            break;
+        case platform::OpenKind::CannotOpen:
+            problem_.kind = FileError::CannotOpen;
+            break;
+        case platform::OpenKind::NotRegular:
+            problem_.kind = FileError::NotRegular;
+            break;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        problem_.errnum = errno;
-        problem_.kind = FileError::CannotOpen;
-        ::close(fd);
-        return;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem_.kind = FileError::NotRegular;
-        problem_.errnum = S_ISDIR(info.st_mode) ? EISDIR : 0;
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    platform::closeFile(fd_);
 }
 
 bool InputFile::readAt(std::uint64_t offset, void* into, std::size_t count) {
     if (fd_ < 0) return false;
     auto* data = static_cast<std::uint8_t*>(into);
     std::size_t got = 0;
-    constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
     while (got < count) {
-        if (offset > kMaxOffset - got) break;  // beyond any file: the read falls short
-        const ssize_t n = ::pread(fd_, data + got, count - got, static_cast<off_t>(offset + got));
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            if (n < 0) {
-                problem_.kind = FileError::ReadFailed;
-                problem_.errnum = errno;
-                return false;
-            }
-            break;
+        int errnum = 0;
+        const long long n =
+            platform::readFileAt(fd_, offset + got, data + got, count - got, errnum);
+        if (n < 0) {
+            problem_.kind = FileError::ReadFailed;
+            problem_.errnum = errnum;
+            return false;
         }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
     if (got == count) return true;
     problem_.kind = FileError::ShortRead;
