@@ -783,7 +783,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
         History* history = session->history();
         if (history != nullptr && result.sentCharacters > 0 &&
-            inLearningCourse(p.settings, p.selection)) {
+            inLearningCourse(p.settings, p.selection) && countsForCourse(p.settings)) {
             printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
                                 p.settings.LrnNum);
         }

@@ -908,7 +908,7 @@ void MainWindow::showRunResult(const CopyResult& result) {
     }
     History* history = copySession_->history();
     if (history != nullptr && result.sentCharacters > 0 &&
-        inLearningCourse(state_.settings, state_.selection)) {
+        inLearningCourse(state_.settings, state_.selection) && countsForCourse(state_.settings)) {
         dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum),
                                   [this] { takeNextCharacter(state_.settings, state_.selection); });
     }

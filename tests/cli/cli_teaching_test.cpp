@@ -203,11 +203,14 @@ TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
         const char* name;
         bool practised;     // a history of good runs on the course's K and M before
         const char* learn;  // the course's characters
+        const char* drill;  // a drill of the course's characters, or none
         bool opens;
+        bool speaks;
     };
     const std::vector<Row> rows = {
-        {"enough good practice", true, "2", true},
-        {"too little practice", false, "2", false},
+        {"enough good practice", true, "2", nullptr, true, true},
+        {"too little practice", false, "2", nullptr, false, true},
+        {"a drill does not count and hears nothing of the course", true, "2", "weak", false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -236,16 +239,27 @@ TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
                                               "0",
                                               "--learn",
                                               row.learn};
-        writeFile(dir.file("copy.txt"), copyOf(shownTexts(run), false));
+        std::vector<std::string> args = with(run, {"--check", dir.file("copy.txt")});
+        if (row.drill != nullptr) args = with(args, {"--drill", row.drill, "--history", history});
+        writeFile(dir.file("copy.txt"),
+                  copyOf(shownTexts(row.drill == nullptr ? run : with(run, {"--drill", row.drill})),
+                         false));
         SimulatedOutput device;
-        const CliResult r = runCli(with(run, {"--check", dir.file("copy.txt")}), device);
+        const CliResult r = runCli(args, device);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.find("Ready for the next character.") != std::string::npos, row.opens)
+        const bool ready = r.out.find("Ready for the next character, R.") != std::string::npos;
+        const bool stay =
+            r.out.find("Stay with these characters for now; R comes next") != std::string::npos;
+        EXPECT_EQ(ready, row.speaks && row.opens) << r.out;
+        EXPECT_EQ(stay, row.speaks && !row.opens) << r.out;
+        EXPECT_EQ(r.out.find("Next time: --learn 3 (adds R)") != std::string::npos,
+                  row.speaks && row.opens)
             << r.out;
-        EXPECT_EQ(r.out.find("Stay with these characters for now.") != std::string::npos,
-                  !row.opens)
+        EXPECT_EQ(r.out.find("Next time: --learn 2 again; R comes once every character is 90 % "
+                             "right over its last 20 copies and the lesson 90 % over its newest "
+                             "200") != std::string::npos,
+                  row.speaks && !row.opens)
             << r.out;
-        EXPECT_EQ(r.out.find("--learn 3") != std::string::npos, row.opens) << r.out;
     }
     // Outside the course the gate says nothing.
     TempDir dir;
