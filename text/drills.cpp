@@ -17,6 +17,10 @@ constexpr double kLeastSimilar = 0.2;
 constexpr double kMirrorSimilar = 0.8;
 // How much less often each box comes up in the weak-character drill than the first.
 constexpr std::array<double, kBoxCount> kBoxFactor = {1.0, 0.7, 0.5, 0.35, 0.25};
+// A character heard fewer times than this is not yet well known: it keeps part of the weight of
+// a never-heard one (an error estimate of 0.5, squared).
+constexpr int kHeardEnough = 20;
+constexpr double kNeverHeardWeight = 0.25;
 // The stream cap holds once the stream has this many characters.
 constexpr int kCapWarmUp = 20;
 
@@ -168,7 +172,12 @@ std::vector<char> charactersOf(std::span<const std::uint8_t> codes) {
 }
 
 double weakWeight(const CharacterEvidence& e) {
-    double w = e.errorEstimate();
+    // The square of the error estimate puts a character copied wrong half the time far ahead of
+    // one copied right nine times in ten (25 to 1, not 5 to 1); a character heard fewer than
+    // kHeardEnough times weighs at least as much as a fading share of a never-heard one.
+    const double est = e.errorEstimate();
+    const double unheard = double(std::max(0, kHeardEnough - e.occurrences)) / kHeardEnough;
+    double w = std::max(est * est, kNeverHeardWeight * unheard);
     if (const auto median = e.medianResponse(); median && *median > kSlowResponse) {
         w *= 1.0 + std::min(1.0, (*median - kSlowResponse) / kSlowResponse);
     }
@@ -347,7 +356,9 @@ std::string ConfusedPairsDrill::nextText() {
     }
     // The pairs' characters may take their share of the stream between them.
     double cap = weakCap(set_.size());
-    for (double share : shares) cap = std::max(cap, std::min(1.0, share + 0.05));
+    if (!pairChars.empty()) {
+        for (double share : shares) cap = std::max(cap, std::min(1.0, share + 0.05));
+    }
     for (int i = 0; i < groupLength_; ++i) text += drawer_.draw(set_, shares, random_, cap);
     return text;
 }

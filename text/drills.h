@@ -35,7 +35,7 @@ inline constexpr double kWeakCap = 0.30;
 // set, so that even among three characters one copied wrong half the time gets two thirds.
 double weakCap(std::size_t n);
 // Of the confused-pairs groups, this share comes from the characters of the pairs it holds.
-inline constexpr double kPairShare = 0.6;
+inline constexpr double kPairShare = 0.7;
 // A pair is taken up when the confusions between its two characters, among the last
 // kPairWindow copies of either, weigh at least kPairEvidence (each confusion weighs the Morse
 // similarity of the two, 0.2 to 1) and number at least kPairConfusions. It is let go once both
@@ -107,9 +107,10 @@ class DrillRandom {
 // The code characters of a list of code indices (a selection list's front, a learning set).
 std::vector<char> charactersOf(std::span<const std::uint8_t> codes);
 
-// The weight of a character in the weak-character drill before the shares are shaped: its
-// error estimate, raised up to twice for a median correct response slower than kSlowResponse,
-// lowered for higher boxes.
+// The weight of a character in the weak-character drill before the shares are shaped: the
+// square of its error estimate (at least a fading part of a never-heard character's weight
+// over its first 20 occurrences), raised up to twice for a median correct response slower than
+// kSlowResponse, lowered for higher boxes.
 double weakWeight(const CharacterEvidence& e);
 // Scales weights to shares summing to 1 with every share at least `floor` and at most `cap`
 // (both relaxed to 1/n when the set is too small or too large for them). All weights 0 share

@@ -135,9 +135,9 @@ TEST(DrillShares, FollowWhatTheHistorySaysOfACharacter) {
     EXPECT_LT(shareOf(modelWith(40, 0, 0.3, 5)), 0.5 * known) << "a high box";
     // Old errors are forgotten: the same errors followed by many right answers weigh less.
     LearnerModel m = modelWith(0, 10, 0.3, 1);
-    const double fresh = shareOf(m);
+    const double fresh = weakWeight(m.evidence(target));
     for (int i = 0; i < 40; ++i) m.record(target, Outcome::Correct, target, 0.3);
-    EXPECT_LT(shareOf(m), fresh / 2);
+    EXPECT_LT(weakWeight(m.evidence(target)), fresh / 2);
 }
 
 TEST(WeakCharacterDrill, DrillsTheCharacterALearnerMissesButEveryCharacterComesUp) {
