@@ -191,16 +191,17 @@ TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, Ladder,
     ::testing::Values(
-        // +0.25 four times: one word per minute faster; the characters go along at plain speed.
+        // A clean text of four: +0.2; four of them, 20.8 rounded to 21; the characters go along
+        // at plain speed.
         LadderCase{"FourCleanTextsAddOne", 20, 0, 15, 4, 0, 21, 21},
-        // -2.25 twice: 15.5, rounded to 16; the characters stay at 20.
-        LadderCase{"TwoErrorsTakeFourAndAHalf", 20, 0, 15, 0, 2, 16, 20},
+        // One error in four (75 %): -0.3 a text; ten of them, 17; the characters stay at 20.
+        LadderCase{"TenTextsWithAnErrorTakeThree", 20, 0, 15, 0, 10, 17, 20},
         // Farnsworth at 10: characters at 15 stay there while the overall speed falls.
-        LadderCase{"FarnsworthCharactersStay", 10, 1, 15, 0, 1, 8, 15},
+        LadderCase{"FarnsworthCharactersStay", 10, 1, 15, 0, 7, 8, 15},
         // A character speed chosen for Farnsworth spacing is the one kept.
-        LadderCase{"FarnsworthChosenCharacterSpeedStays", 10, 1, 25, 0, 1, 8, 25},
+        LadderCase{"FarnsworthChosenCharacterSpeedStays", 10, 1, 25, 0, 7, 8, 25},
         // Without Farnsworth spacing the chosen character speed plays no part.
-        LadderCase{"ChosenCharacterSpeedNeedsFarnsworth", 20, 0, 25, 0, 2, 16, 20},
+        LadderCase{"ChosenCharacterSpeedNeedsFarnsworth", 20, 0, 25, 0, 14, 16, 20},
         // The floor of the speeds offered.
         LadderCase{"NeverBelowFive", 6, 0, 15, 0, 3, 5, 6}),
     [](const auto& info) { return std::string(info.param.name); });

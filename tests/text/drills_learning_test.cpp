@@ -261,6 +261,8 @@ TEST(CourseGateLearning, OffersTheNextCharacterOnlyOnceTheWeakOneIsGoodAndHoldsI
         ASSERT_GE(good, 0);
         ASSERT_GE(offered, 0);
         EXPECT_LE(offered, good + 2) << "the offer comes within two runs";
+        std::printf("seed %u: U at 95 %% over its last 20 after run %d, offered after run %d\n",
+                    seed, good, offered);
         EXPECT_NE(tracker.decision().summary.find('A'), std::string::npos);
     }
 }
