@@ -329,7 +329,11 @@ TEST(RecognitionDrill, BringsWrongAndSlowCharactersBackSooner) {
         const char c = t[0];
         stream += c;
         ++shown[c];
-        drill.answer(c, c == 'K' ? Outcome::Substituted : Outcome::Correct, c == 'M' ? 1.5 : 0.4);
+        // K is copied wrong and left unanswered by turns.
+        const Outcome outcome = c != 'K'            ? Outcome::Correct
+                                : shown[c] % 2 == 0 ? Outcome::Missed
+                                                    : Outcome::Substituted;
+        drill.answer(c, outcome, c == 'M' ? 1.5 : 0.4);
     }
     int quickMost = 0;
     for (char c : set) {
@@ -347,7 +351,8 @@ TEST(RecognitionDrill, BringsWrongAndSlowCharactersBackSooner) {
         EXPECT_EQ(row.shown, shown[row.character]);
         EXPECT_EQ(row.inTime + row.slow + row.wrong + row.missed, row.shown);
         if (row.character == 'K') {
-            EXPECT_EQ(row.wrong, row.shown);
+            EXPECT_EQ(row.wrong, (row.shown + 1) / 2);
+            EXPECT_EQ(row.missed, row.shown / 2) << "no answer is missed, not wrong";
             EXPECT_FALSE(row.medianResponse);
         } else {
             ASSERT_TRUE(row.medianResponse);
