@@ -2,13 +2,16 @@
 // tavik-cli's checked runs feeding the teaching loop: the speed ladder following the copy typed
 // along, the boxes moved after a run, and the course gate's word after a run of the course.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_support.h"
@@ -20,15 +23,15 @@
 namespace tavik::testing {
 namespace {
 
-// The copy of the texts, each word followed by a blank; `wrong` puts every K where an M was
-// sent and every M where a K was, so that no character is right.
+// The copy of the texts, each word followed by a blank; `wrong` puts an E for every character,
+// so that none is right and each is plainly a substitution.
 std::string copyOf(const std::vector<std::string>& texts, bool wrong) {
     std::string copy;
     for (const std::string& t : texts) {
         std::istringstream words(t);
         for (std::string w; words >> w;) {
             for (char& c : w) {
-                if (wrong) c = c == 'K' ? 'M' : 'K';
+                if (wrong) c = 'E';
             }
             copy += w + ' ';
         }
@@ -72,6 +75,37 @@ CliResult typeAlong(const std::vector<std::string>& args, const std::string& cop
     return r;
 }
 
+// A run of letter groups of `groupLength` without voice cues, typed along as a learner types:
+// each text's copy goes into the pipe as soon as its closing space has played, and the test waits
+// (bounded) until the program has read it, however fast the simulated device runs.
+CliResult typeAlongAsHeard(const std::vector<std::string>& args,
+                           const std::vector<std::string>& copies, std::size_t groupLength) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    SimulatedOutput device;
+    std::uint64_t played = 0;
+    std::size_t buffers = 0;
+    std::size_t typed = 0;
+    device.setNotificationHook([&] {
+        // Only a buffer that played moves the clock: the opening and closing are no buffers.
+        if (device.elapsedSamples() == played) return;
+        played = device.elapsedSamples();
+        // Each text: its characters, the closing space, the pause.
+        if (++buffers % (groupLength + 2) != groupLength + 1 || typed >= copies.size()) return;
+        const std::string& copy = copies[typed++];
+        EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
+        for (int bound = 0; bound < 5000; ++bound) {
+            int waiting = 0;
+            if (::ioctl(ends[0], FIONREAD, &waiting) != 0 || waiting == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    ::close(ends[1]);
+    ::close(ends[0]);
+    return r;
+}
+
 TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
     TempDir dir;
     const std::vector<std::string> run = {"--program-dir",
@@ -94,7 +128,9 @@ TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
         std::vector<std::string> args =
             with(run, {"--play", "--check", "-", "--no-history", "--key", dir.file(name)});
         if (ladder) args.push_back("--ladder");
-        const CliResult r = typeAlong(args, copyOf(texts, wrong));
+        std::vector<std::string> copies;
+        for (const std::string& t : texts) copies.push_back(copyOf({t}, wrong));
+        const CliResult r = typeAlongAsHeard(args, copies, 4);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<double> lengths;
         for (const KeyRow& row : readKey(dir.file(name))) lengths.push_back(row.end - row.start);

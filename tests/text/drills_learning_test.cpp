@@ -31,12 +31,16 @@ class LastCopies {
     explicit LastCopies(const std::vector<char>& set) {
         for (char c : set) copies_[c];
     }
-    void add(const TextResult& text) {
+    // Whether, at some character of the text, a and b both had their last 20 copies right.
+    bool add(const TextResult& text, char a = 0, char b = 0) {
+        bool both = false;
         for (const SentMark& m : text.characters) {
             std::vector<bool>& v = copies_[m.sent];
             v.push_back(m.outcome == Outcome::Correct);
             if (v.size() > 20) v.erase(v.begin());
+            both = both || (a != 0 && rightInARow(a) >= 20 && rightInARow(b) >= 20);
         }
+        return both;
     }
     bool everyCharacterAt90() const {
         return std::all_of(copies_.begin(), copies_.end(), [](const auto& cv) {
@@ -121,7 +125,7 @@ TEST(WeakCharacterDrillLearning, BringsEveryCharacterTo90PercentInFarFewerCharac
 TEST(ConfusedPairsDrillLearning, DrillsKAndRUntilBothAreRightTwentyTimesInARowThenLetsGo) {
     const std::vector<char> set = charactersOf(learningSet(10));
     constexpr int kRunTexts = 20;
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(seed);
         std::map<char, LearnerProfile> profiles;
         for (char c : set) profiles[c].error = 0.03;
@@ -166,10 +170,7 @@ TEST(ConfusedPairsDrillLearning, DrillsKAndRUntilBothAreRightTwentyTimesInARowTh
                 const TextResult copied = learner.copy(text);
                 drill.observe(copied);
                 twin.observe(copied);
-                last.add(copied);
-                if (mastered < 0 && last.rightInARow('K') >= 20 && last.rightInARow('R') >= 20) {
-                    mastered = run;
-                }
+                if (last.add(copied, 'K', 'R') && mastered < 0) mastered = run;
             }
             model = drill.model();
             const auto kr = std::count_if(stream.begin(), stream.end(),
