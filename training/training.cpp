@@ -2,7 +2,7 @@
 #include "training/training.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -45,10 +45,16 @@ CourseDecision courseGateFrom(History& history, std::uint16_t lrnNum) {
 }
 
 std::string localDayOf(const std::string& startedUtc) {
+    // "YYYY-MM-DDTHH:MM:SSZ": each field at its place, digits only.
+    const auto field = [&](std::size_t at, std::size_t length, int& value) {
+        if (startedUtc.size() < at + length) return false;
+        const char* first = startedUtc.data() + at;
+        const auto [end, error] = std::from_chars(first, first + length, value);
+        return error == std::errc{} && end == first + length;
+    };
     std::tm utc{};
-    if (startedUtc.size() >= 19 &&
-        std::sscanf(startedUtc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &utc.tm_year, &utc.tm_mon,
-                    &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec) == 6) {
+    if (field(0, 4, utc.tm_year) && field(5, 2, utc.tm_mon) && field(8, 2, utc.tm_mday) &&
+        field(11, 2, utc.tm_hour) && field(14, 2, utc.tm_min) && field(17, 2, utc.tm_sec)) {
         utc.tm_year -= 1900;
         utc.tm_mon -= 1;
         const std::time_t at = timegm(&utc);

@@ -70,7 +70,7 @@ CliResult typeAlong(const std::vector<std::string>& args, const std::string& cop
     EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
     ::close(ends[1]);
     SimulatedOutput device;
-    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    CliResult r = runCli(args, device, CliInput{"", ends[0]});
     ::close(ends[0]);
     return r;
 }
@@ -100,7 +100,7 @@ CliResult typeAlongAsHeard(const std::vector<std::string>& args,
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    CliResult r = runCli(args, device, CliInput{"", ends[0]});
     ::close(ends[1]);
     ::close(ends[0]);
     return r;
