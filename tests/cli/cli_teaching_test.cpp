@@ -75,11 +75,12 @@ CliResult typeAlong(const std::vector<std::string>& args, const std::string& cop
     return r;
 }
 
-// A run of letter groups of `groupLength` without voice cues, typed along as a learner types:
-// each text's copy goes into the pipe as soon as its closing space has played, and the test waits
-// (bounded) until the program has read it, however fast the simulated device runs.
+// A run typed along as a learner types: each text's copy goes into the pipe as soon as its
+// sound has ended, and the test waits (bounded) until the program has read it, however fast the
+// simulated device runs. Each text plays `perText` buffers, its sound the first `heard`.
 CliResult typeAlongAsHeard(const std::vector<std::string>& args,
-                           const std::vector<std::string>& copies, std::size_t groupLength) {
+                           const std::vector<std::string>& copies, std::size_t perText,
+                           std::size_t heard) {
     int ends[2];
     EXPECT_EQ(::pipe(ends), 0);
     SimulatedOutput device;
@@ -90,8 +91,7 @@ CliResult typeAlongAsHeard(const std::vector<std::string>& args,
         // Only a buffer that played moves the clock: the opening and closing are no buffers.
         if (device.elapsedSamples() == played) return;
         played = device.elapsedSamples();
-        // Each text: its characters, the closing space, the pause.
-        if (++buffers % (groupLength + 2) != groupLength + 1 || typed >= copies.size()) return;
+        if (++buffers % perText != heard || typed >= copies.size()) return;
         const std::string& copy = copies[typed++];
         EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
         for (int bound = 0; bound < 5000; ++bound) {
@@ -130,7 +130,8 @@ TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
         if (ladder) args.push_back("--ladder");
         std::vector<std::string> copies;
         for (const std::string& t : texts) copies.push_back(copyOf({t}, wrong));
-        const CliResult r = typeAlongAsHeard(args, copies, 4);
+        // Groups of four: the characters, the closing space, the pause.
+        const CliResult r = typeAlongAsHeard(args, copies, 6, 5);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<double> lengths;
         for (const KeyRow& row : readKey(dir.file(name))) lengths.push_back(row.end - row.start);
@@ -192,6 +193,42 @@ TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
         ASSERT_EQ(row->substr(row->size() - 2), " s") << *row;
         const std::string median = row->substr(row->find_last_of(' ', row->size() - 3) + 1);
         EXPECT_GE(std::stod(median), 0.0) << *row;
+    }
+}
+
+// Typed along, each answer shows its character with its mark at once.
+TEST(CliTeaching, InstantRecognitionMarksEachAnswerAsItComes) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "4",
+                                          "-n",
+                                          "6",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KMR",
+                                          "--drill",
+                                          "icr"};
+    const std::vector<std::string> asked = shownTexts(run);
+    ASSERT_EQ(asked.size(), 6u);
+    std::vector<std::string> copies;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const bool right = i % 3 != 1;
+        const std::string answer = right ? asked[i] : (asked[i] == "E" ? "T" : "E");
+        copies.push_back(answer + " ");
+        expected.push_back(asked[i] + (right ? "  right" : "  wrong: you typed " + answer));
+    }
+    // Each character: its sound, its closing space, the answer pause, the pause before the next.
+    const CliResult r = typeAlongAsHeard(
+        with(run, {"--play", "--check", "-", "--no-history", "--show"}), copies, 4, 2);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << '\n' << r.out;
     }
 }
 
