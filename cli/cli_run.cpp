@@ -830,6 +830,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     PracticeSession session(
         p, shell, [&device] { return device.tickCount(); },
         SessionOptions{historyPath, !o.noHistory, false});
+    shell.setDrills(session.drills());
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
     std::string modelMessage;
     session.startStop(checking, &modelMessage);
@@ -857,7 +858,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (typingAlong) {
             typing = std::make_unique<TypeAlong>(io.copyFd);
             alongTheWay = [&] {
-                typeKeys(session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                const std::vector<TypeAlong::Key> typed = typing->take();
+                std::string bytes;
+                for (const TypeAlong::Key& key : typed) bytes += key.byte;
+                // Instant recognition shows the character asked at the answer.
+                if (session.recognitionTyped(bytes)) shell.repaint();
+                typeKeys(session, typed, device.tickCount(), TypeAlong::steadyNowMs(),
                          typing->onTerminal() ? &io.err : nullptr);
                 if (session.follow() == 0) return;
                 // The marks begin a line of their own after what the terminal echoed.

@@ -11,6 +11,7 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "session/drill_run.h"
 
 namespace tavik {
 
@@ -32,6 +33,8 @@ class CliShell : public Shell {
     void warningBeep() override {}
     std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
     void closeWindow() override {}
+    // The drills of the session whose instant-recognition marks are shown.
+    void setDrills(const DrillRun& drills) { drills_ = &drills; }
 
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
@@ -40,6 +43,7 @@ class CliShell : public Shell {
     void endLine();
 
     const ProgramState& program_;
+    const DrillRun* drills_ = nullptr;
     std::ostream& out_;
     std::ostream& err_;
     bool show_;

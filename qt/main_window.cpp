@@ -289,6 +289,21 @@ QColor PracticeView::foreground() const {
     return lightTheme(palette()) ? QColor(Qt::black) : palette().color(QPalette::WindowText);
 }
 
+QString PracticeView::recognitionMarkText() const {
+    if (drills_ == nullptr) return QString();
+    switch (recognitionMark(*drills_)) {
+        case RecognitionMark::Asking:
+            break;
+        case RecognitionMark::Right:
+            return tr("Right");
+        case RecognitionMark::Wrong:
+            return tr("Wrong: you typed %1").arg(QString(QChar::fromLatin1(drills_->answer)));
+        case RecognitionMark::Missed:
+            return tr("Missed");
+    }
+    return {};
+}
+
 QString PracticeView::shownText() const {
     if (!paintsDisplayText(state_)) return {};
     QString shown = displayString(state_.text.display());
@@ -359,9 +374,22 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
         visible += part.toAlignedRect();
     }
     if (visible.isEmpty()) return;
+    painter.save();
     painter.setClipRegion(visible);
     painter.setPen(foreground());
     layout.draw(&painter, origin);
+    painter.restore();
+    // Instant recognition marks the answer below the character, at once.
+    const QString mark = recognitionMarkText();
+    if (mark.isEmpty()) return;
+    QFont small = font();
+    small.setPixelSize(std::max(1, static_cast<int>(std::lround(big.pixelSize() / 3.0))));
+    small.setBold(true);
+    painter.setFont(small);
+    const bool right = drills_ != nullptr && recognitionMark(*drills_) == RecognitionMark::Right;
+    painter.setPen(right ? QColor(0, 128, 0) : QColor(176, 0, 0));
+    const QRectF below(0, origin.y() + height, width(), this->height() - origin.y() - height);
+    painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop, mark);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -416,6 +444,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     session_ = std::make_unique<PracticeSession>(
         state_, shell_, [this] { return output_.tickCount(); },
         SessionOptions{historyFileBeside(configPath()), true, true});
+    view_->setDrills(session_->drills());
     // While the last text's copy is awaited, the pause that ends the wait is watched.
     copyWaitTimer_ = new QTimer(this);
     copyWaitTimer_->setInterval(100);
@@ -687,6 +716,7 @@ void MainWindow::updateStatus() {
 
 void MainWindow::announceShownText() {
     QString text = view_->shownText();
+    if (const QString mark = view_->recognitionMarkText(); !mark.isEmpty()) text += " " + mark;
     if (practiceMode(state_.settings) == PracticeMode::QsoFile)
         text = view_->textBox()->toPlainText().trimmed();
     if (text == announced_) return;
@@ -833,8 +863,10 @@ void MainWindow::showCopy() {
 
 void MainWindow::copyTyped(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    session_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                   output_.tickCount());
+    const std::string_view typed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Instant recognition shows the character asked, and its mark, at the answer.
+    if (session_->recognitionTyped(typed)) shell_.repaint();
+    session_->type(typed, output_.tickCount());
     showCopy();
     followCheckedRun();
 }

@@ -77,6 +77,11 @@ class PracticeView : public QWidget {
     QColor foreground() const;
     // The text the area shows now (empty while nothing is painted), for screen readers.
     QString shownText() const;
+    // Instant recognition's mark of the character shown ("Right", "Wrong: you typed R",
+    // "Missed"); empty while it is asked and in any other run.
+    QString recognitionMarkText() const;
+    // The drills of the session whose marks are shown.
+    void setDrills(const DrillRun& drills) { drills_ = &drills; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +89,7 @@ class PracticeView : public QWidget {
 
   private:
     const ProgramState& state_;
+    const DrillRun* drills_ = nullptr;
     double textScale_ = 1.0;
     QPushButton* startStop_;
     QPushButton* next_;

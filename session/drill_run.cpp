@@ -2,6 +2,7 @@
 #include "session/drill_run.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/program_state.h"
 #include "engine/sound_stages.h"
@@ -46,6 +47,9 @@ std::uint32_t drillSeedOf(std::uint32_t programSeed) {
 void DrillRun::runBegins(ProgramState& p) {
     drill.reset();
     ladder.reset();
+    asked = 0;
+    answer = 0;
+    revealed = false;
     characterWpm = settingsCharacterWpm(p.settings);
     if (const auto kind = drillKindOf(p.settings)) {
         const std::span<const std::uint8_t> picked(p.selection.entries.data(),
@@ -65,8 +69,37 @@ void DrillRun::runBegins(ProgramState& p) {
 
 bool DrillRun::drawGroup(ProgramState& p) {
     if (!drill) return false;
-    setDrillText(p.text, drill->nextText());
+    const std::string text = drill->nextText();
+    setDrillText(p.text, text);
+    asked = recognition() != nullptr && !text.empty() ? text[0] : '\0';
+    answer = 0;
+    revealed = false;
     return true;
+}
+
+void DrillRun::showAnswer(ProgramState& p) {
+    if (recognition() == nullptr || asked == 0) return;
+    revealed = true;
+    p.flags.showText = true;
+}
+
+bool recognitionTyped(DrillRun& run, ProgramState& p, std::string_view typed) {
+    if (run.recognition() == nullptr || run.asked == 0 || run.revealed || run.answer != 0) {
+        return false;
+    }
+    for (char c : typed) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        run.answer = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        run.showAnswer(p);
+        return true;
+    }
+    return false;
+}
+
+RecognitionMark recognitionMark(const DrillRun& run) {
+    if (run.recognition() == nullptr || !run.revealed) return RecognitionMark::Asking;
+    if (run.answer == 0) return RecognitionMark::Missed;
+    return run.answer == run.asked ? RecognitionMark::Right : RecognitionMark::Wrong;
 }
 
 void drillTextScored(DrillRun& run, const TextResult& text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "config/settings_record.h"
 #include "engine/run_hooks.h"
@@ -34,6 +35,11 @@ struct DrillRun : RunHooks {
     std::unique_ptr<Drill> drill;       // while a drill run plays
     std::optional<SpeedLadder> ladder;  // while a laddered run plays
     std::uint16_t characterWpm = 0;     // the run's character speed, which the ladder keeps
+    // Instant recognition: the character asked, the learner's answer (0 until one comes) and
+    // whether the character is shown yet.
+    char asked = 0;
+    char answer = 0;
+    bool revealed = false;
 
     // START: makes the run's drill (from the model, the picked characters and the group size)
     // and its ladder, or clears them.
@@ -42,7 +48,11 @@ struct DrillRun : RunHooks {
     bool drawGroup(ProgramState& p) override;
     // The speed of the ladder and instant recognition's fast characters, where they move it.
     std::optional<SendTiming> timing(const ProgramState& p) const override;
-    bool namesAfterTheAnswer() const override { return recognition() != nullptr; }
+    bool asksTheLearner() const override { return recognition() != nullptr; }
+    bool answerShown() const override { return revealed; }
+    // The character asked is shown, at the answer or at the end of the answer window,
+    // whichever comes first.
+    void showAnswer(ProgramState& p) override;
 
     // The run's instant recognition drill, for its results; null when the drill is another or
     // none.
@@ -56,7 +66,19 @@ std::optional<DrillKind> drillKindOf(const SettingsRecord& s);
 // never draw from).
 std::uint32_t drillSeedOf(std::uint32_t programSeed);
 
+// How instant recognition marks the character asked: not yet (until it is shown), or right,
+// wrong or missed (no answer within the answer window).
+enum class RecognitionMark { Asking, Right, Wrong, Missed };
+
 // A text the copy check has scored: the drill learns from it, the ladder takes a step.
 void drillTextScored(DrillRun& run, const TextResult& text);
+
+// Instant recognition: the copy typed while a character is asked. Its first character that is
+// not a blank is the answer, and the character is shown at once; true when this typing showed it
+// (the front end then repaints). Anything else, and in any other run, changes nothing.
+bool recognitionTyped(DrillRun& run, ProgramState& p, std::string_view typed);
+
+// The mark of the character asked; Asking in any other run.
+RecognitionMark recognitionMark(const DrillRun& run);
 
 }  // namespace tavik

@@ -151,8 +151,9 @@ RunResult PracticeSession::resultOf(const CopyResult& copy) {
         result.recognition = recognition->results();
     }
     History* history = copy_.history();
+    // Drill, instant-recognition and QSO runs do not count towards the course.
     if (history != nullptr && copy.sentCharacters > 0 &&
-        inLearningCourse(p_.settings, p_.selection)) {
+        inLearningCourse(p_.settings, p_.selection) && countsForCourse(p_.settings)) {
         result.course = courseGateFrom(*history, p_.settings.LrnNum);
     }
     return result;

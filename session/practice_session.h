@@ -123,6 +123,12 @@ class PracticeSession {
     // The whole history as CSV; false with `error` when it cannot be written.
     bool exportHistory(std::ostream& out, std::string& error);
 
+    // Instant recognition: the copy typed while a character is asked answers it and shows it;
+    // true when this typing showed it (the front end then repaints).
+    bool recognitionTyped(std::string_view typed) {
+        return tavik::recognitionTyped(drills_, p_, typed);
+    }
+
     // The drill and the ladder of the runs (what the history taught them, what they sent).
     const DrillRun& drills() const { return drills_; }
 
