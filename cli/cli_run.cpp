@@ -727,6 +727,189 @@ bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
 
 }  // namespace
 
+namespace {
+
+// The copy given whole (a file, or standard input), read before the run: 0, or 1 (told).
+int readWholeCopy(const CliOptions& o, const CliStreams& io, TypedCopy& copy) {
+    std::ifstream file;
+    std::istream* in = io.input;
+    if (o.checkPath != "-") {
+        file.open(o.checkPath, std::ios::binary);
+        if (!file) {
+            io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
+            return 1;
+        }
+        in = &file;
+    }
+    if (in == nullptr) {
+        io.err << kPrefix << "--check -: there is no standard input to read\n";
+        return 1;
+    }
+    std::string error;
+    if (!readCopy(*in, copy, error)) {
+        io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// The export and the recording the command line asks of the run; false (told) when the export
+// cannot be opened.
+bool hangOutputs(const CliOptions& o, const RunOutputs& outputs, ProgramState& p,
+                 AudioExport& exporter, std::ostream& err) {
+    p.textLimit = o.texts;
+    if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
+            err << kPrefix << "--out " << error << '\n';
+            return false;
+        }
+        p.sinks.push_back(&exporter);
+    } else if (!o.outPath.empty()) {
+        p.flags.recordWav = true;
+        p.wavPath = o.outPath;
+        p.wavOverwrite = o.force;
+    }
+    if (o.record) p.flags.recordWav = true;
+    return true;
+}
+
+// Typing along in the terminal while the run plays: the keys go into the session, and the marks
+// of each text typed past are printed at once.
+class TypingAlong {
+  public:
+    TypingAlong(PracticeSession& session, CliShell& shell, AudioOutput& device,
+                const CliStreams& io)
+        : session_(session),
+          shell_(shell),
+          device_(device),
+          io_(io),
+          typing_(std::make_unique<TypeAlong>(io.copyFd)) {}
+
+    // After every notification handled.
+    void follow() {
+        const std::vector<TypeAlong::Key> typed = typing_->take();
+        std::string bytes;
+        for (const TypeAlong::Key& key : typed) bytes += key.byte;
+        // Instant recognition shows the character asked at the answer.
+        if (session_.recognitionTyped(bytes)) shell_.repaint();
+        typeKeys(session_, typed, device_.tickCount(), TypeAlong::steadyNowMs(), echo());
+        if (session_.follow() == 0) return;
+        // The marks begin a line of their own after what the terminal echoed.
+        if (typing_->onTerminal()) io_.err << '\n' << std::flush;
+        for (; marksPrinted_ < session_.scored().size(); ++marksPrinted_) {
+            printTextMarks(io_.out, marksPrinted_ + 1, session_.scored()[marksPrinted_]);
+        }
+        io_.out.flush();
+    }
+    // Once the run has ended: the copy of its last text, then the terminal as it was.
+    void finish() {
+        // A signal that ended the run ends the wait for its copy as STOP does.
+        if (io_.interrupted != nullptr && *io_.interrupted != 0) session_.stop();
+        waitForTheLastCopy(session_, *typing_, device_, io_.interrupted, io_.err);
+        if (typing_->onTerminal()) io_.err << '\n';
+        typing_.reset();
+    }
+    std::size_t marksPrinted() const { return marksPrinted_; }
+
+  private:
+    std::ostream* echo() const { return typing_->onTerminal() ? &io_.err : nullptr; }
+
+    PracticeSession& session_;
+    CliShell& shell_;
+    AudioOutput& device_;
+    const CliStreams& io_;
+    std::unique_ptr<TypeAlong> typing_;
+    std::size_t marksPrinted_ = 0;
+};
+
+// START, and the run played until it has ended and the device is released: the exit status, and
+// `ran` when the run played at all.
+int playRun(const CliOptions& o, const CliStreams& io, ProgramState& p, AudioOutput& device,
+            CliShell& shell, PracticeSession& session, Progress& progress,
+            std::optional<TypingAlong>& typing, bool checking, bool typingAlong, bool& ran) {
+    ran = false;
+    std::string modelMessage;
+    session.startStop(checking, &modelMessage);
+    if (!modelMessage.empty()) io.err << kPrefix << modelMessage << '\n';
+    if (p.flags.stopped) {
+        // START refused to begin; its message has been shown. A run that never started
+        // leaves no recording behind: closed without a sample, the file goes (and a file that
+        // was to be replaced stays as it was).
+        closeWavFile(p.wav);
+        return 1;
+    }
+    if (p.flags.recordWav && p.wav.fd < 0) {
+        // The user asked for a recording: an unrecorded run is no use.
+        io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
+        abandonRun(p, device, shell);
+        return 1;
+    }
+    ran = true;
+    // Typing along, standard input is the copy: a QSO's next line then follows at once.
+    std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
+    std::function<void()> alongTheWay;
+    if (typingAlong) {
+        typing.emplace(session, shell, device, io);
+        alongTheWay = [&typing] { typing->follow(); };
+    }
+    if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
+        io.err << kPrefix << "the audio device stopped playing\n";
+        abandonRun(p, device, shell);
+        return 1;
+    }
+    if (io.interrupted != nullptr && *io.interrupted != 0) {
+        return interruptedStatus(*io.interrupted);
+    }
+    // The sound device failed, or the recording asked for is not all of the run: the message
+    // has been shown.
+    return p.deviceFailures > 0 || p.recordingsCutShort > 0 ? 1 : 0;
+}
+
+// The checked run's result: the marks not printed yet, the summary, instant recognition's table
+// and the course's decision, and the report. false when the report could not be written.
+bool printCheckedResult(const CliOptions& o, const CliStreams& io, PracticeSession& session,
+                        std::optional<TypingAlong>& typing, TypedCopy wholeCopy) {
+    std::size_t printed = 0;
+    if (typing) {
+        typing->finish();
+        printed = typing->marksPrinted();
+    }
+    const RunResult result = typing ? session.finish() : session.finishWith(std::move(wholeCopy));
+    for (std::size_t i = printed; i < result.copy.texts.size(); ++i) {
+        printTextMarks(io.out, i + 1, result.copy.texts[i]);
+    }
+    printSummary(io.out, result.copy);
+    if (result.recognition) printRecognition(io.out, *result.recognition);
+    if (result.course) {
+        printCourseDecision(io.out, *result.course, session.program().settings.LrnNum);
+    }
+    io.out.flush();
+    return o.reportPath.empty() || writeReportFile(o, result.copy, io);
+}
+
+// On a terminal, the line that closes the run: its texts, its sound, its seed and what was
+// written where.
+void printClosingLine(const CliOptions& o, const RunOutputs& outputs, const ProgramState& p,
+                      const std::string& recorded, bool keyWritten, std::uint64_t samples,
+                      std::uint32_t seed, std::ostream& err) {
+    std::string where;
+    auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
+    if (outputs.exportSettings) {
+        add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
+            std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
+            std::to_string(outputs.exportSettings->rate) + " Hz)");
+    } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
+        add(recorded);
+    }
+    if (keyWritten) add("key " + o.keyPath);
+    err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
+        << duration(samples) << " of sound, seed " << seed
+        << (where.empty() ? std::string() : ": " + where) << '\n';
+}
+
+}  // namespace
+
 int runWithOptions(const CliOptions& options, const CliStreams& io,
                    const DeviceChooser& chooseDevice) {
     CliOptions o = options;
@@ -776,27 +959,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     const bool typingAlong = checking && o.checkPath == "-" && o.play && io.copyFd >= 0;
     TypedCopy wholeCopy;
     if (checking && !typingAlong) {
-        std::ifstream file;
-        std::istream* in = io.input;
-        if (o.checkPath != "-") {
-            file.open(o.checkPath, std::ios::binary);
-            if (!file) {
-                io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
-                return 1;
-            }
-            in = &file;
-        }
-        if (in == nullptr) {
-            io.err << kPrefix << "--check -: there is no standard input to read\n";
-            return 1;
-        }
-        std::string error;
-        if (!readCopy(*in, wholeCopy, error)) {
-            io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
-            return 1;
-        }
+        if (const int status = readWholeCopy(o, io, wholeCopy); status != 0) return status;
     }
-
     const bool writesSomething =
         !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty() || checking;
     if (!writesSomething) {
@@ -805,21 +969,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                   "--record, --show or --play\n";
     }
 
-    p.textLimit = o.texts;
     AudioExport exporter;
-    if (outputs.exportSettings) {
-        std::string error;
-        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
-            io.err << kPrefix << "--out " << error << '\n';
-            return 1;
-        }
-        p.sinks.push_back(&exporter);
-    } else if (!o.outPath.empty()) {
-        p.flags.recordWav = true;
-        p.wavPath = o.outPath;
-        p.wavOverwrite = o.force;
-    }
-    if (o.record) p.flags.recordWav = true;
+    if (!hangOutputs(o, outputs, p, exporter, io.err)) return 1;
     AnswerKey key;
     key.setRunNote(runNoteOf(seed, p.settings, p.selection));
     if (outputs.keyFormat) p.sinks.push_back(&key);
@@ -832,80 +983,14 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         SessionOptions{historyPath, !o.noHistory, false});
     shell.setDrills(session.drills());
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
-    std::string modelMessage;
-    session.startStop(checking, &modelMessage);
-    if (!modelMessage.empty()) io.err << kPrefix << modelMessage << '\n';
-    int status = 0;
+    std::optional<TypingAlong> typing;
     bool ran = false;
-    std::unique_ptr<TypeAlong> typing;
-    std::size_t marksPrinted = 0;
-    if (p.flags.stopped) {
-        // START refused to begin; its message has been shown. A run that never started
-        // leaves no recording behind: closed without a sample, the file goes (and a file that
-        // was to be replaced stays as it was).
-        status = 1;
-        closeWavFile(p.wav);
-    } else if (p.flags.recordWav && p.wav.fd < 0) {
-        // The user asked for a recording: an unrecorded run is no use.
-        io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
-        abandonRun(p, device, shell);
-        status = 1;
-    } else {
-        ran = true;
-        // Typing along, standard input is the copy: a QSO's next line then follows at once.
-        std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
-        std::function<void()> alongTheWay;
-        if (typingAlong) {
-            typing = std::make_unique<TypeAlong>(io.copyFd);
-            alongTheWay = [&] {
-                const std::vector<TypeAlong::Key> typed = typing->take();
-                std::string bytes;
-                for (const TypeAlong::Key& key : typed) bytes += key.byte;
-                // Instant recognition shows the character asked at the answer.
-                if (session.recognitionTyped(bytes)) shell.repaint();
-                typeKeys(session, typed, device.tickCount(), TypeAlong::steadyNowMs(),
-                         typing->onTerminal() ? &io.err : nullptr);
-                if (session.follow() == 0) return;
-                // The marks begin a line of their own after what the terminal echoed.
-                if (typing->onTerminal()) io.err << '\n' << std::flush;
-                for (; marksPrinted < session.scored().size(); ++marksPrinted) {
-                    printTextMarks(io.out, marksPrinted + 1, session.scored()[marksPrinted]);
-                }
-                io.out.flush();
-            };
-        }
-        if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
-            io.err << kPrefix << "the audio device stopped playing\n";
-            abandonRun(p, device, shell);
-            status = 1;
-        } else if (io.interrupted != nullptr && *io.interrupted != 0) {
-            status = interruptedStatus(*io.interrupted);
-        } else if (p.deviceFailures > 0) {
-            status = 1;  // the sound device failed: the message has been shown
-        } else if (p.recordingsCutShort > 0) {
-            status = 1;  // the recording asked for is not all of the run: the message was shown
-        }
-    }
+    int status =
+        playRun(o, io, p, device, shell, session, progress, typing, checking, typingAlong, ran);
     progress.clear();
-    if (checking && ran) {
-        if (typing) {
-            // A signal that ended the run ends the wait for its copy as STOP does.
-            if (io.interrupted != nullptr && *io.interrupted != 0) session.stop();
-            waitForTheLastCopy(session, *typing, device, io.interrupted, io.err);
-            if (typing->onTerminal()) io.err << '\n';
-            typing.reset();
-        }
-        const RunResult result = typingAlong ? session.finish() : session.finishWith(wholeCopy);
-        for (std::size_t i = marksPrinted; i < result.copy.texts.size(); ++i) {
-            printTextMarks(io.out, i + 1, result.copy.texts[i]);
-        }
-        printSummary(io.out, result.copy);
-        if (result.recognition) printRecognition(io.out, *result.recognition);
-        if (result.course) printCourseDecision(io.out, *result.course, p.settings.LrnNum);
-        io.out.flush();
-        if (!o.reportPath.empty() && !writeReportFile(o, result.copy, io) && status == 0) {
-            status = 1;
-        }
+    if (checking && ran && !printCheckedResult(o, io, session, typing, std::move(wholeCopy)) &&
+        status == 0) {
+        status = 1;
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
@@ -922,19 +1007,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (!keyWritten && status == 0) status = 1;
     }
     if (ran && io.errIsTerminal && !o.quiet) {
-        std::string where;
-        auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
-        if (outputs.exportSettings) {
-            add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
-                std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
-                std::to_string(outputs.exportSettings->rate) + " Hz)");
-        } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
-            add(recorded);
-        }
-        if (keyWritten) add("key " + o.keyPath);
-        io.err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
-               << duration(meter.samples) << " of sound, seed " << seed
-               << (where.empty() ? std::string() : ": " + where) << '\n';
+        printClosingLine(o, outputs, p, recorded, keyWritten, meter.samples, seed, io.err);
     }
     return status;
 }
