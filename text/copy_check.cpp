@@ -34,6 +34,9 @@ constexpr int kFirstBand = 48;
 // The most cells of the matrix one alignment computes (two bytes of trace each): a band that
 // would need more is not tried, and the cheapest path found in the bands tried is kept.
 constexpr long long kCellBudget = 40'000'000;
+// A copy is aligned up to four tokens per sent token and 4096 more; the rest of it is extra.
+constexpr std::size_t kAlignedCopyPerSentToken = 4;
+constexpr std::size_t kAlignedCopyBeyond = 4096;
 
 bool isBlank(char c) {
     return c == ' ';
@@ -512,20 +515,28 @@ std::optional<char> namedCharacter(std::string_view name) {
 
 }  // namespace
 
-std::vector<CopyToken> normaliseCopy(std::string_view copy) {
-    std::vector<CopyToken> tokens;
+namespace {
+
+// Reads the copy as normaliseCopy describes, handing each token to `emit(ch, begin, end)`.
+template <class Emit>
+void scanCopy(std::string_view copy, Emit&& emit) {
     bool pendingBlank = false;
+    bool any = false;
+    // A blank stands where its run of space ends, before any bracket dropped after it: a copy
+    // cut there still holds the whole of a signal typed by name after it.
+    std::size_t blankAt = 0;
     const auto push = [&](char ch, std::size_t begin, std::size_t end) {
-        if (pendingBlank && !tokens.empty()) tokens.push_back({' ', begin, begin});
+        if (pendingBlank && any) emit(' ', blankAt, blankAt);
         pendingBlank = false;
-        tokens.push_back({ch, begin, end});
+        any = true;
+        emit(ch, begin, end);
     };
     std::size_t i = 0;
     while (i < copy.size()) {
         const auto c = static_cast<unsigned char>(copy[i]);
         if (isSpaceByte(c)) {
             pendingBlank = true;
-            ++i;
+            blankAt = ++i;
             continue;
         }
         if (c >= 0x80) {
@@ -539,9 +550,10 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
             continue;
         }
         if (c == '<') {
-            const std::size_t close = copy.find('>', i + 1);
+            // The longest name is five letters: look no further for the closing bracket.
+            const std::size_t close = copy.substr(0, i + 7).find('>', i + 1);
             bool named = false;
-            if (close != std::string_view::npos && close - i <= 6) {
+            if (close != std::string_view::npos) {
                 std::string name;
                 for (std::size_t k = i + 1; k < close; ++k) {
                     name += foldCase(static_cast<unsigned char>(copy[k]));
@@ -568,6 +580,15 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
         push(isCodeCharacter(folded) ? static_cast<char>(folded) : kUnknownCopied, i, i + 1);
         ++i;
     }
+}
+
+}  // namespace
+
+std::vector<CopyToken> normaliseCopy(std::string_view copy) {
+    std::vector<CopyToken> tokens;
+    scanCopy(copy, [&](char ch, std::size_t begin, std::size_t end) {
+        tokens.push_back({ch, begin, end});
+    });
     return tokens;
 }
 
@@ -707,15 +728,26 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     const std::vector<SentToken> sentSide = sentTokens(sent, first);
     const std::string_view rest =
         std::string_view(copy.text).substr(std::min(base, copy.text.size()));
+    // A copy far longer than what was sent cannot pair beyond a few times the sent length: the
+    // tokens past that are extra, without being aligned, so that the work stays bounded.
+    const std::size_t aligned = kAlignedCopyPerSentToken * sentSide.size() + kAlignedCopyBeyond;
     std::vector<CopySymbol> copySide;
-    for (const CopyToken& t : normaliseCopy(rest)) {
-        CopySymbol s{{t.ch, t.begin + base, t.end + base}, std::nullopt};
-        if (t.end > t.begin && copy.keyTimes.size() == copy.text.size()) {
+    std::string surplus;  // the tokens past `aligned`
+    std::size_t surplusEnd = 0;
+    scanCopy(rest, [&](char ch, std::size_t begin, std::size_t end) {
+        if (copySide.size() >= aligned) {
+            surplus += ch;
+            surplusEnd = end + base;
+            return;
+        }
+        CopySymbol s{{ch, begin + base, end + base}, std::nullopt};
+        if (end > begin && copy.keyTimes.size() == copy.text.size()) {
             s.keyTime = copy.keyTimes[s.token.end - 1];
         }
         copySide.push_back(s);
-    }
-    if (!copySide.empty() && isSpaceByte(static_cast<unsigned char>(copy.text.back()))) {
+    });
+    if (!copySide.empty() && surplus.empty() &&
+        isSpaceByte(static_cast<unsigned char>(copy.text.back()))) {
         // The learner has ended a group: a blank that may pair with the blank after a text.
         copySide.push_back({{' ', copy.text.size(), copy.text.size()}, std::nullopt});
     }
@@ -847,6 +879,18 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         }
         text.characters.push_back(mark);
     }
+    if (!surplus.empty()) {
+        TextResult& text = run.texts.back();
+        for (char ch : surplus) {
+            if (isBlank(ch)) continue;
+            ++text.extra;
+            text.columns.push_back({0, ch});
+        }
+        copied.back() += ' ';
+        copied.back() += surplus;
+        text.copyEnd = std::max(text.copyEnd, surplusEnd);
+        if (surplus.find(' ') != std::string::npos) lastCopyBlank = static_cast<int>(steps.size());
+    }
     // Texts without any copy start where the one before them ended.
     for (std::size_t t = 0; t < textCount; ++t) {
         run.texts[t].copied = trimmed(copied[t]);
@@ -864,6 +908,26 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         if (lastCharStep[t] < lastCopyBlank) run.typedPast = t + 1;
     }
     return run;
+}
+
+// The bytes of a copy being typed that further keys cannot change: all but a character of UTF-8
+// not yet complete at its end, or a '<' near its end not yet closed (it may become a signal typed
+// by name).
+std::size_t settledCopyBytes(std::string_view copy) {
+    std::size_t settled = copy.size();
+    if (!copy.empty() && static_cast<unsigned char>(copy.back()) >= 0x80) {
+        while (settled > 0 && (static_cast<unsigned char>(copy[settled - 1]) & 0xC0) == 0x80) {
+            --settled;
+        }
+        if (settled > 0 && static_cast<unsigned char>(copy[settled - 1]) >= 0xC0) --settled;
+    }
+    const std::size_t from = copy.size() > 6 ? copy.size() - 6 : 0;
+    const std::size_t open = copy.find_last_of('<');
+    if (open != std::string_view::npos && open >= from &&
+        copy.find('>', open) == std::string_view::npos) {
+        settled = std::min(settled, open);
+    }
+    return settled;
 }
 
 }  // namespace
@@ -949,7 +1013,10 @@ std::size_t CopyChecker::update(const std::vector<SentText>& sentSoFar, const Ty
     if (scored_.size() >= upTo) return 0;
     PendingRun run =
         alignTexts(sentSoFar, scored_.size(), copySoFar, copyOffset_, CopyEnd::StillTyping);
-    const std::size_t typedPast = std::min(run.typedPast, upTo - scored_.size());
+    std::size_t typedPast = std::min(run.typedPast, upTo - scored_.size());
+    // A text whose copy reaches into what may still change is not scored yet.
+    const std::size_t settled = settledCopyBytes(copySoFar.text);
+    while (typedPast > 0 && run.texts[typedPast - 1].copyEnd > settled) --typedPast;
     for (std::size_t t = 0; t < typedPast; ++t) {
         copyOffset_ = std::max(copyOffset_, run.texts[t].copyEnd);
         scored_.push_back(std::move(run.texts[t]));
