@@ -684,14 +684,19 @@ struct PendingRun {
     std::size_t typedPast = 0;
 };
 
-// Whether the copy was typed along as the texts were heard: it has a key time for every
-// character, and never more characters typed than had been heard by then, give or take a group.
-// A copy that runs ahead of the sound (one pasted or piped in at once) says nothing by its times
-// about which text a key copies.
-bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
-                     const std::vector<CopySymbol>& copySide) {
-    constexpr int kAhead = 8;
-    std::vector<double> heard;
+// What the key times say about which texts each copied token may copy. A key pressed when n
+// sent characters had been heard can copy the first n + kAhead of them at most (give or take a
+// group, for the delay between the sound and the key's clock): only texts up to the one holding
+// that character. Returns one limit per copy token (a text index relative to the first text
+// aligned), or nothing when there are no key times, or when the copy does not follow the sound:
+// when it ever holds more characters than had been heard by then, give or take that group. A
+// copy that runs ahead of the sound (pasted or piped in at once) says nothing by its times about
+// which text a key copies.
+std::vector<int> textLimits(const std::vector<SentText>& sent, std::size_t first,
+                            const std::vector<CopySymbol>& copySide) {
+    constexpr long long kAhead = 8;
+    std::vector<double> heard;  // the sound end of each sent code character, in order
+    std::vector<int> textOf;    // the text of each
     for (std::size_t t = first; t < sent.size(); ++t) {
         const SentText& text = sent[t];
         for (std::size_t p = 0; p < text.text.size(); ++p) {
@@ -701,19 +706,28 @@ bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
             heard.push_back(text.soundEnd.size() == text.text.size()
                                 ? text.soundEnd[p]
                                 : -std::numeric_limits<double>::infinity());
+            textOf.push_back(static_cast<int>(t - first));
         }
     }
+    if (textOf.empty()) return {};
     std::sort(heard.begin(), heard.end());
+    std::vector<int> limits;
+    limits.reserve(copySide.size());
     long long typed = 0;
     for (const CopySymbol& s : copySide) {
-        if (isBlank(s.token.ch)) continue;
-        if (!s.keyTime) return false;
+        if (isBlank(s.token.ch)) {
+            limits.push_back(std::numeric_limits<int>::max());
+            continue;
+        }
+        if (!s.keyTime) return {};
         ++typed;
-        const auto heardBy =
-            std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin();
-        if (typed > heardBy + kAhead) return false;
+        const long long reach =
+            (std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin()) + kAhead;
+        if (typed > reach) return {};
+        limits.push_back(textOf[static_cast<std::size_t>(
+            std::min<long long>(reach, static_cast<long long>(textOf.size())) - 1)]);
     }
-    return true;
+    return limits;
 }
 
 // Aligns texts [first, end) of `sent` against the copy from byte `base` on.
@@ -756,38 +770,13 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     for (const auto& t : sentSide) a += t.ch;
     std::string b;
     for (const auto& s : copySide) b += s.token.ch;
-    // With key times and sound ends, what was typed while text k was heard (or later, before
-    // text k + 1 began) can be the copy only of texts up to k. Texts play back to back: text k
-    // is heard from the moment the last sound of the text before it ended.
+    // With key times and sound ends, what was typed while text k was heard can be the copy only
+    // of texts up to k.
     AlignInput in{a, b, end};
+    const std::vector<int> copyLimit = textLimits(sent, first, copySide);
     std::vector<int> sentText;
-    std::vector<int> copyLimit;
-    if (followsTheSound(sent, first, copySide)) {
-        std::vector<double> heardFrom(textCount, -std::numeric_limits<double>::infinity());
-        for (std::size_t t = 1; t < textCount; ++t) {
-            const SentText& before = sent[first + t - 1];
-            if (before.soundEnd.size() != before.text.size()) continue;
-            for (std::size_t p = before.text.size(); p-- > 0;) {
-                const auto ch = static_cast<unsigned char>(
-                    foldCase(static_cast<unsigned char>(before.text[p])));
-                if (isCodeCharacter(ch)) {
-                    heardFrom[t] = before.soundEnd[p];
-                    break;
-                }
-            }
-        }
+    if (!copyLimit.empty()) {
         for (const auto& t : sentSide) sentText.push_back(t.text);
-        for (const auto& s : copySide) {
-            int limit = std::numeric_limits<int>::max();
-            if (s.keyTime) {
-                limit = -1;
-                while (limit + 1 < static_cast<int>(textCount) &&
-                       heardFrom[static_cast<std::size_t>(limit + 1)] <= *s.keyTime) {
-                    ++limit;
-                }
-            }
-            copyLimit.push_back(limit);
-        }
         in.sentText = sentText.data();
         in.copyLimit = copyLimit.data();
     }
