@@ -869,13 +869,11 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         text.characters.push_back(mark);
     }
     if (!surplus.empty()) {
+        // Counted and kept in the text's copy, but given no columns of the transcript: millions
+        // of them would show nothing a learner could read.
         TextResult& text = run.texts.back();
-        for (char ch : surplus) {
-            if (isBlank(ch)) continue;
-            ++text.extra;
-            text.columns.push_back({0, ch});
-        }
-        copied.back() += ' ';
+        text.extra += static_cast<int>(
+            std::count_if(surplus.begin(), surplus.end(), [](char ch) { return !isBlank(ch); }));
         copied.back() += surplus;
         text.copyEnd = std::max(text.copyEnd, surplusEnd);
         if (surplus.find(' ') != std::string::npos) lastCopyBlank = static_cast<int>(steps.size());
