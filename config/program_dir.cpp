@@ -209,6 +209,17 @@ ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
     return files;
 }
 
+ProgramFiles findProgramFiles(const ProgramDirInputs& inputs) {
+    ProgramFiles files = locateProgramFiles(inputs);
+    const std::string oldConfig = files.programDir + kConfigFile;
+    std::error_code ec;
+    if (oldConfig != files.configFile && !fs::exists(fs::symlink_status(files.configFile, ec)) &&
+        fs::is_regular_file(fs::symlink_status(oldConfig, ec))) {
+        files.configFile = oldConfig;
+    }
+    return files;
+}
+
 ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
     ProgramFiles files = locateProgramFiles(inputs);
     if (files.programDir == files.shippedDir) return files;

@@ -68,6 +68,11 @@ bool moveConfigFile(const std::string& oldPath, const std::string& newPath);
 //   still works and only saving and recording report their failure.
 ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs);
 
+// locateProgramFiles(), and where only the data folder holds a configuration file (as older
+// versions kept it, and the next start will move it), that one: the files a run would read,
+// found without creating, moving or linking anything. For commands that only show something.
+ProgramFiles findProgramFiles(const ProgramDirInputs& inputs);
+
 // locateProgramFiles(), then makes the per-user folders ready: creates them, moves a
 // configuration file from the data folder where older versions kept it, and links the shipped
 // word and QSO files. A data folder that cannot be made is replaced by the shipped folder, as

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/copy_check.h"
 
+#include "synth/written_text.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -490,29 +492,6 @@ bool isSpaceByte(unsigned char c) {
     return c <= 32 || c == 127;
 }
 
-// Names a copy may give in angle brackets besides the ones the screen shows between blanks
-// (<AR>, <Para>, <Err>): the equals sign as the signal BT, the error signal as HH or ERROR.
-const struct {
-    std::string_view name;
-    char ch;
-} kOtherSignalNames[] = {{"BT", '='}, {"HH", '^'}, {"ERROR", '^'}};
-
-// The character a bracketed name (already upper case) stands for; nullopt when none.
-std::optional<char> namedCharacter(std::string_view name) {
-    for (const Character& ch : CHARACTERS) {
-        if (!ch.isSignal() || ch.signalName.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size(); ++k) {
-            same = same && foldCase(static_cast<unsigned char>(ch.signalName[k])) == name[k];
-        }
-        if (same) return ch.character;
-    }
-    for (const auto& other : kOtherSignalNames) {
-        if (name == other.name) return other.ch;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 namespace {
@@ -558,7 +537,7 @@ void scanCopy(std::string_view copy, Emit&& emit) {
                 for (std::size_t k = i + 1; k < close; ++k) {
                     name += foldCase(static_cast<unsigned char>(copy[k]));
                 }
-                if (const std::optional<char> ch = namedCharacter(name)) {
+                if (const std::optional<char> ch = signalCharacterNamed(name)) {
                     push(*ch, i, close + 1);
                     i = close + 1;
                     named = true;

@@ -4,6 +4,7 @@
 // window.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -146,6 +147,9 @@ TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneCl
         EXPECT_EQ(settings.LrnNum, before + (row.button ? 1 : 0));
         if (row.button) {
             EXPECT_TRUE(inLearningCourse(settings, window->state().selection));
+            const QString status = window->statusLabel()->text();
+            EXPECT_TRUE(status.contains(QStringLiteral("Koch %1:").arg(settings.LrnNum)))
+                << "the status line follows the added character at once: " << status.toStdString();
         }
     }
 }
@@ -242,17 +246,118 @@ TEST_F(CopyCheckGui, ACopyTypedWhileItPlaysIsMarkedAndGivesTheRunsResult) {
 
     // The run is in the history, and the Progress window shows it in its tables.
     int characterRows = -1, confusionRows = -1;
+    QString worst;
     inProgress = [&](ProgressWindow& p) {
         characterRows = p.table(2)->rowCount();
         confusionRows = p.table(3)->rowCount();
         QString error;
-        EXPECT_TRUE(p.exportCsv(QString::fromStdString((dir / "out.csv").string()), error))
-            << error.toStdString();
+        const QString csv = QString::fromStdString((dir / "out.csv").string());
+        EXPECT_TRUE(p.exportCsv(csv, error)) << error.toStdString();
+        auto* status = p.findChild<QLabel*>("exportStatus");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->text().contains(csv)) << "an export says where it went";
+        // Times in the learner's clock, not the history's UTC stamps.
+        const QString started = p.table(0)->item(0, 1)->text();
+        EXPECT_FALSE(started.contains('T') && started.endsWith('Z')) << started.toStdString();
+        worst = p.findChild<QLabel*>("worstConfusions")->text();
     };
     window->openProgress();
     EXPECT_GT(characterRows, 0);
     EXPECT_EQ(confusionRows, 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "out.csv"));
+    EXPECT_TRUE(worst.contains("copied as")) << "the worst confusions are listed in words";
+}
+
+// The plots' accent stands out from their background at 3:1 in light and dark styles alike,
+// the dark ones whose highlight is a dark blue among them.
+TEST(PlotColours, TheAccentStandsOutInEveryStyle) {
+    struct Style {
+        const char* name;
+        QColor base, highlight, text;
+    };
+    for (const Style& style :
+         {Style{"light", QColor(255, 255, 255), QColor(48, 140, 198), QColor(0, 0, 0)},
+          Style{"dark, dark blue highlight", QColor(42, 42, 42), QColor(32, 64, 128),
+                QColor(230, 230, 230)},
+          Style{"dark, Breeze", QColor(35, 38, 41), QColor(61, 174, 233), QColor(239, 240, 241)},
+          Style{"light, pale highlight", QColor(250, 250, 250), QColor(200, 220, 240),
+                QColor(20, 20, 20)}}) {
+        SCOPED_TRACE(style.name);
+        QPalette palette;
+        palette.setColor(QPalette::Base, style.base);
+        palette.setColor(QPalette::Highlight, style.highlight);
+        palette.setColor(QPalette::Text, style.text);
+        EXPECT_GE(contrastRatio(plotAccent(palette), style.base), kPlotContrast);
+    }
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+}
+
+// Copying a QSO: the copy field keeps the focus when a line ends and Next appears, so what the
+// learner types just then, the Space among it, goes into the copy and never presses Next (nor,
+// after it, STOP); only Next's own key gives the next line.
+TEST_F(CopyCheckGui, CopyingAQsoLineKeepsEveryKeyInTheCopyField) {
+    const auto file = dir / "qsos" / "qs_test.txt";
+    writeFile(file, "CQ DE K1ABC\r\nTNX FER CALL\r\n");
+    answer = [&](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            chooser->selectFile(QString::fromStdString(file.string()));
+            return int(QDialog::Accepted);
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    window->state().settings.OpMode = 3;
+    start();
+    ASSERT_EQ(startStop()->text(), "STOP");
+    ASSERT_EQ(QApplication::focusWidget(), field());
+    QPushButton* next = window->view()->nextButton();
+    QTest::keyClicks(field(), QStringLiteral("cq de"));
+    while (!next->isVisible() && step()) {
+    }
+    ASSERT_TRUE(next->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field()) << "Next does not take the focus";
+    // The rest of the line, typed as the line ends: Space twice among it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" k1abc  "));
+    EXPECT_TRUE(next->isVisible()) << "Space typed into the copy never gives the next line";
+    EXPECT_EQ(startStop()->text(), "STOP");
+    EXPECT_EQ(field()->text(), "cq de k1abc  ");
+    QTest::keyClick(field(), Qt::Key_F6);
+    EXPECT_FALSE(next->isVisible()) << "F6 gives the next line";
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    click(startStop());
+}
+
+// The status line names the drill that runs, and after a checked run counts its texts as the
+// result counts them: a text cut short by STOP was heard, and is in both.
+TEST_F(CopyCheckGui, TheStatusLineNamesTheDrillAndCountsTheTextsAsTheResult) {
+    struct Row {
+        const char* name;
+        std::uint16_t drill;
+        const char* caption;
+    };
+    for (const Row& row :
+         {Row{"weak", 1, "Drill: Weak Characters"}, Row{"pairs", 2, "Drill: Confused Pairs"},
+          Row{"recognition", 3, "Drill: Instant Recognition"}}) {
+        SCOPED_TRACE(row.name);
+        window->state().settings.Drill = row.drill;
+        EXPECT_TRUE(window->statusText().contains(row.caption))
+            << window->statusText().toStdString();
+    }
+    window->state().settings.Drill = 0;
+    window->state().textLimit = 0;
+    start();
+    // Two texts whole, then STOP in the third.
+    while (window->state().textsCompleted < 2 && step()) {
+    }
+    ASSERT_TRUE(step());
+    QTest::keyClicks(field(), QStringLiteral("k"));
+    click(startStop());
+    settle();
+    ASSERT_EQ(results.size(), 1u);
+    const std::size_t counted = results.front().texts.size();
+    EXPECT_TRUE(
+        window->statusLabel()->text().contains(QStringLiteral("%1 texts sent").arg(counted)))
+        << counted << " in the result; " << window->statusLabel()->text().toStdString();
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {

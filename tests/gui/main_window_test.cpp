@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -340,6 +342,32 @@ TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
     EXPECT_EQ(messages[0], "Cannot find the help page " + (dir / "tavik-help.html").string());
 }
 
+// The guide opens in a window of the program, so F1 works with no browser on the desktop (the
+// tests run with none): the page is shown with its links, and F1 again raises the same window.
+TEST_F(GuiTest, HelpOpensTheGuideInAWindowOfItsOwn) {
+    writeFile(dir / "tavik-help.html",
+              "<html><head><title>Tavik Help</title></head><body><h1>Getting started</h1>"
+              "<p><a href=\"#keys\">Keys</a></p><h2 id=\"keys\">Keys</h2></body></html>");
+    create();
+    window->findChild<QAction*>("50005")->trigger();
+    settle();
+    EXPECT_TRUE(messages.empty());
+    auto* help = window->findChild<QDialog*>("help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* text = help->findChild<QTextBrowser*>("helpText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains("Getting started"));
+    EXPECT_EQ(text->source(),
+              QUrl::fromLocalFile(QString::fromStdString((dir / "tavik-help.html").string())));
+
+    help->close();
+    window->findChild<QAction*>("50005")->trigger();
+    settle();
+    EXPECT_EQ(window->findChildren<QDialog*>("help").size(), 1);
+    EXPECT_TRUE(help->isVisible());
+}
+
 TEST_F(GuiTest, InstalledLayoutReadsAndSavesEachFileWhereItIsNamed) {
     const std::filesystem::path config = dir / "config" / "tavik.ini";
     writeFile(config, "[Settings]\nWpm=25\n");
@@ -432,7 +460,9 @@ TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {
         EXPECT_EQ(box.height(), std::max(0, client.height() - 70));
         EXPECT_EQ(startStop()->geometry(), start);
     }
-    EXPECT_LT(window->view()->height(), 70) << "the small size leaves no room for the box";
+    // Smaller than that the window does not go: START and a line of the text stay whole.
+    EXPECT_EQ(window->view()->height(), window->view()->minimumSizeHint().height());
+    EXPECT_GT(window->view()->textBox()->height(), 0);
 }
 
 }  // namespace
