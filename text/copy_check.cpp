@@ -151,7 +151,9 @@ struct Candidate {
     std::int64_t cost = kInfinity;
     int code = 0;  // step | predecessor state << 2
     void offer(std::int64_t c, Step step, State from) {
-        if (c < cost) {
+        // A step from a cell that cannot be reached stays unreachable, even the blank pair
+        // whose cost is below zero.
+        if (c < cost && c < kInfinity / 2) {
             cost = c;
             code = step | (from << 2);
         }
