@@ -160,9 +160,9 @@ TEST(SoundCharSpeed, TheWordTakesTheTimeOfTheOverallSpeed) {
     TempDir dir;
     const std::vector<float> x =
         recordLine(dir, "PARIS", {"--wpm", "12", "--farnsworth", "1", "--char-wpm", "25"});
-    // "PARIS " and the two seconds after the text: the word at 12 WPM is 5 seconds, one
-    // character dit more for its word space, the spacing units cut to whole samples.
-    const double word = 60.0 / 12 * kRate + 384;
+    // "PARIS " and the two seconds after the text: the word at 12 WPM is 5 seconds, its word
+    // gap seven spacing units as the standard formula has it, the units cut to whole samples.
+    const double word = 60.0 / 12 * kRate;
     EXPECT_NEAR(static_cast<double>(x.size()) - 2 * kRate, word, 19.0);
 }
 
