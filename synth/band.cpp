@@ -28,6 +28,11 @@ constexpr float kMaxAgcGain = kWantedLevel * 10.0F;  // a signal 20 dB down stil
 constexpr std::uint32_t kAgcBlock = 8;
 constexpr std::uint32_t kAgcAhead = 2;  // blocks over which a falling gain is spread
 constexpr double kReleaseDbPerSecond = 6.0;
+// The noise the filter passes adds about this many times its root mean square to the peak of a
+// block (the tone's own level is what the control is to keep); at most this share of a peak is
+// taken off.
+constexpr double kNoisePeakFactor = 1.5;
+constexpr float kLeastShare = 0.67F;
 // A peak within 6 dB of the level starts the hang afresh.
 constexpr float kHangThreshold = 0.5F;
 // The delay of the level control: the look-ahead and the block being measured.
@@ -388,6 +393,7 @@ struct Agc {
     float release = 1.0F;                  // the level's factor per block after the hang
     std::uint32_t hang = 0, hangLeft = 0;  // in blocks
     float blockPeak2 = 0.0F;               // the largest squared magnitude of the block so far
+    float noisePeak = 0.0F;                // what the noise alone adds to a block's peak
     std::uint64_t in = 0;                  // samples taken in
     std::array<Baseband, kAgcRing> delay{};
     std::array<float, kAgcAhead + 2> wanted{};  // the gains the newest blocks need
@@ -413,7 +419,10 @@ void startAgc(Agc& a, double hangSeconds) {
 // back is now known.
 void endAgcBlock(Agc& a, std::uint64_t block) {
     constexpr float floor = kWantedLevel / kMaxAgcGain;
-    const float peak = std::sqrt(a.blockPeak2);
+    // The wanted signal's share of the peak: the noise's usual excursion taken off, at most a
+    // third of the peak.
+    const float heard = std::sqrt(a.blockPeak2);
+    const float peak = std::max(heard - a.noisePeak, heard * kLeastShare);
     a.blockPeak2 = 0.0F;
     if (peak >= a.level) {
         a.level = peak;
@@ -695,13 +704,14 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
 
     st.agc.on = settings.agc;
     startAgc(st.agc, settings.hangSeconds);
+    const double noiseInFilter = settings.noise ? std::pow(10.0, -settings.snrDb / 10.0) *
+                                                      settings.bandwidthHz / kReferenceBandwidth
+                                                : 0.0;
+    st.agc.noisePeak = static_cast<float>(kNoisePeakFactor * std::sqrt(noiseInFilter));
     if (!settings.agc) {
         // Without level control the gain is fixed: the key-down tone at the wanted signal's
         // level when the noise the filter passes is faint, lower as it grows, so that the noise
         // peaks riding on the tone stay clear of the limit.
-        const double noiseInFilter = settings.noise ? std::pow(10.0, -settings.snrDb / 10.0) *
-                                                          settings.bandwidthHz / kReferenceBandwidth
-                                                    : 0.0;
         st.agc.fixedGain =
             static_cast<float>(kWantedLevel / std::sqrt(1.0 + kNoiseHeadroom * noiseInFilter));
     }
