@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <utility>
 #include <vector>
 
 namespace tavik {
@@ -104,12 +103,14 @@ Pair uniformPair(BandRandom& random) {
 // ---------------------------------------------------------------------------------------------
 // Receiver filter: an eighth-order Chebyshev low-pass at half the bandwidth, on I and Q.
 
-// Eight lanes: I and Q of each of the four second-order stages.
-using Lanes = float __attribute__((vector_size(32)));
+// Four lanes of I and Q: the first and second stages in one vector, the third and fourth in
+// another.
+using Lanes = float __attribute__((vector_size(16)));
 
 struct ReceiverFilter {
-    Lanes b0{}, a1{}, a2{};  // a low-pass stage has b1 = 2 b0 and b2 = b0
-    Lanes x1{}, x2{}, y1{}, y2{};
+    // A low-pass stage has b1 = 2 b0 and b2 = b0; [0] for stages 1 and 2, [1] for 3 and 4.
+    Lanes b0[2]{}, a1[2]{}, a2[2]{};
+    Lanes x1[2]{}, x2[2]{}, y1[2]{}, y2[2]{};
 };
 
 // The four stages from the poles of the analogue prototype, by the bilinear transform with the
@@ -129,28 +130,37 @@ void designFilter(ReceiverFilter& f, double cutoffHz) {
         const double norm = 1.0 / (1.0 + mid + big);
         double b0 = big * norm;
         if (stage == 0) b0 /= std::pow(1.0 + epsilon * epsilon, 0.25);
-        for (int lane = 2 * stage; lane < 2 * stage + 2; ++lane) {
-            f.b0[lane] = static_cast<float>(b0);
-            f.a1[lane] = static_cast<float>(2.0 * (big - 1.0) * norm);
-            f.a2[lane] = static_cast<float>((1.0 - mid + big) * norm);
+        const int v = stage / 2;
+        for (int lane = 2 * (stage % 2); lane < 2 * (stage % 2) + 2; ++lane) {
+            f.b0[v][lane] = static_cast<float>(b0);
+            f.a1[v][lane] = static_cast<float>(2.0 * (big - 1.0) * norm);
+            f.a2[v][lane] = static_cast<float>((1.0 - mid + big) * norm);
         }
     }
 }
 
 // The four stages, each direct form I. Each stage takes the one before's output of the sample
-// before, so all run side by side in the eight lanes; the filter is thereby three samples late.
+// before, so all run side by side in the lanes; the filter is thereby three samples late.
 void runFilter(ReceiverFilter& f, std::span<Baseband> x) {
-    Lanes x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+    Lanes x1a = f.x1[0], x2a = f.x2[0], y1a = f.y1[0], y2a = f.y2[0];
+    Lanes x1b = f.x1[1], x2b = f.x2[1], y1b = f.y1[1], y2b = f.y2[1];
     for (Baseband& s : x) {
-        const Lanes in = {s.real(), s.imag(), y1[0], y1[1], y1[2], y1[3], y1[4], y1[5]};
-        const Lanes y = f.b0 * (in + x1 + x1 + x2) - f.a2 * y2 - f.a1 * y1;
-        x2 = x1;
-        x1 = in;
-        y2 = y1;
-        y1 = y;
-        s = Baseband(y[6], y[7]);
+        const Lanes ina = {s.real(), s.imag(), y1a[0], y1a[1]};
+        const Lanes inb = {y1a[2], y1a[3], y1b[0], y1b[1]};
+        const Lanes ya = f.b0[0] * (ina + x1a + x1a + x2a) - f.a2[0] * y2a - f.a1[0] * y1a;
+        const Lanes yb = f.b0[1] * (inb + x1b + x1b + x2b) - f.a2[1] * y2b - f.a1[1] * y1b;
+        x2a = x1a;
+        x1a = ina;
+        y2a = y1a;
+        y1a = ya;
+        x2b = x1b;
+        x1b = inb;
+        y2b = y1b;
+        y1b = yb;
+        s = Baseband(yb[2], yb[3]);
     }
-    f.x1 = x1, f.x2 = x2, f.y1 = y1, f.y2 = y2;
+    f.x1[0] = x1a, f.x2[0] = x2a, f.y1[0] = y1a, f.y2[0] = y2a;
+    f.x1[1] = x1b, f.x2[1] = x2b, f.y1[1] = y1b, f.y2[1] = y2b;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,19 +177,12 @@ struct Fader {
     std::uint32_t phase = 0;
 };
 
-// Two independent Gaussian samples of unit variance (Box-Muller); drawn only at the control
-// rate.
-std::pair<double, double> gaussianPair(BandRandom& random) {
-    const double r = std::sqrt(-2.0 * std::log(1.0 - bandUniform(random)));
-    const double angle = 2 * kPi * bandUniform(random);
-    return {r * std::cos(angle), r * std::sin(angle)};
-}
-
 Baseband fadeStep(Fader& f, BandRandom& random) {
+    // Uniform noise: the two stages sum enough of it to make it Gaussian.
     const double b = 1.0 - f.a;
-    const auto [u, v] = gaussianPair(random);
-    f.i1 = f.a * f.i1 + b * u;
-    f.q1 = f.a * f.q1 + b * v;
+    const Pair u = uniformPair(random);
+    f.i1 = f.a * f.i1 + b * u.a;
+    f.q1 = f.a * f.q1 + b * u.b;
     f.i2 = f.a * f.i2 + b * f.i1;
     f.q2 = f.a * f.q2 + b * f.q1;
     return {static_cast<float>(f.i2 * f.norm), static_cast<float>(f.q2 * f.norm)};
