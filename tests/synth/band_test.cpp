@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/envelope_decoder.h"
 #include "synth/spectrum.h"
 
 namespace tavik {
@@ -544,6 +546,37 @@ TEST(BandConditions, FlutterFadesToRayleighDepth) {
         total += p.size();
     }
     EXPECT_GE(static_cast<double>(deep) / static_cast<double>(total), 0.007);
+}
+
+// Copy at 10 dB by a decoder of its own (it knows the pitch and the dit, nothing else): the
+// level control, holding through the pauses, costs it no more characters than a fixed gain.
+TEST(LevelControl, AnIndependentDecoderCopiesAsWellWithItAsWithout) {
+    std::mt19937 random(24);
+    constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::vector<std::string> groups;
+    std::string sent;
+    for (int g = 0; g < 40; ++g) {
+        std::string group;
+        for (int c = 0; c < 5; ++c) group += kCharacters[random() % kCharacters.size()];
+        groups.push_back(group + " ");
+        sent += (sent.empty() ? "" : " ") + group;
+    }
+    auto copied = [&](bool noise, bool agc) {
+        BandSettings settings;
+        settings.noise = noise;
+        settings.snrDb = 10.0;
+        settings.agc = agc;
+        settings.seed = 5;
+        BandConditions band(settings, {});
+        const HeardRun run = hearTexts(band, groups, 2.0, KeyingShape::Cosine);
+        const std::string text = testing::decodeMorse(run.samples, kBandModelRate, 600.0, 0.06);
+        return static_cast<double>(testing::editDistance(sent, text)) /
+               static_cast<double>(sent.size());
+    };
+    EXPECT_EQ(copied(false, true), 0.0);  // the decoder itself copies a clean signal
+    const double with = copied(true, true), without = copied(true, false);
+    EXPECT_LT(without, 0.05);
+    EXPECT_NEAR(with, without, 0.01);
 }
 
 TEST(SoftLimit, LinearBelowTheKneeAndBelowFullScaleAbove) {
