@@ -36,8 +36,9 @@ constexpr float kLeastShare = 0.67F;
 constexpr float kHangThreshold = 0.5F;
 // The delay of the level control: the look-ahead and the block being measured.
 constexpr std::uint32_t kAgcDelay = (kAgcAhead + 2) * kAgcBlock;
-constexpr std::uint32_t kAgcRing = 64;  // a power of two above kAgcDelay
-constexpr std::uint32_t kGainRing = 8;  // boundary gains kept, a power of two above kAgcAhead + 2
+// Boundary gains kept: a power of two above those of a whole block and the look-ahead.
+constexpr std::uint32_t kGainRing = 256;
+static_assert(kBlock / kAgcBlock + kAgcAhead + 4 < kGainRing);
 
 // The band fades in over this time at the start of a run.
 constexpr double kFadeInSeconds = 0.02;
@@ -398,7 +399,7 @@ struct Agc {
     float blockPeak2 = 0.0F;               // the largest squared magnitude of the block so far
     float noisePeak = 0.0F;                // what the noise alone adds to a block's peak
     std::uint64_t in = 0;                  // samples taken in
-    std::array<Baseband, kAgcRing> delay{};
+    std::vector<Baseband> line;            // the delay line's kAgcDelay samples, then a block's
     std::array<float, kAgcAhead + 2> wanted{};  // the gains the newest blocks need
     std::array<float, kAgcAhead + 1> lowest{};  // the least of each window of those
     std::array<float, kGainRing> boundary{};    // gains at block boundaries
@@ -416,6 +417,7 @@ void startAgc(Agc& a, double hangSeconds) {
     // The delay line is taken to hold blocks already measured: the first output samples are its
     // initial contents (silence), scaled by the initial gain.
     a.in = kAgcDelay;
+    a.line.assign(kAgcDelay + kBlock, Baseband{});
 }
 
 // A block has been taken in: its peak moves the level, and the boundary gain kAgcAhead blocks
@@ -453,24 +455,31 @@ void endAgcBlock(Agc& a, std::uint64_t block) {
     a.boundary[(block - kAgcAhead) % kGainRing] = sum / static_cast<float>(a.lowest.size());
 }
 
+// The block's peaks move the level first; then the delayed samples are scaled, each along the
+// ramp of its block, whose both boundary gains are known by then.
 void applyAgc(Agc& a, std::span<Baseband> x) {
     if (!a.on) {
         for (Baseband& s : x) s *= a.fixedGain;
         return;
     }
-    constexpr float inv = 1.0F / kAgcBlock;
-    for (Baseband& s : x) {
-        const std::uint64_t n = a.in++;
-        a.blockPeak2 = std::max(a.blockPeak2, std::norm(s));
-        const Baseband late = a.delay[(n - kAgcDelay) % kAgcRing];
-        a.delay[n % kAgcRing] = s;
+    const std::uint64_t first = a.in;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        a.blockPeak2 = std::max(a.blockPeak2, std::norm(x[i]));
+        const std::uint64_t n = first + i;
         if ((n + 1) % kAgcBlock == 0) endAgcBlock(a, n / kAgcBlock);
-        const std::uint64_t out = n - kAgcDelay;
+    }
+    a.in += x.size();
+    std::copy(x.begin(), x.end(), a.line.begin() + kAgcDelay);
+    constexpr float inv = 1.0F / kAgcBlock;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::uint64_t out = first - kAgcDelay + i;
         const std::uint64_t block = out / kAgcBlock;
         const float g0 = a.boundary[block % kGainRing];
         const float g1 = a.boundary[(block + 1) % kGainRing];
-        s = late * (g0 + (g1 - g0) * (static_cast<float>(out % kAgcBlock) * inv));
+        const float g = g0 + (g1 - g0) * (static_cast<float>(out % kAgcBlock) * inv);
+        x[i] = Baseband(a.line[i].real() * g, a.line[i].imag() * g);
     }
+    std::copy_n(a.line.begin() + static_cast<std::ptrdiff_t>(x.size()), kAgcDelay, a.line.begin());
 }
 
 // ---------------------------------------------------------------------------------------------
