@@ -748,6 +748,10 @@ std::uint32_t BandConditions::factor() const {
     return state_->up.factor;
 }
 
+std::uint32_t BandConditions::delay() const {
+    return state_->agc.on ? kAgcDelay * state_->up.factor : 0;
+}
+
 void BandConditions::process(std::span<const Baseband> wanted, std::span<float> out) {
     State& st = *state_;
     runBand(st, wanted.data(), std::min(wanted.size(), out.size() / st.up.factor), out, {});

@@ -79,6 +79,9 @@ class BandConditions {
 
     // Output samples per model sample: outputRate / 8000.
     std::uint32_t factor() const;
+    // Output samples by which the band's sound is later than the wanted signal given to it
+    // (the level control's look-ahead; the filter's own delay aside).
+    std::uint32_t delay() const;
 
     // One buffer: wanted is baseband at 8000 samples per second around the pitch (a keyer made
     // at kBandModelRate with the same pitch); out receives wanted.size() * factor() samples
