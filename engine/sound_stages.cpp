@@ -242,6 +242,17 @@ std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer) {
     return finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
 }
 
+std::uint32_t renderBandItem(ProgramState& p, DeviceBuffer& buffer) {
+    SoundStages& st = p.sound;
+    const auto n = std::min<std::uint32_t>(kClassicRate / 4, kSampleBufferSize);
+    std::fill_n(st.baseband.begin(), n, Baseband{});
+    return finish(st, n, buffer);
+}
+
+bool bandRunsOn(const ProgramState& p) {
+    return p.sound.band != nullptr;
+}
+
 std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
     // Without band conditions at the classic format a clip is its bytes as the file holds

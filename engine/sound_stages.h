@@ -79,5 +79,10 @@ void beginRunSound(ProgramState& p);
 std::uint32_t renderCharacterItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
 std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer);
 std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
+// A quarter of a second of the band alone (no wanted signal), while the run waits; only with
+// band conditions on.
+std::uint32_t renderBandItem(ProgramState& p, DeviceBuffer& buffer);
+// Band conditions are heard in this run: the band goes on through every wait.
+bool bandRunsOn(const ProgramState& p);
 
 }  // namespace tavik

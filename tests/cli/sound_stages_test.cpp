@@ -611,6 +611,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    "heavy", "--qrm", "3", "--bandwidth", "2400"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A QSO file waits for Next after every line; with band conditions the band goes on meanwhile
+// (a quarter of a second in each buffer that comes back), so the recording never falls silent.
+TEST(SoundBand, TheBandGoesOnWhileNextWaits) {
+    TempDir dir;
+    writeFile(dir.file("qsos.txt"), "CQ CQ DE DL1ABC K\nDL1ABC DE G4XYZ 599 K\n");
+    auto record = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {
+            "--program-dir",      dir.path().string(), "--no-config", "--mode", "3", "--file",
+            dir.file("qsos.txt"), "--texts",           "3",           "--seed", "2", "--out",
+            dir.file("run.wav"),  "--force",           "-q"};
+        args.insert(args.end(), more.begin(), more.end());
+        SimulatedOutput device;
+        EXPECT_EQ(runCli(args, device).status, 0);
+        return samplesOf(dir.file("run.wav"));
+    };
+    const std::vector<float> plain = record({"--keying", "cosine"});
+    const std::vector<float> band = record({"--keying", "cosine", "--snr", "20"});
+    // Each of the three waits heard: two buffers of the band, a quarter of a second each.
+    EXPECT_EQ(band.size(), plain.size() + 3 * 2 * 2000);
+    std::size_t longest = 0, run = 0;
+    for (std::size_t n = 160; n < band.size(); ++n) {
+        run = band[n] == 0.0F ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, 40u);  // 5 ms
+}
+
 // At high quality the tone is heard at one loudness with and without band conditions, with
 // the level control or a fixed gain.
 TEST(SoundBand, TheToneHasOneLevelWithAndWithoutBandConditions) {
