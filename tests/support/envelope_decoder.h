@@ -43,8 +43,8 @@ inline char morseLetter(std::string_view pattern) {
 inline std::string decodeMorse(std::span<const float> x, double rate, double pitchHz,
                                double ditSeconds) {
     // The envelope, averaged over whole periods of the pitch near 5 ms.
-    const auto window =
-        static_cast<std::size_t>(std::max(1.0, std::round(0.005 * pitchHz)) * rate / pitchHz + 0.5);
+    const auto window = static_cast<std::size_t>(
+        std::lround(std::max(1.0, std::round(0.005 * pitchHz)) * rate / pitchHz));
     std::vector<double> env;
     env.reserve(x.size());
     double si = 0.0, sq = 0.0;

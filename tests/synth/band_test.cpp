@@ -367,8 +367,9 @@ HeardRun hearTexts(BandConditions& band, const std::vector<std::string>& texts, 
         run.textStarts.push_back(run.samples.size());
         for (const char c : text)
             play(renderShapedCharacter(keyer, static_cast<std::uint8_t>(c), wanted));
-        for (double left = pauseSeconds * kSecond; left > 0; left -= 8000) {
-            const auto n = static_cast<std::uint32_t>(std::min(left, 8000.0));
+        for (auto left = static_cast<std::uint32_t>(pauseSeconds * kSecond); left > 0;) {
+            const std::uint32_t n = std::min<std::uint32_t>(left, 8000);
+            left -= n;
             std::fill_n(wanted.begin(), n, Baseband{});
             play(n);
         }
