@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/program.h"
+#include "app/logic/shown_text.h"
 
 namespace tavik {
 namespace {
@@ -29,11 +30,7 @@ void CliShell::setTextBoxText(std::string_view text) {
 }
 
 void CliShell::showChanged(std::string& shown, std::string_view now) {
-    // A rebuilt line ends with the line's trailing space; what is printed does not need it,
-    // and a blank more at the end is no new text.
-    const std::string_view text = withoutTrailing(now, " ");
-    if (text == shown) return;
-    shown = text;
+    const std::string_view text = newShownText(shown, now);
     if (show_ && !text.empty()) out_ << text << std::endl;
 }
 
