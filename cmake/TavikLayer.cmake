@@ -2,7 +2,7 @@
 # Each target sees only its own headers and those of the targets it links: the headers of a
 # folder are reachable as "folder/name.h" through an include root of that target alone (a folder
 # of links in the build tree), never through the source root. So a header of a layer that a
-# target does not link, say "app/..." in text/, is not found and the build fails right there.
+# target does not link, say "engine/..." in text/, is not found and the build fails right there.
 
 # tavik_expose(TARGET): the headers of the current folder (not its subfolders) for TARGET and
 # whatever links it.

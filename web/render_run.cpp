@@ -4,11 +4,11 @@
 #include <fstream>
 #include <memory>
 
-#include "app/logic/copy_session.h"
-#include "app/logic/program.h"
-#include "app/logic/program_state.h"
-#include "app/logic/shown_text.h"
-#include "app/training/training.h"
+#include "engine/copy_session.h"
+#include "engine/program.h"
+#include "engine/program_state.h"
+#include "engine/shown_text.h"
+#include "training/training.h"
 #include "playback/simulated_output.h"
 
 namespace tavik {

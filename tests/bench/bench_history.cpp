@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/history/history.h"
-#include "app/training/training.h"
+#include "history/history.h"
+#include "training/training.h"
 
 namespace tavik {
 namespace {

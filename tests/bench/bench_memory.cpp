@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_run.h"
+#include "cli/cli_run.h"
 #include "playback/simulated_output.h"
 #include "playback/voice_bank.h"
 

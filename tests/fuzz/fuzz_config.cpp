@@ -5,7 +5,7 @@
 // files; here it would cost a fourth pass over every input for no new code reached.)
 #include <string_view>
 
-#include "app/config/config_file.h"
+#include "config/config_file.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "app/qt/dialog_windows.h"
 #include "gui_fixture.h"
+#include "qt/dialog_windows.h"
 
 namespace tavik::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "app/qt/dialog_windows.h"
-#include "app/version.h"
 #include "gui_fixture.h"
+#include "qt/dialog_windows.h"
+#include "tavik/version.h"
 
 namespace tavik::testing {
 namespace {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include <stdlib.h>
-#include "app/logic/program.h"
+#include "engine/program.h"
 
-#include "app/qt/main_window.h"
 #include "playback/simulated_output.h"
+#include "qt/main_window.h"
 #include "support/files.h"
 
 namespace tavik::testing {

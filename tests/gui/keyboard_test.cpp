@@ -14,8 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/qt/dialog_windows.h"
 #include "gui_fixture.h"
+#include "qt/dialog_windows.h"
 
 namespace tavik::testing {
 namespace {

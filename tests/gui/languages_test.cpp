@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,17 +17,17 @@
 #include <QTranslator>
 #include <functional>
 
-#include "app/dialogs/mode_dialog.h"
-#include "app/dialogs/output_options.h"
-#include "app/dialogs/pick_letters.h"
-#include "app/dialogs/sound_dialog.h"
-#include "app/logic/loaders.h"
-#include "app/qt/core_texts.h"
-#include "app/qt/languages.h"
-#include "app/qt/template_dialog.h"
+#include "dialogs/mode_dialog.h"
+#include "dialogs/output_options.h"
+#include "dialogs/pick_letters.h"
+#include "dialogs/sound_dialog.h"
+#include "engine/loaders.h"
 #include "gui/gui_fixture.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
+#include "qt/core_texts.h"
+#include "qt/languages.h"
+#include "qt/template_dialog.h"
 #include "support/fake_shell.h"
 #include "text/text_file.h"
 
@@ -83,6 +84,12 @@ TEST_P(LanguageCases, WindowAndQtTextsFollowTheLanguage) {
         return int(QMessageBox::Cancel);
     };
     window->close();
+    if (c.language != QLocale::English &&
+        !QTranslator().load(QLocale(c.language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        GTEST_SKIP() << "Qt's own translations (qt6-translations-l10n) are not installed, so its "
+                        "buttons stay in English";
+    }
     EXPECT_EQ(save, QString::fromUtf8(c.saveButton));
 }
 

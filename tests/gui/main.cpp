@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <cstdio>
 
-#include "app/qt/languages.h"
+#include "qt/languages.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <filesystem>
 
-#include "app/qt/single_instance.h"
 #include "gui_fixture.h"
+#include "qt/single_instance.h"
 
 namespace tavik::testing {
 namespace {

@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs lupdate over the desktop program's sources into a copy of each translation and fails
 # when a text has no translation there (a new or changed tr() text, or a dropped one).
-file(GLOB ts_files ${SOURCE_DIR}/app/qt/translations/*.ts)
-file(GLOB sources ${SOURCE_DIR}/app/qt/*.cpp)
+file(GLOB ts_files ${SOURCE_DIR}/qt/translations/*.ts)
+file(GLOB sources ${SOURCE_DIR}/qt/*.cpp)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 if(NOT ts_files)
-    message(FATAL_ERROR "no translations in ${SOURCE_DIR}/app/qt/translations")
+    message(FATAL_ERROR "no translations in ${SOURCE_DIR}/qt/translations")
 endif()
 foreach(ts ${ts_files})
     get_filename_component(name ${ts} NAME)

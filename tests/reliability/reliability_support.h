@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/logic_fixture.h"
+#include "engine/logic_fixture.h"
 #include "playback/wav_recorder.h"
 
 namespace tavik::testing {

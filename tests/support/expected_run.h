@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config/settings_record.h"
+#include "config/settings_record.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
 #include "text/current_text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/shell.h"
+#include "engine/shell.h"
 
 namespace tavik::testing {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/history/history.h"
+#include "history/history.h"
 
 namespace tavik::testing {
 

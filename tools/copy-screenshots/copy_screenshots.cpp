@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/history/history.h"
-#include "app/logic/copy_session.h"
-#include "app/qt/copy_windows.h"
-#include "app/qt/main_window.h"
+#include "engine/copy_session.h"
+#include "history/history.h"
 #include "playback/simulated_output.h"
+#include "qt/copy_windows.h"
+#include "qt/main_window.h"
 #include "text/copy_check.h"
 
 namespace {

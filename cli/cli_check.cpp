@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_check.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "history/history.h"
+
+namespace tavik {
+
+// ---- Typing along -------------------------------------------------------------------------
+
+TypeAlong::TypeAlong(int fd) : fd_(fd) {
+    terminal_ = ::isatty(fd_) != 0;
+    if (terminal_ && ::tcgetattr(fd_, &savedTerminal_) == 0) {
+        termios keys = savedTerminal_;
+        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        restoreTerminal_ = ::tcsetattr(fd_, TCSANOW, &keys) == 0;
+    }
+    reader_ = std::thread([this] { read(); });
+}
+
+TypeAlong::~TypeAlong() {
+    stop_ = true;
+    reader_.join();
+    if (restoreTerminal_) ::tcsetattr(fd_, TCSANOW, &savedTerminal_);
+}
+
+std::int64_t TypeAlong::steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TypeAlong::read() {
+    std::array<char, 256> chunk{};
+    while (!stop_) {
+        // A short wait, so that the end of the run is noticed soon.
+        pollfd in{fd_, POLLIN, 0};
+        const int ready = ::poll(&in, 1, 20);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            if (ready < 0) return;
+            continue;
+        }
+        const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;  // the end of the input, or it failed: nothing more is typed
+        const std::int64_t at = steadyNowMs();
+        std::lock_guard lock(mutex_);
+        for (ssize_t i = 0; i < got; ++i) keys_.push_back({chunk[static_cast<std::size_t>(i)], at});
+    }
+}
+
+std::vector<TypeAlong::Key> TypeAlong::take() {
+    std::lock_guard lock(mutex_);
+    std::vector<Key> keys;
+    keys.swap(keys_);
+    return keys;
+}
+
+void typeKeys(CopySession& session, const std::vector<TypeAlong::Key>& keys,
+              std::uint32_t deviceNow, std::int64_t steadyNow, std::ostream* echo) {
+    for (const TypeAlong::Key& key : keys) {
+        const auto ago =
+            static_cast<std::uint32_t>(std::max<std::int64_t>(0, steadyNow - key.steadyMs));
+        const std::uint32_t tick = deviceNow - ago;
+        const auto c = static_cast<unsigned char>(key.byte);
+        if (c == 0x7f || c == '\b') {
+            if (session.erase() && echo != nullptr) *echo << "\b \b";
+        } else if (c == '\n' || c == '\r' || c == '\t') {
+            session.type(" ", tick);
+            if (echo != nullptr) *echo << (c == '\t' ? '\t' : ' ');
+        } else if (c >= 32) {
+            session.type(std::string_view(&key.byte, 1), tick);
+            if (echo != nullptr) *echo << key.byte;
+        }
+    }
+    if (echo != nullptr) echo->flush();
+}
+
+// ---- What is printed ------------------------------------------------------------------------
+
+namespace {
+
+std::string percent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", fraction * 100.0);
+    return text;
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
+}  // namespace
+
+void printTextMarks(std::ostream& out, std::size_t number, const TextResult& text) {
+    const Transcript rows = transcriptOf(text);
+    const int sent = text.correct + text.substituted + text.missed;
+    out << "Text " << number << ": " << text.correct << " of " << sent << " right";
+    if (text.substituted > 0) out << ", " << text.substituted << " wrong";
+    if (text.missed > 0) out << ", " << text.missed << " missed";
+    if (text.extra > 0) out << ", " << text.extra << " extra";
+    out << "\n  sent   " << rows.sent << "\n  copied " << rows.copied << "\n  marks  " << rows.marks
+        << "\n";
+}
+
+void printSummary(std::ostream& out, const CopyResult& result) {
+    out << "Sent " << result.sentCharacters << " characters: " << result.correct << " correct, "
+        << result.substituted << " substituted, " << result.missed << " missed, " << result.extra
+        << " extra\n";
+    out << "Accuracy " << percent(result.accuracy()) << ", character error rate "
+        << percent(result.characterErrorRate());
+    if (result.medianResponse) out << ", median response " << seconds(*result.medianResponse);
+    out << "\n";
+    if (!result.confusions.empty()) {
+        out << "Confused:";
+        for (const Confusion& c : result.confusions) {
+            out << ' ' << shownForm(c.sent) << " as " << shownForm(c.copied) << " " << c.count
+                << (&c == &result.confusions.back() ? "" : ",");
+        }
+        out << "\n";
+    }
+    bool header = false;
+    for (const CharacterSummary& c : result.characters) {
+        if (c.sent == 0) continue;
+        if (!header) {
+            out << "Character  Sent  Right  Wrong  Missed  Accuracy  Median response\n";
+            header = true;
+        }
+        char line[128];
+        std::snprintf(line, sizeof line, "%-9s %5d %6d %6d %7d %9s  %s\n",
+                      shownForm(c.character).c_str(), c.sent, c.correct, c.substituted, c.missed,
+                      percent(c.accuracy()).c_str(),
+                      c.medianResponse ? seconds(*c.medianResponse).c_str() : "-");
+        out << line;
+    }
+}
+
+void printRecognition(std::ostream& out, const std::vector<RecognitionDrill::Row>& rows) {
+    if (rows.empty()) return;
+    out << "Instant recognition\n";
+    out << "Character  Shown  In time  Slow  Wrong  Median response\n";
+    for (const RecognitionDrill::Row& r : rows) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-9s %6d %8d %5d %6d  %s\n",
+                      shownForm(r.character).c_str(), r.shown, r.inTime, r.slow, r.wrong,
+                      r.medianResponse ? seconds(*r.medianResponse).c_str() : "-");
+        out << line;
+    }
+}
+
+void printCourseDecision(std::ostream& out, const CourseDecision& decision, int lrnNum) {
+    out << decision.summary << "\n";
+    for (const CourseCheck& check : decision.checks) {
+        out << (check.met ? "  [x] " : "  [ ] ") << check.words << "\n";
+    }
+    if (decision.moveOn) out << "Next time: --learn " << lrnNum + 1 << "\n";
+}
+
+bool readCopy(std::istream& in, TypedCopy& copy, std::string& error) {
+    // A copy is a page of text, not a book: a larger input is no copy of a practice.
+    constexpr std::size_t kMaxCopyBytes = 16u << 20;
+    copy = TypedCopy{};
+    std::array<char, 65536> chunk{};
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        copy.text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (copy.text.size() > kMaxCopyBytes) {
+            error = "more than 16 MiB: that is no copy of a practice";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "could not be read";
+        return false;
+    }
+    return true;
+}
+
+int printHistoryStats(const std::filesystem::path& path, bool csv, std::ostream& out,
+                      std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        err << "tavik-cli: there is no practice history yet (" << path.string()
+            << "); check a run with --check to start one\n";
+        return 1;
+    }
+    History::Opened opened = History::open(path);
+    if (!opened.message.empty()) err << "tavik-cli: " << opened.message << '\n';
+    if (!opened.history) return 1;
+    History& history = *opened.history;
+    if (csv) {
+        if (!history.exportCsv(out)) {
+            err << "tavik-cli: " << history.lastError() << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    const std::vector<RunRow> runs = history.runs();
+    long long sent = 0;
+    for (const RunRow& r : runs) sent += r.sent;
+    out << runs.size() << (runs.size() == 1 ? " run, " : " runs, ") << sent << " characters sent\n";
+    out << "Character  Sent  Right  Last 50  Right of them  Accuracy  Median response\n";
+    for (const CharacterStat& s : history.characterStats(50)) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%-9s %5d %6d %8d %14d %9s  %s\n",
+                      shownForm(s.character).c_str(), s.sentTotal, s.correctTotal, s.recent,
+                      s.recentCorrect, percent(s.recentAccuracy()).c_str(),
+                      s.medianResponse ? seconds(*s.medianResponse).c_str() : "-");
+        out << line;
+    }
+    return 0;
+}
+
+}  // namespace tavik

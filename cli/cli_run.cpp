@@ -1,0 +1,845 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_check.h"
+#include "cli/cli_shell.h"
+#include "config/config_file.h"
+#include "config/profile_text.h"
+#include "config/program_dir.h"
+#include "config/settings_keys.h"
+#include "engine/copy_session.h"
+#include "engine/course.h"
+#include "engine/drill_run.h"
+#include "engine/program.h"
+#include "engine/program_state.h"
+#include "playback/answer_key.h"
+#include "playback/audio_export.h"
+#include "playback/wav_recorder.h"
+#include "synth/code_table.h"
+#include "synth/names.h"
+#include "text/copy_report.h"
+#include "text/selection.h"
+#include "training/training.h"
+
+namespace tavik {
+namespace {
+
+constexpr std::string_view kPrefix = "tavik-cli: ";
+
+std::size_t keyIndex(const SettingKey& key) {
+    return static_cast<std::size_t>(&key - settingKeys().data());
+}
+
+// One --set Key=Value over the record, the value read as the configuration file reads it.
+// false (the error told) for an unknown key or a value that is none of the key's kind. A value
+// that the reading changes, or one outside what the key offers, is used and reported.
+bool applySet(std::string_view assignment, SettingsRecord& settings, SettingSources* sources,
+              std::ostream& err) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string_view::npos) {
+        err << kPrefix << "--set " << assignment << ": expected KEY=VALUE\n";
+        return false;
+    }
+    const std::string_view name = assignment.substr(0, eq);
+    const std::string_view value = assignment.substr(eq + 1);
+    const SettingKey* key = findSettingKey(name);
+    if (key == nullptr) {
+        err << kPrefix << "--set " << assignment << ": no setting is called " << name << '\n';
+        return false;
+    }
+    const std::optional<std::int64_t> read = readSettingText(*key, value);
+    if (!read) {
+        err << kPrefix << "--set " << assignment << ": " << key->name << " takes "
+            << (key->kind == SettingKind::Letter ? "a letter " : "a decimal number, ")
+            << offeredText(*key) << '\n';
+        return false;
+    }
+    // A mode that does not exist is what START warns about when tavik.ini holds one; asked for
+    // on the command line it is a mistake in the command.
+    if (key->field == SettingField(&SettingsRecord::OpMode) && !offered(*key, *read)) {
+        err << kPrefix << "--set " << assignment << ": " << key->name << " takes "
+            << offeredText(*key) << '\n';
+        return false;
+    }
+    setSettingValue(settings, *key, *read);
+    if (sources != nullptr) sources->ofKey[keyIndex(*key)] = "--set";
+    const std::string stored = settingText(settings, *key);
+    const bool changed = key->kind == SettingKind::Letter
+                             ? stored != value
+                             : *read != static_cast<std::int64_t>(std::stoll(std::string(value)));
+    if (changed) {
+        err << kPrefix << "--set " << assignment << ": read as " << stored
+            << ", as tavik.ini reads it (offered: " << offeredText(*key) << ")\n";
+    } else if (!offered(*key, *read)) {
+        err << kPrefix << "--set " << assignment << ": not offered (" << offeredText(*key)
+            << "); used as tavik.ini reads it\n";
+    }
+    return true;
+}
+
+template <typename T, typename F>
+void takeOption(const std::optional<T>& option, F SettingsRecord::*field, const char* name,
+                SettingsRecord& settings, SettingSources* sources) {
+    if (!option) return;
+    settings.*field = static_cast<F>(*option);
+    if (sources != nullptr) sources->ofKey[keyIndex(settingKeyOf(field))] = name;
+}
+
+// --chars: characters, and the prosigns AR KN SK AS as words of their own.
+bool parseChars(std::string_view list, std::array<bool, kCodeCount>& flags, std::ostream& err) {
+    flags.fill(false);
+    bool any = false;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        if (std::isspace(static_cast<unsigned char>(list[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < list.size() && !std::isspace(static_cast<unsigned char>(list[end]))) ++end;
+        const std::string_view word = list.substr(i, end - i);
+        i = end;
+        bool prosign = false;
+        for (int index = 0; index < kCodeCount; ++index) {
+            const Character& ch = CHARACTERS[index];
+            if (ch.group == CharacterGroup::Procedure && sameLetters(word, ch.signalName)) {
+                flags[index] = true;
+                prosign = true;
+            }
+        }
+        if (prosign) {
+            any = true;
+            continue;
+        }
+        for (char c : word) {
+            const auto upper =
+                static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(c)));
+            const std::uint8_t index = codeIndexOf(upper);
+            if (index == kNoCodeIndex) {
+                err << kPrefix << "--chars: '" << c << "' is not a character that can be picked\n";
+                return false;
+            }
+            flags[index] = true;
+            any = true;
+        }
+    }
+    if (!any) {
+        err << kPrefix << "--chars: no characters given\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream& err,
+                              SettingSources* sources) {
+    for (const std::string& s : o.sets) {
+        if (!applySet(s, p.settings, sources, err)) return false;
+    }
+    SettingsRecord& s = p.settings;
+    takeOption(o.mode, &SettingsRecord::OpMode, "--mode", s, sources);
+    takeOption(o.wpm, &SettingsRecord::Wpm, "--wpm", s, sources);
+    takeOption(o.freq, &SettingsRecord::Freq, "--freq", s, sources);
+    takeOption(o.group, &SettingsRecord::WdLen, "--group", s, sources);
+    takeOption(o.farnsworth, &SettingsRecord::Farns, "--farnsworth", s, sources);
+    takeOption(o.cues, &SettingsRecord::Voice, "--cues", s, sources);
+    takeOption(o.textMode, &SettingsRecord::TxtMode, "--text-mode", s, sources);
+    takeOption(o.timeLimit, &SettingsRecord::TimeLimit, "--time-limit", s, sources);
+    // The sound stages.
+    takeOption(o.keying, &SettingsRecord::Keying, "--keying", s, sources);
+    takeOption(o.rampMs, &SettingsRecord::RampMs, "--ramp-ms", s, sources);
+    takeOption(o.charWpm, &SettingsRecord::CharWpm, "--char-wpm", s, sources);
+    takeOption(o.tone, &SettingsRecord::Tone, "--tone", s, sources);
+    takeOption(o.quality, &SettingsRecord::Quality, "--quality", s, sources);
+    takeOption(o.noise, &SettingsRecord::Noise, "--snr", s, sources);
+    takeOption(o.snr, &SettingsRecord::Snr, "--snr", s, sources);
+    takeOption(o.bandwidth, &SettingsRecord::Bandwidth, "--bandwidth", s, sources);
+    takeOption(o.qsb, &SettingsRecord::Qsb, "--qsb", s, sources);
+    takeOption(o.qrn, &SettingsRecord::Qrn, "--qrn", s, sources);
+    takeOption(o.qrm, &SettingsRecord::Qrm, "--qrm", s, sources);
+    takeOption(o.agc, &SettingsRecord::Agc, "--agc", s, sources);
+    // A text sent in order goes as the word/phrase mode sends a line.
+    const std::optional<std::uint16_t> inOrder =
+        o.textInOrder.empty() ? std::nullopt : std::optional<std::uint16_t>(2);
+    takeOption(inOrder, &SettingsRecord::OpMode, "--text", s, sources);
+    // Drills draw letter groups: --drill alone chooses them.
+    if (o.drill) {
+        if (!o.mode && o.textInOrder.empty()) {
+            takeOption(std::optional<std::uint16_t>(0), &SettingsRecord::OpMode, "--drill", s,
+                       sources);
+        }
+        if (practiceMode(s) != PracticeMode::LetterGroups) {
+            err << kPrefix << "--drill draws letter groups: it takes --mode 0\n";
+            return false;
+        }
+        takeOption(o.drill, &SettingsRecord::Drill, "--drill", s, sources);
+    }
+    if (o.ladder)
+        takeOption(std::optional<std::int32_t>(1), &SettingsRecord::Ladder, "--ladder", s, sources);
+
+    if (o.chars) {
+        std::array<bool, kCodeCount> flags{};
+        if (!parseChars(*o.chars, flags, err)) return false;
+        loadSelection(p.selection, flags);
+        if (sources != nullptr) sources->ofSelection = "--chars";
+    } else if (o.learn) {
+        // As the Pick letters dialog confirms learning mode: the learning characters' boxes
+        // checked, the count and the emphasis stored.
+        takeOption(o.learn, &SettingsRecord::LrnNum, "--learn", s, sources);
+        takeOption(o.emphasize, &SettingsRecord::EmphLast, "--emphasize", s, sources);
+        std::array<bool, kCheckBoxCount> checked{};
+        for (std::uint8_t c : learningSet(s.LrnNum)) {
+            if (c < kCheckBoxCount) checked[c] = true;
+        }
+        setSelection(p.selection, checked, true, s.EmphLast == 1, s.LrnNum);
+        if (sources != nullptr) sources->ofSelection = "--learn";
+    }
+    return true;
+}
+
+namespace {
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string reason() {
+    return std::strerror(errno);
+}
+
+// What the run writes beside what START does, as the command line asked.
+struct RunOutputs {
+    std::string textFile;                          // --file as found
+    std::optional<ExportSettings> exportSettings;  // set when -o is not the plain recording
+    std::optional<KeyFormat> keyFormat;
+};
+
+// --file as given, else in the program folder, else in the mode's own folder.
+std::string findTextFile(const std::string& name, const std::string& programDir,
+                         PracticeMode mode) {
+    if (isRegularFile(name) || name.empty() || name[0] == '/') return name;
+    const std::string folder = mode == PracticeMode::QsoFile ? "qsos/" : "words/";
+    for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return name;
+}
+
+bool refuseExisting(const std::string& option, const std::string& path, bool force,
+                    std::ostream& err) {
+    if (!force && pathExists(path)) {
+        err << kPrefix << option << ": " << path << " exists; add --force to replace it\n";
+        return true;
+    }
+    if (force) {
+        const std::string what = notARegularFile(path);
+        if (!what.empty()) {
+            err << kPrefix << option << ": " << path << " is " << what
+                << ", not a regular file: it is left alone\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+// What can be told wrong before anything runs or is written.
+bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, std::ostream& err) {
+    const std::uint16_t mode = p.settings.OpMode;
+    // A mode that does not exist is START's to answer, as in the window.
+    const bool knownMode = mode <= 3;
+    const PracticeMode practice = practiceMode(p.settings);
+    // A character speed slower than the overall speed, given or from the settings, is refused
+    // (at the classic 15 only when asked for: from the settings it leaves faster speeds plain).
+    const bool slowerChars = o.charWpm && p.settings.Farns != 0 && *o.charWpm < p.settings.Wpm;
+    if (const CharSpeedTiming timing = runTimingOf(p.settings);
+        slowerChars || timing.error != CharSpeedError::None) {
+        err << kPrefix << "--char-wpm " << p.settings.CharWpm << " with --wpm " << p.settings.Wpm
+            << ": "
+            << charSpeedMessage(slowerChars ? CharSpeedError::CharsSlowerThanText : timing.error)
+            << '\n';
+        return false;
+    }
+    if (knownMode && sendsTextFileLines(practice) && o.textFile.empty() && !p.inOrder.active &&
+        o.textInOrder.empty()) {
+        err << kPrefix << "mode " << mode << " sends lines of a text file: give --file PATH\n";
+        return false;
+    }
+    if (knownMode && sendsGeneratedTexts(practice) && !o.textFile.empty()) {
+        err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
+        return false;
+    }
+    if (!o.textFile.empty()) {
+        outputs.textFile = findTextFile(o.textFile, p.programDir, practice);
+        if (!isRegularFile(outputs.textFile)) {
+            err << kPrefix << "--file " << o.textFile << ": no such file here, in " << p.programDir
+                << " or in its " << (practice == PracticeMode::QsoFile ? "qsos" : "words")
+                << " folder\n";
+            return false;
+        }
+    }
+    if (knownMode && !o.play && o.texts == 0 && p.settings.TimeLimit == 0 &&
+        o.textInOrder.empty()) {
+        err << kPrefix
+            << "without --play the run is rendered as fast as possible and would never end: "
+               "give --texts N or a time limit\n";
+        return false;
+    }
+    if (!o.outPath.empty()) {
+        ExportSettings settings;
+        // The run's own format unless asked otherwise: at high quality 16 bits at 48000 Hz.
+        settings.input = soundFormatOf(p.settings);
+        settings.bits = o.bits == 0 ? settings.input.bits : o.bits;
+        settings.rate = o.rateGiven ? o.rate : static_cast<int>(settings.input.rate);
+        settings.title = o.title;
+        std::optional<ExportFormat> format;
+        if (!o.format.empty()) {
+            format = exportFormatNamed(o.format);
+        } else if (o.outPath != "-") {
+            format = exportFormatOfPath(o.outPath);
+            const std::size_t slash = o.outPath.find_last_of('/');
+            const std::size_t dot = o.outPath.find_last_of('.');
+            const bool hasExtension =
+                dot != std::string::npos && (slash == std::string::npos || dot > slash);
+            if (!format && hasExtension) {
+                err << kPrefix << "--out " << o.outPath
+                    << ": no audio format of that name; name the file .wav, .flac, .ogg, .opus "
+                       "or .mp3, or give --format\n";
+                return false;
+            }
+        }
+        settings.format = format.value_or(ExportFormat::Wav);
+        if (settings.format != ExportFormat::Wav && o.bits == 8) {
+            err << kPrefix << "--bits is for WAV files; " << exportFormatName(settings.format)
+                << " takes 16-bit samples\n";
+            return false;
+        }
+        if (settings.format != ExportFormat::Wav) settings.bits = 16;
+        if (const std::string problem = exportProblem(settings); !problem.empty()) {
+            err << kPrefix << "--out " << o.outPath << ": " << problem << '\n';
+            return false;
+        }
+        if (o.outPath == "-" || !isPlainRecording(settings)) outputs.exportSettings = settings;
+        if (o.outPath == "-" && o.show) {
+            err << kPrefix
+                << "-o - writes the sound to standard output, where --show would "
+                   "print: leave out one of them\n";
+            return false;
+        }
+        if (o.outPath != "-" && refuseExisting("--out", o.outPath, o.force, err)) return false;
+    }
+    if (!o.keyPath.empty()) {
+        outputs.keyFormat = keyFormatOfPath(o.keyPath);
+        if (!outputs.keyFormat) {
+            err << kPrefix << "--key " << o.keyPath
+                << ": name the answer key .txt, .lrc, .vtt, .srt or .csv\n";
+            return false;
+        }
+        if (refuseExisting("--key", o.keyPath, o.force, err)) return false;
+    }
+    return true;
+}
+
+// What can be told wrong about checking the copy before anything runs.
+bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
+    if (o.checkPath.empty()) return true;
+    if (o.checkPath == "-" && o.textInOrder == "-") {
+        err << kPrefix
+            << "--check - and --text - both read standard input: give one of them a file\n";
+        return false;
+    }
+    if (o.outPath == "-") {
+        err << kPrefix
+            << "-o - writes the sound to standard output, where --check prints the marks: "
+               "leave out one of them\n";
+        return false;
+    }
+    if (o.checkPath != "-" && !isRegularFile(o.checkPath)) {
+        err << kPrefix << "--check " << o.checkPath << ": no such file\n";
+        return false;
+    }
+    return true;
+}
+
+// --text: the whole text in memory, from a file or standard input. false (told) when it
+// cannot be read.
+bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+    text = TextInOrder{};
+    const std::string name = o.textInOrder.empty() || o.textInOrder == "-"
+                                 ? std::string("standard input")
+                                 : o.textInOrder;
+    std::ifstream file;
+    std::istream* in = io.input;
+    if (!o.textInOrder.empty() && o.textInOrder != "-") {
+        file.open(o.textInOrder, std::ios::binary);
+        if (!file) {
+            io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
+            return false;
+        }
+        in = &file;
+    }
+    if (in == nullptr) {
+        io.err << kPrefix << "--text -: there is no standard input to read\n";
+        return false;
+    }
+    std::array<char, 65536> chunk{};
+    while (*in) {
+        in->read(chunk.data(), chunk.size());
+        const auto got = static_cast<std::size_t>(in->gcount());
+        if (text.bytes.size() + got > kMaxTextInOrderBytes) {
+            io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
+                   << " MiB of text\n";
+            return false;
+        }
+        text.bytes.insert(text.bytes.end(), chunk.data(), chunk.data() + got);
+    }
+    if (in->bad()) {
+        io.err << kPrefix << "--text " << name << ": could not be read\n";
+        return false;
+    }
+    CurrentText probe;
+    TextInOrder scan = TextInOrder{text.bytes, 0, true};
+    if (!pickNextLine(scan, probe)) {
+        io.err << kPrefix << "--text " << name << ": there is no text in it to send\n";
+        return false;
+    }
+    text.active = true;
+    return true;
+}
+
+// Every setting from its built-in value or from the configuration file, as it was loaded.
+SettingSources configSources(const CliOptions& o, const std::string& path) {
+    SettingSources sources;
+    sources.ofKey.assign(settingKeys().size(), "built-in");
+    sources.ofSelection = "built-in";
+    if (o.noConfig) return sources;
+    const std::optional<std::string> text = readConfigText(path);
+    if (!text) return sources;
+    const ProfileText profile = parseProfileText(*text);
+    for (const SettingKey& key : settingKeys()) {
+        if (profileHasSetting(profile, key)) sources.ofKey[keyIndex(key)] = path;
+    }
+    for (const Character& ch : CHARACTERS) {
+        if (profileInt(profile, kCodesSection, ch.configKey, 0) != 0) sources.ofSelection = path;
+    }
+    return sources;
+}
+
+// The settings in effect as tavik.ini would hold them, each with where it came from.
+void printSettings(const ProgramState& p, const SettingSources& sources, std::ostream& out) {
+    const auto line = [&](const std::string& text, const std::string& source) {
+        out << text << std::string(text.size() < 16 ? 16 - text.size() : 1, ' ') << "; " << source
+            << '\n';
+    };
+    std::string_view section;
+    for (const SettingKey& key : settingKeys()) {
+        if (key.section != section) {
+            section = key.section;
+            out << '[' << section << "]\n";
+        }
+        line(std::string(key.name) + "=" + settingText(p.settings, key),
+             sources.ofKey[keyIndex(key)]);
+    }
+    line("[" + std::string(kCodesSection) + "]", sources.ofSelection);
+    const std::array<bool, kCodeCount> flags = selectionFlags(p.selection);
+    for (int i = 0; i < kCodeCount; ++i) {
+        if (flags[i]) out << CHARACTERS[i].configKey << "=1\n";
+    }
+}
+
+std::uint32_t systemTickCount() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<std::uint32_t>(ms.count());
+}
+
+bool runEnded(const ProgramState& p) {
+    return p.flags.stopped && !p.device.handleOpen;
+}
+
+// Counts the run's samples, for the progress line and the summary.
+class RunMeter : public RecordingSink {
+  public:
+    void append(const std::uint8_t* /*samples*/, std::uint32_t count,
+                const SentBuffer& what) override {
+        const std::uint32_t factor = std::max<std::uint32_t>(1, what.format.rate / kRecordingRate);
+        samples += count / what.format.bytesPerSample() / factor;
+    }
+    std::uint64_t samples = 0;  // at 8000 per second
+};
+
+std::string duration(std::uint64_t samples) {
+    const std::uint64_t tenths = samples / (kRecordingRate / 10);
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu",
+                  static_cast<unsigned long long>(tenths / 600),
+                  static_cast<unsigned long long>(tenths / 10 % 60),
+                  static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+// The one-line progress of a long render on a terminal: shown after the first second, and
+// redrawn a few times a second.
+class Progress {
+  public:
+    Progress(std::ostream& err, bool on, const ProgramState& p, const RunMeter& meter)
+        : err_(err),
+          on_(on),
+          p_(p),
+          meter_(meter),
+          began_(std::chrono::steady_clock::now()),
+          next_(began_ + std::chrono::seconds(1)) {}
+
+    void update() {
+        if (!on_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_) return;
+        next_ = now + std::chrono::milliseconds(250);
+        const double wall = std::chrono::duration<double>(now - began_).count();
+        const double sound = static_cast<double>(meter_.samples) / kRecordingRate;
+        err_ << "\r" << kPrefix << p_.textsCompleted;
+        if (p_.textLimit != 0) err_ << '/' << p_.textLimit;
+        char factor[32];
+        std::snprintf(factor, sizeof factor, "%.0f", wall > 0 ? sound / wall : 0.0);
+        err_ << " texts, " << duration(meter_.samples) << " of sound, " << factor << "x real time "
+             << std::flush;
+        shown_ = true;
+    }
+    void clear() {
+        if (shown_) err_ << "\r\033[K" << std::flush;
+        shown_ = false;
+    }
+
+  private:
+    std::ostream& err_;
+    bool on_;
+    const ProgramState& p_;
+    const RunMeter& meter_;
+    std::chrono::steady_clock::time_point began_;
+    std::chrono::steady_clock::time_point next_;
+    bool shown_ = false;
+};
+
+// START has run. Handles notifications until the run has ended and the device is released;
+// false when the device stopped answering before that.
+bool runToEnd(ProgramState& p, AudioOutput& device, CliShell& shell, std::istream* nextKeys,
+              const std::atomic<int>* interrupted, Progress& progress,
+              const std::function<void()>& alongTheWay) {
+    for (;;) {
+        drainNotifications(p, shell);
+        progress.update();
+        if (alongTheWay) alongTheWay();
+        if (runEnded(p)) return true;
+        if (interrupted != nullptr && *interrupted != 0 && !p.flags.stopped) {
+            stopPractice(p, shell);
+            continue;
+        }
+        if (p.flags.waitingForNext) {
+            std::string line;
+            if (nextKeys != nullptr && !std::getline(*nextKeys, line)) nextKeys = nullptr;
+            pressNext(p, shell);
+            continue;
+        }
+        if (!device.waitForNotification()) return false;
+    }
+}
+
+// Stops a run that must not go on and lets the device close.
+void abandonRun(ProgramState& p, AudioOutput& device, CliShell& shell) {
+    stopPractice(p, shell);
+    drainNotifications(p, shell);
+    while (!runEnded(p) && device.waitForNotification()) drainNotifications(p, shell);
+}
+
+// Writes the key beside its place and puts it there whole. false (told) on failure.
+bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
+              const std::string& title, std::ostream& err) {
+    const std::string part = path + ".tavik-" + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            err << kPrefix << "--key " << path << ": " << reason() << '\n';
+            return false;
+        }
+        key.write(out, format, title);
+        out.flush();
+        if (!out) {
+            err << kPrefix << "--key " << path << ": " << reason() << '\n';
+            out.close();
+            (void)std::remove(part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        err << kPrefix << "--key " << path << ": " << reason() << '\n';
+        (void)std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A drill starts from what the history knows of the learner; without one, as a new learner.
+void readDrillModel(const std::filesystem::path& historyPath, ProgramState& p, std::ostream& err) {
+    if (!drillKindOf(p.settings)) return;
+    std::string message;
+    p.drills.model = learnerModelAt(historyPath.string(), message);
+    if (!message.empty()) err << kPrefix << message << '\n';
+}
+
+}  // namespace
+
+int runWithOptions(const CliOptions& options, const CliStreams& io,
+                   const DeviceChooser& chooseDevice) {
+    CliOptions o = options;
+    // Text piped in, and nothing else chosen to send: the text is sent in order.
+    if (o.textInOrder.empty() && !o.chosenWhatToSend && io.inputIsPiped && !o.play &&
+        !o.printSettings && o.checkPath != "-" && !o.stats) {
+        o.textInOrder = "-";
+    }
+    // Showing the settings or the statistics changes nothing on disk: no folder is made and an
+    // older version's tavik.ini is read where it is, not moved.
+    const bool onlyShows = o.printSettings || o.stats;
+    const ProgramFiles files = !o.programDir.empty() ? filesBeside(o.programDir)
+                               : onlyShows           ? findProgramFiles(programDirInputs())
+                                                     : programFiles();
+    // The practice history lives beside the settings file.
+    const std::filesystem::path historyPath =
+        !o.historyPath.empty()
+            ? std::filesystem::path(o.historyPath)
+            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+    if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
+
+    AudioOutput& device = chooseDevice(o.play);
+    auto program = std::make_unique<ProgramState>();
+    ProgramState& p = *program;
+    p.configPath = o.configPath.empty() ? files.configFile : o.configPath;
+    p.voicePath = o.voiceFile.empty() ? files.voiceFile : o.voiceFile;
+    createProgram(p, device, files.programDir, o.seed ? *o.seed : systemTickCount());
+    if (o.noConfig) {
+        p.settings = SettingsRecord{};
+        p.selection = SelectionList{};
+    }
+    SettingSources sources = configSources(o, p.configPath);
+    if (!applyCommandLineSettings(o, p, io.err, &sources)) return 2;
+    if (o.printSettings) {
+        printSettings(p, sources, io.out);
+        return 0;
+    }
+    RunOutputs outputs;
+    if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
+    if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
+    readDrillModel(historyPath, p, io.err);
+
+    // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
+    const bool checking = !o.checkPath.empty();
+    const bool typingAlong = checking && o.checkPath == "-" && o.play && io.copyFd >= 0;
+    TypedCopy wholeCopy;
+    if (checking && !typingAlong) {
+        std::ifstream file;
+        std::istream* in = io.input;
+        if (o.checkPath != "-") {
+            file.open(o.checkPath, std::ios::binary);
+            if (!file) {
+                io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
+                return 1;
+            }
+            in = &file;
+        }
+        if (in == nullptr) {
+            io.err << kPrefix << "--check -: there is no standard input to read\n";
+            return 1;
+        }
+        std::string error;
+        if (!readCopy(*in, wholeCopy, error)) {
+            io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
+            return 1;
+        }
+    }
+
+    const bool writesSomething =
+        !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty() || checking;
+    if (!writesSomething) {
+        io.err << kPrefix
+               << "warning: nothing is played, shown or written; add -o FILE, --key FILE, "
+                  "--record, --show or --play\n";
+    }
+
+    p.textLimit = o.texts;
+    AudioExport exporter;
+    if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            return 1;
+        }
+        p.sinks.push_back(&exporter);
+    } else if (!o.outPath.empty()) {
+        p.flags.recordWav = true;
+        p.wavPath = o.outPath;
+        p.wavOverwrite = o.force;
+    }
+    if (o.record) p.flags.recordWav = true;
+    AnswerKey key;
+    if (outputs.keyFormat) p.sinks.push_back(&key);
+    RunMeter meter;
+    p.sinks.push_back(&meter);
+
+    CliShell shell(p, io.out, io.err, o.show, outputs.textFile);
+    std::unique_ptr<CopySession> session;
+    if (checking) {
+        HistoryPlace place;
+        if (!o.noHistory) place.path = historyPath;
+        session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
+                                                std::move(place));
+        p.sinks.push_back(&session->sink());
+        session->onScored([&p](const TextResult& text) { drillTextScored(p, text); });
+        session->begin(p.settings);
+    }
+    Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
+    startStop(p, shell);
+    int status = 0;
+    bool ran = false;
+    std::unique_ptr<TypeAlong> typing;
+    std::size_t marksPrinted = 0;
+    if (p.flags.stopped) {
+        // START refused to begin; its message has been shown. A run that never started
+        // leaves no recording behind: closed without a sample, the file goes (and a file that
+        // was to be replaced stays as it was).
+        status = 1;
+        closeWavFile(p.wav);
+    } else if (p.flags.recordWav && p.wav.fd < 0) {
+        // The user asked for a recording: an unrecorded run is no use.
+        io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
+        abandonRun(p, device, shell);
+        status = 1;
+    } else {
+        ran = true;
+        // Typing along, standard input is the copy: a QSO's next line then follows at once.
+        std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
+        std::function<void()> alongTheWay;
+        if (typingAlong) {
+            typing = std::make_unique<TypeAlong>(io.copyFd);
+            alongTheWay = [&] {
+                typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                         typing->onTerminal() ? &io.err : nullptr);
+                if (session->update() == 0) return;
+                // The marks begin a line of their own after what the terminal echoed.
+                if (typing->onTerminal()) io.err << '\n' << std::flush;
+                for (; marksPrinted < session->scored().size(); ++marksPrinted) {
+                    printTextMarks(io.out, marksPrinted + 1, session->scored()[marksPrinted]);
+                }
+                io.out.flush();
+            };
+        }
+        if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
+            io.err << kPrefix << "the audio device stopped playing\n";
+            abandonRun(p, device, shell);
+            status = 1;
+        } else if (io.interrupted != nullptr && *io.interrupted != 0) {
+            status = interruptedStatus(*io.interrupted);
+        } else if (p.deviceFailures > 0) {
+            status = 1;  // the sound device failed: the message has been shown
+        } else if (p.recordingsCutShort > 0) {
+            status = 1;  // the recording asked for is not all of the run: the message was shown
+        }
+    }
+    progress.clear();
+    if (session && ran) {
+        if (typing) {
+            typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                     nullptr);
+            if (typing->onTerminal()) io.err << '\n';
+            typing.reset();
+        }
+        session->end(device.tickCount());
+        if (!typingAlong) session->setCopy(wholeCopy);
+        const CopyResult result = session->finish();
+        for (std::size_t i = marksPrinted; i < result.texts.size(); ++i) {
+            printTextMarks(io.out, i + 1, result.texts[i]);
+        }
+        printSummary(io.out, result);
+        if (const RecognitionDrill* recognition = recognitionDrillOf(p)) {
+            printRecognition(io.out, recognition->results());
+        }
+        History* history = session->history();
+        if (history != nullptr && result.sentCharacters > 0 &&
+            inLearningCourse(p.settings, p.selection)) {
+            printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
+                                p.settings.LrnNum);
+        }
+        io.out.flush();
+        if (!o.reportPath.empty()) {
+            std::string error;
+            if (!writeCopyReport(o.reportPath, result, error)) {
+                io.err << kPrefix << "--report " << error << '\n';
+                if (status == 0) status = 1;
+            }
+        }
+    }
+    const std::string recorded = p.wav.path;
+    destroyProgram(p);
+    if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.finish(error)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            if (status == 0) status = 1;
+        }
+    }
+    bool keyWritten = false;
+    if (outputs.keyFormat && ran) {
+        keyWritten = writeKey(key, o.keyPath, *outputs.keyFormat, o.title, io.err);
+        if (!keyWritten && status == 0) status = 1;
+    }
+    if (ran && io.errIsTerminal && !o.quiet) {
+        std::string where;
+        auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
+        if (outputs.exportSettings) {
+            add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
+                std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
+                std::to_string(outputs.exportSettings->rate) + " Hz)");
+        } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
+            add(recorded);
+        }
+        if (keyWritten) add("key " + o.keyPath);
+        io.err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
+               << duration(meter.samples) << " of sound"
+               << (where.empty() ? std::string() : ": " + where) << '\n';
+    }
+    return status;
+}
+
+int runCommandLine(int argc, const char* const argv[], const CliStreams& streams,
+                   const DeviceChooser& chooseDevice) {
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv, streams.out, streams.err, [] {
+        return locateProgramFiles(programDirInputs());
+    });
+    if (!parsed.options) return parsed.exitStatus;
+    return runWithOptions(*parsed.options, streams, chooseDevice);
+}
+
+}  // namespace tavik

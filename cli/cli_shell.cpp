@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_shell.h"
+
+#include <ostream>
+#include <utility>
+
+#include "engine/program.h"
+#include "engine/shown_text.h"
+
+namespace tavik {
+namespace {
+
+std::string_view withoutTrailing(std::string_view text, std::string_view chars) {
+    const auto end = text.find_last_not_of(chars);
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+CliShell::CliShell(const ProgramState& program, std::ostream& out, std::ostream& err, bool show,
+                   std::string textFile)
+    : program_(program), out_(out), err_(err), show_(show), textFile_(std::move(textFile)) {}
+
+void CliShell::repaint() {
+    showChanged(windowText_, paintsDisplayText(program_) ? program_.text.display() : "");
+}
+
+void CliShell::setTextBoxText(std::string_view text) {
+    showChanged(boxText_, text);
+}
+
+void CliShell::showChanged(std::string& shown, std::string_view now) {
+    const std::string_view text = newShownText(shown, now);
+    if (show_ && !text.empty()) out_ << text << std::endl;
+}
+
+void CliShell::messageBox(std::string_view text, MessageIcon /*icon*/) {
+    err_ << "tavik-cli: " << withoutTrailing(text, "\n") << std::endl;
+}
+
+std::optional<std::string> CliShell::chooseTextFile(const FileChooserRequest& /*request*/) {
+    if (textFile_.empty()) return std::nullopt;
+    return textFile_;
+}
+
+}  // namespace tavik

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Letter groups and grid squares: each text is sent one character per buffer, shown once its
+// trailing space has been heard, then named clip by clip by the voice cues or followed by the
+// two-second pause, and the next text starts in the two idle buffers. In instant recognition the
+// voice names the character only after the pause, so the learner answers before hearing it.
+#include <utility>
+
+#include "engine/audio_device.h"
+#include "engine/pump.h"
+#include "engine/sequencer.h"
+#include "synth/timing.h"
+#include "text/generators.h"
+
+namespace tavik {
+namespace {
+
+void newText(ProgramState& p) {
+    if (practiceMode(p.settings) == PracticeMode::LetterGroups && drawDrillText(p)) return;
+    if (practiceMode(p.settings) == PracticeMode::LetterGroups) {
+        makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
+    } else {
+        const SettingsRecord& s = p.settings;
+        makeGridSquare(p.text, {s.LonMin, s.LonMax, s.LatMin, s.LatMax}, p.random);
+    }
+}
+
+bool cuesWanted(const ProgramState& p) {
+    // A text that is only its trailing space has nothing to name: it gets the pause.
+    return p.settings.Voice == 1 && p.voice.loaded && p.text.sendLength > 1;
+}
+
+// Instant recognition asks the learner first: the clips wait for the pause.
+bool namedAfterTheAnswer(const ProgramState& p) {
+    return recognitionDrillOf(p) != nullptr;
+}
+
+void startCues(ProgramState& p, WaveHeader* b) {
+    GroupSequencerState& g = p.group;
+    --p.text.sendLength;  // the trailing space is not named
+    g.cuePhase = true;
+    startSequence(p, g.pump, g.pump.parked, b, ItemKind::Clip, p.text.sendLength);
+}
+
+void nextText(ProgramState& p, Shell& shell, WaveHeader* returned) {
+    p.flags.showText = false;
+    shell.repaint();
+    endOfText(p);
+    if (p.flags.stopped) return;  // the run ends here; this buffer stays idle
+    if (runTimingMoves(p)) p.renderer.timing = runTiming(p);  // the ladder's new speed
+    newText(p);
+    startSequence(p, p.group.pump, p.group.pump.parked, returned, ItemKind::Character,
+                  p.text.sendLength);
+}
+
+void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
+    GroupSequencerState& g = p.group;
+    const ItemKind kind = g.cuePhase ? ItemKind::Clip : ItemKind::Character;
+    switch (bufferReturned(g.pump, b, p.text.sendLength)) {
+        case Returned::More:
+            sendNextItem(p, g.pump, b, kind, p.text.sendLength);
+            break;
+        case Returned::Last:
+            if (g.cuePhase) {
+                g.cuePhase = false;
+                nextText(p, shell, b);
+                break;
+            }
+            p.flags.showText = true;
+            shell.repaint();
+            if (cuesWanted(p) && !namedAfterTheAnswer(p)) {
+                startCues(p, b);
+            } else {
+                g.answerPause = cuesWanted(p);
+                holdWithPause(p, g.pump, b);
+            }
+            break;
+        case Returned::Held:
+            if (std::exchange(g.answerPause, false) && !p.flags.stopped) {
+                startCues(p, b);
+            } else {
+                nextText(p, shell, b);
+            }
+            break;
+        case Returned::Parked:
+            break;
+    }
+}
+
+}  // namespace
+
+bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHeader* returned) {
+    switch (event) {
+        case SequencerEvent::Begin: {
+            const bool opened = p.device.handleOpen || openDeviceOrWarn(p.device, shell);
+            startTimeLimit(p);
+            p.flags.showText = false;
+            p.group = GroupSequencerState{};
+            beginDrillRun(p);
+            return opened;
+        }
+        case SequencerEvent::DeviceOpen:
+            if (!p.device.bufferA || !p.device.bufferB) return true;
+            beginRunSound(p);
+            newText(p);
+            startSequence(p, p.group.pump, &p.device.bufferA->header, &p.device.bufferB->header,
+                          ItemKind::Character, p.text.sendLength);
+            return true;
+        case SequencerEvent::BufferDone:
+            if (bufferOf(p.device, returned) != nullptr) bufferDone(p, shell, returned);
+            return true;
+        case SequencerEvent::Next:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace tavik

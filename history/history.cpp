@@ -1,0 +1,583 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/history.h"
+
+#include <sqlite3.h>
+#include <charconv>
+#include <cmath>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <ostream>
+#include <system_error>
+
+#include "synth/code_table.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each step takes the schema from the version before it to its own; step k makes version k + 1.
+// A file of any earlier version is brought up to date step by step in one transaction.
+const char* const kMigrations[] = {
+    // 1: runs and their sent characters.
+    "CREATE TABLE runs(id INTEGER PRIMARY KEY, started_utc TEXT NOT NULL,"
+    " mode INTEGER NOT NULL, wpm INTEGER NOT NULL, farnsworth INTEGER NOT NULL,"
+    " settings TEXT NOT NULL);"
+    "CREATE TABLE sent_characters(id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
+    " text_index INTEGER NOT NULL, sent INTEGER NOT NULL, outcome INTEGER NOT NULL,"
+    " copied INTEGER, response_ms INTEGER);"
+    "CREATE INDEX sent_characters_by_character ON sent_characters(sent);",
+    // 2: the texts, totals per run and per character, self-scored runs, and an index of the
+    // substitutions for the confusion matrix.
+    "CREATE TABLE texts(run_id INTEGER NOT NULL, text_index INTEGER NOT NULL,"
+    " sent TEXT NOT NULL, copied TEXT NOT NULL, marks TEXT NOT NULL, extra INTEGER NOT NULL,"
+    " PRIMARY KEY(run_id, text_index)) WITHOUT ROWID;"
+    "ALTER TABLE runs ADD COLUMN sent INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN correct INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN substituted INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN missed INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN extra INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN self_scored_errors INTEGER;"
+    "UPDATE runs SET"
+    " sent = (SELECT count(*) FROM sent_characters c WHERE c.run_id = runs.id),"
+    " correct = (SELECT count(*) FROM sent_characters c WHERE c.run_id = runs.id"
+    " AND outcome = 0),"
+    " substituted = (SELECT count(*) FROM sent_characters c WHERE c.run_id = runs.id"
+    " AND outcome = 1),"
+    " missed = (SELECT count(*) FROM sent_characters c WHERE c.run_id = runs.id"
+    " AND outcome = 2);"
+    "CREATE TABLE character_totals(sent INTEGER PRIMARY KEY, sent_count INTEGER NOT NULL,"
+    " correct_count INTEGER NOT NULL);"
+    "INSERT INTO character_totals SELECT sent, count(*), sum(outcome = 0)"
+    " FROM sent_characters GROUP BY sent;"
+    "CREATE INDEX substitutions ON sent_characters(sent, copied) WHERE outcome = 1;",
+    // 3: the spaced-practice box of each character; a character without a row is in the first.
+    "CREATE TABLE character_boxes(sent INTEGER PRIMARY KEY, box INTEGER NOT NULL,"
+    " promoted_day TEXT NOT NULL DEFAULT '');",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == History::kSchemaVersion);
+
+// A prepared statement that finalises itself.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    Statement& bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, const std::string& v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bindNull(int i) {
+        sqlite3_bind_null(s_, i);
+        return *this;
+    }
+    int step() { return sqlite3_step(s_); }
+    void reset() { sqlite3_reset(s_); }
+    bool run() {
+        const int rc = step();
+        sqlite3_reset(s_);
+        return rc == SQLITE_DONE;
+    }
+    std::int64_t integer(int col) const { return sqlite3_column_int64(s_, col); }
+    bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+    std::string text(int col) const {
+        const auto* p = sqlite3_column_text(s_, col);
+        return p ? reinterpret_cast<const char*>(p) : "";
+    }
+    int error() const { return rc_; }
+
+  private:
+    sqlite3_stmt* s_ = nullptr;
+    int rc_;
+};
+
+bool isDamage(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+bool isLock(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// The first result of a one-value query, or the error code.
+int scalar(sqlite3* db, const char* sql, std::string& value) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* p = sqlite3_column_text(s, 0);
+            value = p ? reinterpret_cast<const char*>(p) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+std::string fileStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Moves a damaged history, with its journal files, to a free name that holds the date.
+fs::path moveAside(const fs::path& path, std::error_code& ec) {
+    const std::string stem = path.stem().string() + "-damaged-" + fileStamp();
+    fs::path target;
+    for (int n = 1;; ++n) {
+        std::string name = stem;
+        if (n > 1) name.append("-").append(std::to_string(n));
+        name.append(path.extension().string());
+        target = path.parent_path() / name;
+        if (!fs::exists(target)) break;
+    }
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = path.string() + suffix;
+        std::error_code ignored;
+        if (fs::exists(side)) fs::rename(side, target.string() + suffix, ignored);
+    }
+    return target;
+}
+
+enum class Prepared { Ok, Damaged, Locked, Newer, Failed };
+
+// Opens the file, checks it and brings its schema up to date.
+Prepared prepare(sqlite3* db) {
+    sqlite3_busy_timeout(db, 250);
+    std::string version;
+    int rc = scalar(db, "PRAGMA user_version", version);
+    if (isDamage(rc)) return Prepared::Damaged;
+    if (isLock(rc)) return Prepared::Locked;
+    if (rc != SQLITE_OK) return Prepared::Failed;
+    int have = 0;  // an empty answer is version 0, a new file
+    if (!version.empty()) {
+        const auto [end, error] =
+            std::from_chars(version.data(), version.data() + version.size(), have);
+        if (error != std::errc() || end != version.data() + version.size()) {
+            return Prepared::Failed;
+        }
+    }
+    if (have > History::kSchemaVersion) return Prepared::Newer;
+    std::string mode;
+    rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
+    if (isDamage(rc)) return Prepared::Damaged;
+    if (isLock(rc)) return Prepared::Locked;
+    if (rc != SQLITE_OK) return Prepared::Failed;
+    std::string check;
+    rc = scalar(db, "PRAGMA quick_check", check);
+    if (isDamage(rc) || (rc == SQLITE_OK && check != "ok")) return Prepared::Damaged;
+    if (isLock(rc)) return Prepared::Locked;
+    if (rc != SQLITE_OK) return Prepared::Failed;
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (have == History::kSchemaVersion) return Prepared::Ok;
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (isLock(rc)) return Prepared::Locked;
+    if (rc != SQLITE_OK) return isDamage(rc) ? Prepared::Damaged : Prepared::Failed;
+    for (int v = have; v < History::kSchemaVersion && rc == SQLITE_OK; ++v) {
+        rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        const std::string set = "PRAGMA user_version=" + std::to_string(History::kSchemaVersion);
+        rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isDamage(rc)) return Prepared::Damaged;
+        return isLock(rc) ? Prepared::Locked : Prepared::Failed;
+    }
+    return Prepared::Ok;
+}
+
+std::string csvField(const std::string& s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+const char* outcomeName(std::int64_t outcome) {
+    switch (outcome) {
+        case 0:
+            return "correct";
+        case 1:
+            return "substituted";
+        default:
+            return "missed";
+    }
+}
+
+}  // namespace
+
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+double RunRow::accuracy() const {
+    if (sent == 0) return 0.0;
+    if (selfScoredErrors) return double(std::max(0, sent - *selfScoredErrors)) / sent;
+    return double(correct) / sent;
+}
+
+History::Opened History::open(const fs::path& path) {
+    Opened result;
+    const std::string where = path.string();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(where.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Prepared state = rc == SQLITE_OK ? prepare(db) : Prepared::Failed;
+        if (state == Prepared::Ok) {
+            result.history.reset(new History(db, path));
+            return result;
+        }
+        sqlite3_close(db);
+        if (state == Prepared::Damaged && attempt == 0) {
+            std::error_code ec;
+            result.movedAside = moveAside(path, ec);
+            if (!ec) {
+                result.status = HistoryStatus::Recreated;
+                result.message = "The practice history " + where +
+                                 " was damaged. It has been kept as " + result.movedAside.string() +
+                                 " and a new history started.";
+                continue;
+            }
+            state = Prepared::Failed;
+        }
+        result.history.reset();
+        switch (state) {
+            case Prepared::Locked:
+                result.status = HistoryStatus::Locked;
+                result.message = "The practice history " + where +
+                                 " is in use by another program. This practice is not added "
+                                 "to it.";
+                break;
+            case Prepared::Newer:
+                result.status = HistoryStatus::Newer;
+                result.message = "The practice history " + where +
+                                 " was written by a newer Tavik. It is left as it is, and this "
+                                 "practice is not added to it.";
+                break;
+            default:
+                result.status = HistoryStatus::CannotOpen;
+                result.message = "The practice history " + where +
+                                 " cannot be opened. This practice is not added to it.";
+                break;
+        }
+        return result;
+    }
+    result.status = HistoryStatus::CannotOpen;
+    result.message = "The practice history " + where + " cannot be opened.";
+    return result;
+}
+
+History::~History() {
+    sqlite3_close(db_);
+}
+
+bool History::fail(const char* what) {
+    lastError_ = std::string("The practice history ") + path_.string() + " could not be " + what +
+                 ": " + sqlite3_errmsg(db_) + ".";
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::optional<std::int64_t> History::beginRun(const RunInfo& run) {
+    Statement s(db_,
+                "INSERT INTO runs(started_utc, mode, wpm, farnsworth, settings)"
+                " VALUES(?, ?, ?, ?, ?)");
+    if (!s.ok()) {
+        fail("written");
+        return std::nullopt;
+    }
+    s.bind(1, run.startedUtc.empty() ? utcNow() : run.startedUtc)
+        .bind(2, run.mode)
+        .bind(3, run.wpm)
+        .bind(4, run.farnsworth)
+        .bind(5, run.settings);
+    if (!s.run()) {
+        fail("written");
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool History::addText(std::int64_t run, int textIndex, const TextResult& text) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    {
+        Statement character(db_,
+                            "INSERT INTO sent_characters(run_id, text_index, sent, outcome,"
+                            " copied, response_ms) VALUES(?, ?, ?, ?, ?, ?)");
+        Statement totals(db_,
+                         "INSERT INTO character_totals VALUES(?, 1, ?) ON CONFLICT(sent) DO "
+                         "UPDATE SET sent_count = sent_count + 1,"
+                         " correct_count = correct_count + excluded.correct_count");
+        Statement textRow(db_, "INSERT INTO texts VALUES(?, ?, ?, ?, ?, ?)");
+        Statement runTotals(db_,
+                            "UPDATE runs SET sent = sent + ?, correct = correct + ?,"
+                            " substituted = substituted + ?, missed = missed + ?,"
+                            " extra = extra + ? WHERE id = ?");
+        if (!character.ok() || !totals.ok() || !textRow.ok() || !runTotals.ok()) {
+            return fail("written");
+        }
+        for (const SentMark& m : text.characters) {
+            character.bind(1, run).bind(2, textIndex).bind(3, static_cast<unsigned char>(m.sent));
+            character.bind(4, static_cast<int>(m.outcome));
+            if (m.copied == '\0') {
+                character.bindNull(5);
+            } else {
+                character.bind(5, static_cast<unsigned char>(m.copied));
+            }
+            if (m.response) {
+                character.bind(6, static_cast<std::int64_t>(std::llround(*m.response * 1000.0)));
+            } else {
+                character.bindNull(6);
+            }
+            if (!character.run()) return fail("written");
+            totals.bind(1, static_cast<unsigned char>(m.sent))
+                .bind(2, m.outcome == Outcome::Correct ? 1 : 0);
+            if (!totals.run()) return fail("written");
+        }
+        textRow.bind(1, run).bind(2, textIndex).bind(3, text.sent).bind(4, text.copied);
+        textRow.bind(5, text.marks).bind(6, text.extra);
+        if (!textRow.run()) return fail("written");
+        runTotals.bind(1, static_cast<std::int64_t>(text.characters.size()))
+            .bind(2, text.correct)
+            .bind(3, text.substituted)
+            .bind(4, text.missed)
+            .bind(5, text.extra)
+            .bind(6, run);
+        if (!runTotals.run()) return fail("written");
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    return true;
+}
+
+bool History::setSelfScored(std::int64_t run, int sent, int errors) {
+    Statement s(db_, "UPDATE runs SET sent = ?, self_scored_errors = ? WHERE id = ?");
+    if (!s.ok()) return fail("written");
+    s.bind(1, sent).bind(2, errors).bind(3, run);
+    return s.run() ? true : fail("written");
+}
+
+std::vector<CharacterStat> History::characterStats(int lastN) {
+    std::vector<CharacterStat> stats;
+    Statement totals(db_, "SELECT sent, sent_count, correct_count FROM character_totals");
+    Statement recent(db_,
+                     "SELECT outcome, response_ms FROM sent_characters WHERE sent = ?"
+                     " ORDER BY id DESC LIMIT ?");
+    if (!totals.ok() || !recent.ok()) return stats;
+    while (totals.step() == SQLITE_ROW) {
+        CharacterStat stat;
+        stat.character = static_cast<char>(totals.integer(0));
+        stat.sentTotal = static_cast<int>(totals.integer(1));
+        stat.correctTotal = static_cast<int>(totals.integer(2));
+        recent.bind(1, totals.integer(0)).bind(2, lastN);
+        std::vector<double> responses;
+        while (recent.step() == SQLITE_ROW) {
+            ++stat.recent;
+            if (recent.integer(0) == 0) {
+                ++stat.recentCorrect;
+                if (!recent.isNull(1)) responses.push_back(double(recent.integer(1)) / 1000.0);
+            }
+        }
+        recent.reset();
+        if (!responses.empty()) stat.medianResponse = medianOf(std::move(responses));
+        stats.push_back(stat);
+    }
+    std::sort(stats.begin(), stats.end(), [](const CharacterStat& a, const CharacterStat& b) {
+        if (a.recentAccuracy() != b.recentAccuracy())
+            return a.recentAccuracy() < b.recentAccuracy();
+        return codeIndexOf(static_cast<unsigned char>(a.character)) <
+               codeIndexOf(static_cast<unsigned char>(b.character));
+    });
+    return stats;
+}
+
+std::vector<RunRow> History::runs() {
+    std::vector<RunRow> rows;
+    Statement s(db_,
+                "SELECT id, started_utc, mode, wpm, sent, correct, substituted, missed, extra,"
+                " self_scored_errors FROM runs ORDER BY id");
+    if (!s.ok()) return rows;
+    while (s.step() == SQLITE_ROW) {
+        RunRow r;
+        r.id = s.integer(0);
+        r.startedUtc = s.text(1);
+        r.mode = static_cast<int>(s.integer(2));
+        r.wpm = static_cast<int>(s.integer(3));
+        r.sent = static_cast<int>(s.integer(4));
+        r.correct = static_cast<int>(s.integer(5));
+        r.substituted = static_cast<int>(s.integer(6));
+        r.missed = static_cast<int>(s.integer(7));
+        r.extra = static_cast<int>(s.integer(8));
+        if (!s.isNull(9)) r.selfScoredErrors = static_cast<int>(s.integer(9));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<DayRow> History::days() {
+    std::map<std::string, DayRow> byDay;
+    std::map<std::string, double> wpmSum;
+    for (const RunRow& r : runs()) {
+        const std::string day = r.startedUtc.substr(0, 10);
+        DayRow& d = byDay[day];
+        d.day = day;
+        ++d.runs;
+        d.sent += r.sent;
+        d.correct += static_cast<int>(std::lround(r.accuracy() * r.sent));
+        wpmSum[day] += double(r.wpm) * r.sent;
+    }
+    std::vector<DayRow> rows;
+    for (auto& [day, d] : byDay) {
+        if (d.sent > 0) {
+            d.accuracy = double(d.correct) / d.sent;
+            d.wpm = wpmSum[day] / d.sent;
+        }
+        rows.push_back(d);
+    }
+    return rows;
+}
+
+std::vector<ConfusionCount> History::confusions() {
+    std::vector<ConfusionCount> rows;
+    Statement s(db_,
+                "SELECT sent, copied, count(*) AS n FROM sent_characters WHERE outcome = 1"
+                " GROUP BY sent, copied ORDER BY n DESC, sent, copied");
+    if (!s.ok()) return rows;
+    while (s.step() == SQLITE_ROW) {
+        rows.push_back({static_cast<char>(s.integer(0)), static_cast<char>(s.integer(1)),
+                        static_cast<int>(s.integer(2))});
+    }
+    return rows;
+}
+
+std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
+    // One walk down the index by character for each character sent, newest first, then all of
+    // them put back in the order they were sent.
+    std::vector<std::pair<std::int64_t, Occurrence>> found;
+    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent");
+    Statement recent(db_,
+                     "SELECT id, outcome, copied, response_ms FROM sent_characters WHERE sent = ?"
+                     " ORDER BY id DESC LIMIT ?");
+    if (!characters.ok() || !recent.ok()) return {};
+    while (characters.step() == SQLITE_ROW) {
+        recent.bind(1, characters.integer(0)).bind(2, perCharacter);
+        while (recent.step() == SQLITE_ROW) {
+            Occurrence o;
+            o.sent = static_cast<char>(characters.integer(0));
+            o.outcome = static_cast<Outcome>(std::clamp<std::int64_t>(recent.integer(1), 0, 2));
+            if (!recent.isNull(2)) o.copied = static_cast<char>(recent.integer(2));
+            if (!recent.isNull(3)) o.response = double(recent.integer(3)) / 1000.0;
+            found.emplace_back(recent.integer(0), o);
+        }
+        recent.reset();
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Occurrence> rows;
+    rows.reserve(found.size());
+    for (const auto& f : found) rows.push_back(f.second);
+    return rows;
+}
+
+std::vector<CharacterBox> History::boxes() {
+    std::vector<CharacterBox> rows;
+    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes");
+    if (!s.ok()) return rows;
+    while (s.step() == SQLITE_ROW) {
+        rows.push_back({static_cast<char>(s.integer(0)),
+                        static_cast<int>(std::clamp<std::int64_t>(s.integer(1), 1, kBoxCount)),
+                        s.text(2)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const CharacterBox& a, const CharacterBox& b) {
+        return codeIndexOf(static_cast<unsigned char>(a.character)) <
+               codeIndexOf(static_cast<unsigned char>(b.character));
+    });
+    return rows;
+}
+
+bool History::updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day) {
+    std::map<char, CharacterBox> current;
+    for (const CharacterBox& b : boxes()) current[b.character] = b;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    {
+        Statement put(db_, "INSERT OR REPLACE INTO character_boxes VALUES(?, ?, ?)");
+        if (!put.ok()) return fail("written");
+        for (const CharacterSummary& c : run) {
+            CharacterBox was = current.count(c.character) ? current[c.character]
+                                                          : CharacterBox{c.character, 1, ""};
+            const CharacterBox next = nextBox(was, c, day);
+            put.bind(1, static_cast<unsigned char>(c.character))
+                .bind(2, next.box)
+                .bind(3, next.promotedDay);
+            if (!put.run()) return fail("written");
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("written");
+    }
+    return true;
+}
+
+bool History::exportCsv(std::ostream& out) {
+    Statement s(db_,
+                "SELECT r.id, r.started_utc, r.mode, r.wpm, r.farnsworth, c.text_index, c.sent,"
+                " c.outcome, c.copied, c.response_ms FROM sent_characters c"
+                " JOIN runs r ON r.id = c.run_id ORDER BY c.id");
+    if (!s.ok()) return false;
+    out << "run,started_utc,mode,wpm,farnsworth,text,sent,outcome,copied,response_ms\n";
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        out << s.integer(0) << ',' << csvField(s.text(1)) << ',' << s.integer(2) << ','
+            << s.integer(3) << ',' << s.integer(4) << ',' << s.integer(5) << ','
+            << csvField(shownForm(static_cast<char>(s.integer(6)))) << ','
+            << outcomeName(s.integer(7)) << ',';
+        if (!s.isNull(8)) out << csvField(shownForm(static_cast<char>(s.integer(8))));
+        out << ',';
+        if (!s.isNull(9)) out << s.integer(9);
+        out << '\n';
+    }
+    return rc == SQLITE_DONE && static_cast<bool>(out);
+}
+
+}  // namespace tavik

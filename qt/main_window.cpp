@@ -1,0 +1,1061 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qt/main_window.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "config/config_file.h"
+#include "engine/course.h"
+#include "engine/drill_run.h"
+#include "engine/program.h"
+#include "qt/copy_windows.h"
+#include "qt/core_texts.h"
+#include "qt/dialog_windows.h"
+#include "qt/help_window.h"
+#include "synth/code_table.h"
+#include "text/text_file.h"
+#include "training/training.h"
+
+namespace tavik {
+
+namespace {
+
+// The status line: its words wrap in a narrow window, and it is exactly as tall as its lines
+// (a wrapping label's own size hint guesses a narrower width and would leave the bar too tall,
+// and its height for a width never goes below a height once fixed).
+class StatusLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    // Called when the width or the text changes (the time left changes it every second): the
+    // bar is laid out again only when the number of lines does change.
+    void fitHeight() {
+        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const int lines = fontMetrics()
+                              .boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
+                                            int(alignment()) | Qt::TextWordWrap, text())
+                              .height();
+        const int needed = lines + height() - room.height();
+        if (needed != height()) setFixedHeight(needed);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) fitHeight();
+    }
+};
+
+}  // namespace
+namespace {
+
+constexpr int kStartStop = 9001;
+constexpr int kNext = 9002;
+constexpr int kTextBox = 9003;
+constexpr int kAbout = 40001;
+constexpr int kOutputOptions = 50001;
+constexpr int kPickLetters = 50002;
+constexpr int kMode = 50003;
+constexpr int kSaveConfiguration = 50004;
+constexpr int kHelp = 50005;
+
+constexpr const char* kHelpPage = "tavik-help.html";
+
+// The QSO box's text size: a readable default, changed a step at a time.
+constexpr int kDefaultBoxFontSize = 14;
+constexpr int kMinBoxFontSize = 6;
+constexpr int kMaxBoxFontSize = 72;
+// The painted text keeps this margin from the window's sides.
+constexpr int kTextMargin = 8;
+// Farnsworth spacing sends the characters themselves at this speed.
+constexpr int kFarnsworthCharWpm = 15;
+
+QString qt(std::string_view s) {
+    return toQt(s);
+}
+
+// The filter as the chooser shows it; the description normally already names its pattern.
+QString nameFilter(const FileFilter& f) {
+    QString description = translatedMessage(f.description);
+    if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+        return description;
+    return description + " (" + qt(f.pattern) + ")";
+}
+
+}  // namespace
+
+QString displayString(std::string_view text) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QString s = utf8(bytes);
+    if (utf8.hasError()) return QString::fromLatin1(bytes);
+    return s;
+}
+
+// ---- The shell --------------------------------------------------------------------------
+
+void WindowShell::repaint() {
+    window_.view_->update();
+    window_.announceShownText();
+}
+
+void WindowShell::setNextButtonVisible(bool visible) {
+    // Next takes the focus when it appears, so Enter or Space gives the next line; when it goes,
+    // the focus it had moves to START/STOP rather than into the text box.
+    QPushButton* next = window_.view_->nextButton();
+    const bool hadFocus = next->hasFocus();
+    next->setVisible(visible);
+    if (visible) {
+        next->setFocus(Qt::OtherFocusReason);
+    } else if (hadFocus) {
+        window_.view_->startStopButton()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WindowShell::setTextBoxVisible(bool visible) {
+    window_.view_->textBox()->setVisible(visible);
+}
+
+void WindowShell::setTextBoxText(std::string_view text) {
+    QString s = displayString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QPlainTextEdit* box = window_.view_->textBox();
+    box->setPlainText(s);
+    // Keep the newest words in view.
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    window_.announceShownText();
+}
+
+void WindowShell::messageBox(std::string_view text, MessageIcon icon) {
+    window_.showMessage(translatedMessage(text), icon);
+}
+
+void WindowShell::warningBeep() {
+    QApplication::beep();
+}
+
+std::optional<std::string> WindowShell::chooseTextFile(const FileChooserRequest& request) {
+    // The chooser opens on the file last chosen in this mode, so Enter takes it again.
+    std::string& last = practiceMode(window_.state_.settings) == PracticeMode::QsoFile
+                            ? window_.desktop_.lastQsoFile
+                            : window_.desktop_.lastWordFile;
+    for (;;) {
+        QFileDialog chooser(&window_, QString(), qt(request.folder));
+        QStringList filters;
+        for (const FileFilter& f : request.filters) filters << nameFilter(f);
+        chooser.setNameFilters(filters);
+        if (!filters.isEmpty()) chooser.selectNameFilter(filters.front());
+        chooser.setDefaultSuffix(qt(request.defaultExtension));
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        // Any typed name comes back: one that does not exist is reported by the loader.
+        chooser.setFileMode(QFileDialog::AnyFile);
+        if (!last.empty() && QFileInfo(qt(last)).isFile()) {
+            const QFileInfo info(qt(last));
+            chooser.setDirectory(info.absolutePath());
+            chooser.selectFile(info.absoluteFilePath());
+        }
+        if (window_.runner_(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = chooser.selectedFiles().front();
+        if (QFileInfo::exists(path)) {
+            last = fromQt(path);
+            return last;
+        }
+        if (!request.promptToCreate) return fromQt(path);
+
+        QMessageBox ask(QMessageBox::Warning, QStringLiteral("Tavik"),
+                        MainWindow::tr("This file does not exist. Create it?\n%1").arg(path),
+                        QMessageBox::Yes | QMessageBox::No, &window_);
+        if (window_.runner_(ask) == QMessageBox::Yes) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                window_.showMessage(MainWindow::tr("Cannot create the file %1").arg(path),
+                                    MessageIcon::Warning);
+                return std::nullopt;
+            }
+            return fromQt(path);
+        }
+        // No: back to the chooser, as the standard open dialog does.
+    }
+}
+
+void WindowShell::closeWindow() {
+    window_.closeNow_ = true;
+    QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+}
+
+// ---- The client area --------------------------------------------------------------------
+
+PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+    setAccessibleName(tr("Practice text"));
+    // The dialog base units of the font: its average character width and its height.
+    const DialogUnits units = dialogBaseUnits(font());
+    const int x = units.x;
+    const int y = units.y;
+
+    startStop_ = new QPushButton(QStringLiteral("START"), this);
+    startStop_->setObjectName(QString::number(kStartStop));
+    startStop_->setGeometry(x, y, 12 * x, (7 * y) / 4);
+
+    next_ = new QPushButton(tr("Next"), this);
+    next_->setObjectName(QString::number(kNext));
+    next_->setAccessibleName(tr("Next"));
+    next_->setGeometry(14 * x, y, 12 * x, (7 * y) / 4);
+    next_->hide();
+
+    textBox_ = new QPlainTextEdit(this);
+    textBox_->setObjectName(QString::number(kTextBox));
+    textBox_->setAccessibleName(tr("Sent text"));
+    textBox_->setReadOnly(true);
+    textBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox_->setGeometry(x, 4 * y, 0, 0);
+    textBox_->hide();
+
+    setTabOrder(startStop_, next_);
+    setTabOrder(next_, textBox_);
+    startStop_->setFocus();
+}
+
+QSize PracticeView::sizeHint() const {
+    const DialogUnits units = dialogBaseUnits(font());
+    return {80 * units.x, 24 * units.y};
+}
+
+void PracticeView::setTextScale(double scale) {
+    textScale_ = scale;
+    update();
+}
+
+namespace {
+
+bool lightTheme(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() >= 128;
+}
+
+// The whole of the current line as it will be shown once it has all been heard.
+QString wholeShownLine(const ProgramState& state) {
+    CurrentText whole;
+    for (std::uint16_t i = 0; i < state.text.sendLength && i < state.text.SendText.size(); ++i)
+        appendShownChar(whole, state.text.SendText[i]);
+    return displayString(whole.display());
+}
+
+}  // namespace
+
+QColor PracticeView::background() const {
+    return lightTheme(palette()) ? QColor(192, 192, 192) : palette().color(QPalette::Window);
+}
+
+QColor PracticeView::foreground() const {
+    return lightTheme(palette()) ? QColor(Qt::black) : palette().color(QPalette::WindowText);
+}
+
+QString PracticeView::shownText() const {
+    if (!paintsDisplayText(state_)) return {};
+    QString shown = displayString(state_.text.display());
+    // By word, a word is shown once it is complete.
+    if (textDisplay(state_.settings) == TextDisplay::ByWord &&
+        practiceMode(state_.settings) == PracticeMode::WordFile && wholeShownLine(state_) != shown)
+        shown.truncate(shown.lastIndexOf(QLatin1Char(' ')) + 1);
+    return shown.trimmed();
+}
+
+void PracticeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const DialogUnits units = dialogBaseUnits(font());
+    const int x = units.x;
+    const int y = units.y;
+    // A client area narrower than 15 or lower than 70 pixels leaves no room for the box.
+    textBox_->setGeometry(x, 4 * y, std::max(0, width() - 15), std::max(0, height() - 70));
+}
+
+void PracticeView::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), background());
+    const QString caption = translatedCaption(startStopCaption(state_));
+    if (startStop_->text() != caption) {
+        startStop_->setText(caption);
+        startStop_->setAccessibleName(caption);
+    }
+    if (!paintsDisplayText(state_)) return;
+
+    QFont big(QStringLiteral("Sans Serif"));
+    big.setStyleHint(QFont::SansSerif);
+    big.setPixelSize(std::max(1, static_cast<int>(std::lround(state_.textHeight * textScale_))));
+    big.setWeight(QFont::Normal);
+
+    // The line is laid out whole and only what has been shown is drawn, so the words shown keep
+    // the places they have in the whole line. By word, a word shows once it is complete.
+    const QString shownSoFar = displayString(state_.text.display());
+    QString whole = wholeShownLine(state_);
+    if (!whole.startsWith(shownSoFar)) whole = shownSoFar;
+    qsizetype revealed = shownSoFar.size();
+    if (practiceMode(state_.settings) == PracticeMode::WordFile &&
+        textDisplay(state_.settings) == TextDisplay::ByWord && revealed < whole.size())
+        revealed = shownSoFar.lastIndexOf(QLatin1Char(' ')) + 1;
+    QTextLayout layout(whole, big);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal lineWidth = std::max(1, width() - 2 * kTextMargin);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const QPointF origin(kTextMargin, std::max<qreal>(0, (this->height() - height) / 2));
+    QRegion visible;  // what has been shown
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int start = line.textStart();
+        const int end = std::min<int>(start + line.textLength(), static_cast<int>(revealed));
+        if (end <= start) break;
+        // A whole line shows across the area; a part of one up to where the unheard text begins.
+        const qreal right = end == start + line.textLength() ? static_cast<qreal>(width())
+                                                             : origin.x() + line.cursorToX(end);
+        const QRectF part(0, origin.y() + line.y(), right, line.height());
+        visible += part.toAlignedRect();
+    }
+    if (visible.isEmpty()) return;
+    painter.setClipRegion(visible);
+    painter.setPen(foreground());
+    layout.draw(&painter, origin);
+}
+
+// ---- The window -------------------------------------------------------------------------
+
+class MainWindow::Handler {
+  public:
+    explicit Handler(MainWindow& window) : window_(window) { ++window_.handlersRunning_; }
+    ~Handler() {
+        if (--window_.handlersRunning_ == 0 && window_.drainDeferred_) {
+            window_.drainDeferred_ = false;
+            window_.notificationsPosted();
+        }
+    }
+    Handler(const Handler&) = delete;
+    Handler& operator=(const Handler&) = delete;
+
+  private:
+    MainWindow& window_;
+};
+
+MainWindow::MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
+                       DialogRunner runner, QWidget* parent)
+    : MainWindow(output, filesBeside(programDir), seed, std::move(runner), parent) {}
+
+MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint32_t seed,
+                       DialogRunner runner, QWidget* parent)
+    : QMainWindow(parent),
+      output_(output),
+      runner_(std::move(runner)),
+      shell_(*this),
+      helpPage_(files.helpPage) {
+    setWindowTitle(QStringLiteral("Tavik"));
+    state_.configPath = files.configFile;
+    state_.voicePath = files.voiceFile;
+    createProgram(state_, output_, files.programDir, seed);
+    rememberSavedSettings();
+    desktop_ = loadDesktopSettings(configPath());
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    view_ = new PracticeView(state_, client);
+    clientLayout->addWidget(view_, 1);
+    copyArea_ = new CopyArea(client);
+    clientLayout->addWidget(copyArea_);
+    setCentralWidget(client);
+    copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
+                                                 HistoryPlace{historyPathBeside(configPath())});
+    copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
+    connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
+    connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
+    connect(copyArea_->checkButton(), &QPushButton::clicked, this, &MainWindow::checkPaperCopy);
+    connect(copyArea_->errorsButton(), &QPushButton::clicked, this, &MainWindow::scorePaperErrors);
+    connect(copyArea_->skipButton(), &QPushButton::clicked, this, &MainWindow::skipPaperCopy);
+    updateCopyArea();
+    connect(view_->startStopButton(), &QPushButton::clicked, this,
+            [this] { runCommand(kStartStop); });
+    connect(view_->nextButton(), &QPushButton::clicked, this, [this] { runCommand(kNext); });
+    buildMenu();
+
+    status_ = new StatusLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setAccessibleName(tr("Status"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    status_->setFocusPolicy(Qt::NoFocus);
+    // A narrow window gives the status line more lines rather than cutting it off.
+    status_->setWordWrap(true);
+    statusBar()->setAccessibleName(tr("Status line"));
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(true);
+    // While a practice runs the time left counts down.
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(1000);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { updateStatus(); });
+
+    changeBoxFontSize(0);
+    if (!desktop_.geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(desktop_.geometry)));
+    updateStatus();
+
+    // Called on the device's thread: only post to the GUI thread. qApp outlives the window,
+    // and the pointer check there drops a call that arrives after the window has gone.
+    QPointer<MainWindow> self(this);
+    output_.setNotificationHook([self] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self) self->notificationsPosted();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+MainWindow::~MainWindow() {
+    // A copy typed along that still waited for its last text is kept as it stands.
+    if (copySession_->open() && copySession_->ended() && !paperCopy_) copySession_->finish();
+    output_.setNotificationHook({});
+    destroyProgram(state_);
+    std::erase(state_.sinks, &copySession_->sink());
+}
+
+void MainWindow::readDrillModel() {
+    if (!drillKindOf(state_.settings)) return;
+    std::string message;
+    const std::filesystem::path history =
+        std::filesystem::path(configPath()).parent_path() / "tavik-history.sqlite";
+    state_.drills.model = learnerModelAt(history, message);
+    // Practice goes on without it; the words stay in the status line for a while.
+    if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
+}
+
+std::string MainWindow::configPath() const {
+    return state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
+}
+
+void MainWindow::rememberSavedSettings() {
+    savedSettings_ = saveConfigText(state_.settings, state_.selection, "");
+}
+
+bool MainWindow::settingsChanged() const {
+    return saveConfigText(state_.settings, state_.selection, "") != savedSettings_;
+}
+
+void MainWindow::buildMenu() {
+    auto add = [this](QWidget* menu, const QString& text, int id) {
+        auto* action = new QAction(text, menu);
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        menu->addAction(action);
+        return action;
+    };
+    QMenu* settings = menuBar()->addMenu(tr("&Settings"));
+    settings->setObjectName(QStringLiteral("Settings"));
+    add(settings, tr("&Output options"), kOutputOptions);
+    add(settings, tr("&Pick letters"), kPickLetters);
+    add(settings, tr("&Save configuration"), kSaveConfiguration)->setShortcut(QKeySequence::Save);
+    saveOnExitAction_ = new QAction(tr("Save settings on &exit"), settings);
+    saveOnExitAction_->setObjectName(QStringLiteral("saveOnExit"));
+    saveOnExitAction_->setCheckable(true);
+    saveOnExitAction_->setChecked(desktop_.saveOnExit);
+    connect(saveOnExitAction_, &QAction::toggled, this,
+            [this](bool on) { desktop_.saveOnExit = on; });
+    settings->addAction(saveOnExitAction_);
+    settings->addSeparator();
+    QAction* quit = settings->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+
+    add(menuBar(), tr("&Mode"), kMode);
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("View"));
+    QAction* larger = view->addAction(tr("&Larger text"), this, [this] { changeBoxFontSize(+1); });
+    larger->setObjectName(QStringLiteral("largerText"));
+    larger->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* smaller =
+        view->addAction(tr("&Smaller text"), this, [this] { changeBoxFontSize(-1); });
+    smaller->setObjectName(QStringLiteral("smallerText"));
+    smaller->setShortcut(QKeySequence::ZoomOut);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("Help"));
+    add(help, tr("&Help"), kHelp)->setShortcut(QKeySequence(Qt::Key_F1));
+    add(help, tr("&About Tavik"), kAbout);
+
+    // START/STOP from anywhere in the window.
+    startStopAction_ = new QAction(tr("Start or stop the practice"), this);
+    startStopAction_->setObjectName(QStringLiteral("startStopShortcut"));
+    startStopAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(startStopAction_, &QAction::triggered, this, [this] { runCommand(kStartStop); });
+    addAction(startStopAction_);
+
+    QAction* progress = view->addAction(tr("&Progress"), this, [this] { openProgress(); });
+    progress->setObjectName(QStringLiteral("progress"));
+
+    // Next from the keyboard, with keys that never type into the copy field.
+    nextAction_ = new QAction(tr("Next line"), this);
+    nextAction_->setObjectName(QStringLiteral("nextShortcut"));
+    nextAction_->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                               QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(nextAction_, &QAction::triggered, this, [this] {
+        if (view_->nextButton()->isVisible()) {
+            runCommand(kNext);
+        } else if (copySession_->open() && copySession_->ended()) {
+            finishCheckedRun(true);  // the copy of a run that has ended is complete
+        }
+    });
+    addAction(nextAction_);
+
+    // F10 opens the first menu, as desktops do.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QAction* first = menuBar()->actions().value(0);
+        if (first) {
+            menuBar()->setFocus(Qt::ShortcutFocusReason);
+            menuBar()->setActiveAction(first);
+        }
+    });
+}
+
+void MainWindow::setStartStopShortcutEnabled(bool enabled) {
+    startStopAction_->setEnabled(enabled);
+}
+
+int MainWindow::boxFontSize() const {
+    return desktop_.boxFontSize > 0 ? desktop_.boxFontSize : kDefaultBoxFontSize;
+}
+
+void MainWindow::changeBoxFontSize(int steps) {
+    const int size = std::clamp(boxFontSize() + steps, kMinBoxFontSize, kMaxBoxFontSize);
+    desktop_.boxFontSize = size == kDefaultBoxFontSize ? 0 : size;
+    QFont font = view_->textBox()->font();
+    font.setPointSize(size);
+    view_->textBox()->setFont(font);
+    view_->setTextScale(static_cast<double>(size) / kDefaultBoxFontSize);
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+namespace {
+
+QString modeName(std::uint16_t mode) {
+    switch (mode) {
+        case 0:
+            return translatedCaption("Random Letter Groups");
+        case 1:
+            return translatedCaption("Random Grids");
+        case 2:
+            return translatedCaption("Rand Word/Phrase File");
+        case 3:
+            return translatedCaption("Random QSO File");
+        default:
+            return QString();
+    }
+}
+
+// The characters of the selection as the screen shows them, "Para" and "AR" by name.
+QString characterName(std::uint8_t codeIndex) {
+    if (codeIndex >= kCodeCount) return QString();
+    const auto c = static_cast<std::uint8_t>(CODE_ALPHABET[codeIndex]);
+    return QString::fromLatin1(codeRow(c).displayText).trimmed();
+}
+
+}  // namespace
+
+QString MainWindow::statusText() const {
+    const SettingsRecord& s = state_.settings;
+    QStringList parts;
+    parts << modeName(s.OpMode);
+    if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
+        parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
+    } else {
+        parts << tr("%1 WPM").arg(s.Wpm);
+    }
+    parts << tr("%1 Hz").arg(s.Freq);
+    if (practiceMode(s) == PracticeMode::LetterGroups) {
+        const SelectionList& list = state_.selection;
+        std::vector<std::uint8_t> selected(list.entries.begin(),
+                                           list.entries.begin() + list.selectedCount);
+        const std::span<const std::uint8_t> learning = learningSet(s.LrnNum);
+        std::vector<std::uint8_t> sortedLearning(learning.begin(), learning.end());
+        std::sort(sortedLearning.begin(), sortedLearning.end());
+        std::vector<std::uint8_t> sortedSelected = selected;
+        std::sort(sortedSelected.begin(), sortedSelected.end());
+        QStringList names;
+        if (!selected.empty() && sortedSelected == sortedLearning) {
+            // The learning order's first characters, in the order they are learnt.
+            for (std::uint8_t c : learning) names << characterName(c);
+            parts << tr("Koch %1: %2").arg(s.LrnNum).arg(names.join(QLatin1Char(' ')));
+        } else if (selected.empty()) {
+            parts << tr("no characters picked");
+        } else {
+            for (std::uint8_t c : selected) names << characterName(c);
+            parts << (selected.size() == 1 ? tr("1 character: %1")
+                                           : tr("%1 characters: %2").arg(selected.size()))
+                         .arg(names.join(QLatin1Char(' ')));
+        }
+    }
+    parts << (state_.textsCompleted == 1 ? tr("1 text sent")
+                                         : tr("%1 texts sent").arg(state_.textsCompleted));
+    if (s.TimeLimit > 0) {
+        if (!state_.flags.stopped && state_.device.handleOpen) {
+            const std::uint32_t now = output_.tickCount();
+            const std::uint32_t end = state_.timeLimit.timeLimitEnd;
+            // Ticks wrap: the distance to the end, read as signed, is negative once it passed.
+            const auto left = static_cast<std::int32_t>(end - now);
+            const int seconds = left > 0 ? (left + 999) / 1000 : 0;
+            parts << tr("%1:%2 left").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        } else {
+            parts << tr("time limit %1 min").arg(s.TimeLimit);
+        }
+    }
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+void MainWindow::updateStatus() {
+    const QString text = statusText();
+    if (status_->text() != text) {
+        status_->setText(text);
+        static_cast<StatusLabel*>(status_)->fitHeight();
+    }
+    const bool running = !state_.flags.stopped && state_.settings.TimeLimit > 0;
+    if (running && !statusTimer_->isActive()) statusTimer_->start();
+    if (!running && statusTimer_->isActive()) statusTimer_->stop();
+}
+
+void MainWindow::announceShownText() {
+    QString text = view_->shownText();
+    if (practiceMode(state_.settings) == PracticeMode::QsoFile)
+        text = view_->textBox()->toPlainText().trimmed();
+    if (text == announced_) return;
+    announced_ = text;
+    view_->setAccessibleDescription(text);
+    if (text.isEmpty() || !QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(view_, text);
+    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent changed(view_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void MainWindow::notificationsPosted() {
+    if (handlersRunning_ > 0) {
+        drainDeferred_ = true;
+        return;
+    }
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+    }
+    updateStatus();
+    followCheckedRun();
+}
+
+void MainWindow::runCommand(int id) {
+    switch (id) {
+        case kStartStop: {
+            Handler handler(*this);
+            drainNotifications(state_, shell_);
+            const bool starting = state_.flags.stopped;
+            if (starting) readDrillModel();
+            if (starting) beginCheckedRun();
+            if (!starting) stopPressed_ = true;
+            startStop(state_, shell_);
+            if (starting && copySession_->open()) {
+                if (state_.flags.stopped) {
+                    // START refused: there is no run to check.
+                    copySession_->discard();
+                    std::erase(state_.sinks, &copySession_->sink());
+                } else {
+                    copyArea_->field()->setFocus(Qt::OtherFocusReason);
+                }
+            }
+            break;
+        }
+        case kNext: {
+            Handler handler(*this);
+            drainNotifications(state_, shell_);
+            pressNext(state_, shell_);
+            break;
+        }
+        case kSaveConfiguration: {
+            Handler handler(*this);
+            drainNotifications(state_, shell_);
+            std::string reason;
+            if (!saveConfiguration(state_, &reason)) {
+                showMessage(tr("Cannot save the configuration file %1\n%2")
+                                .arg(displayString(configPath()), displayString(reason)),
+                            MessageIcon::Warning);
+            } else {
+                rememberSavedSettings();
+                statusBar()->showMessage(
+                    tr("Configuration saved to %1").arg(displayString(configPath())), 5000);
+            }
+            break;
+        }
+        case kHelp: {
+            Handler handler(*this);
+            drainNotifications(state_, shell_);
+            openHelp();
+            break;
+        }
+        case kOutputOptions:
+        case kPickLetters:
+        case kMode:
+        case kAbout:
+            openDialog(id);
+            break;
+        default:
+            break;
+    }
+    updateStatus();
+    followCheckedRun();
+}
+
+void MainWindow::openDialog(int id) {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    // The dialog runs outside any handler: the notifications that finish the stop are handled
+    // while it is open.
+    switch (id) {
+        case kOutputOptions: {
+            OutputOptionsWindow dialog(state_.settings, state_.flags, runner_, this);
+            runner_(dialog);
+            updateCopyArea();
+            break;
+        }
+        case kPickLetters: {
+            pickLetters_.pickLettersInitialised = false;
+            PickLettersWindow dialog(pickLetters_, state_.settings, state_.selection, runner_,
+                                     this);
+            runner_(dialog);
+            break;
+        }
+        case kMode: {
+            ModeWindow dialog(state_.settings, runner_, this);
+            runner_(dialog);
+            break;
+        }
+        case kAbout: {
+            AboutWindow dialog(runner_, this);
+            runner_(dialog);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- Checking the learner's copy -------------------------------------------------------------
+
+void MainWindow::updateCopyArea() {
+    copyArea_->setVisible(checking() || copySession_->open());
+}
+
+void MainWindow::beginCheckedRun() {
+    // A copy still waiting when the next practice starts is given as it stands.
+    if (copySession_->open()) finishCheckedRun(true);
+    stopPressed_ = false;
+    if (!checking()) return;
+    std::erase(state_.sinks, &copySession_->sink());
+    state_.sinks.push_back(&copySession_->sink());
+    copySession_->begin(state_.settings);
+    copyArea_->setPaperCopy(false);
+    copyArea_->marks()->showTexts({});
+    showCopy();
+}
+
+void MainWindow::showCopy() {
+    const std::string& copy = copySession_->copy().text;
+    const QString text = copySession_->open()
+                             ? QString::fromUtf8(copy.data(), static_cast<qsizetype>(copy.size()))
+                             : QString();
+    copyArea_->field()->setText(text);
+    copyArea_->field()->setCursorPosition(static_cast<int>(text.size()));
+}
+
+void MainWindow::copyTyped(const QString& text) {
+    if (!copySession_->open()) return;
+    const QByteArray bytes = text.toUtf8();
+    copySession_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       output_.tickCount());
+    if (!copySession_->ended()) {
+        if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
+    } else if (copySession_->typedPastEverything()) {
+        // The last text has been typed past after the run ended: the result follows.
+        showCopy();
+        finishCheckedRun(true);
+        return;
+    }
+    showCopy();
+}
+
+void MainWindow::copyErased() {
+    if (!copySession_->open()) return;
+    // What has been scored stays.
+    if (!copySession_->erase()) QApplication::beep();
+    showCopy();
+}
+
+void MainWindow::followCheckedRun() {
+    if (!copySession_->open() || copySession_->ended()) return;
+    if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
+    if (!state_.flags.stopped) return;
+    copySession_->end(output_.tickCount());
+    std::erase(state_.sinks, &copySession_->sink());
+    const std::string& typed = copySession_->copy().text;
+    paperCopy_ = std::all_of(typed.begin(), typed.end(), [](char c) { return c == ' '; });
+    if (copySession_->sentCharacters() == 0) {
+        copySession_->discard();
+        updateCopyArea();
+        return;
+    }
+    // STOP gives the result at once, unless nothing was typed (a copy on paper). A run that
+    // ended by itself waits until the learner has typed past its last text, or asks for it.
+    if ((stopPressed_ && !paperCopy_) || copySession_->typedPastEverything()) {
+        // Shown once the handler that saw the run end has returned.
+        QMetaObject::invokeMethod(
+            this, [this] { finishCheckedRun(true); }, Qt::QueuedConnection);
+        return;
+    }
+    copyArea_->setPaperCopy(true, paperCopy_);
+    copyArea_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::finishCheckedRun(bool /*asked*/) {
+    if (!copySession_->open() || !copySession_->ended()) return;
+    if (paperCopy_) {
+        // Typed in after the run: its key times say nothing about the answers.
+        copySession_->setCopy(TypedCopy{copySession_->copy().text, {}});
+    }
+    const CopyResult result = copySession_->finish();
+    copyArea_->setPaperCopy(false);
+    copyArea_->marks()->showTexts(result.texts);
+    showRunResult(result);
+}
+
+void MainWindow::checkPaperCopy() {
+    finishCheckedRun(true);
+}
+
+void MainWindow::scorePaperErrors() {
+    if (!copySession_->open() || !copySession_->ended()) return;
+    PaperErrorsDialog dialog(copySession_->sentCharacters(), this);
+    if (runner_(dialog) != QDialog::Accepted) return;
+    copySession_->selfScore(dialog.errors());
+    copyArea_->setPaperCopy(false);
+    showCopy();
+    updateCopyArea();
+}
+
+void MainWindow::skipPaperCopy() {
+    if (!copySession_->open()) return;
+    copySession_->discard();
+    copyArea_->setPaperCopy(false);
+    showCopy();
+    updateCopyArea();
+}
+
+void MainWindow::showRunResult(const CopyResult& result) {
+    showCopy();
+    updateCopyArea();
+    RunResultDialog dialog(result, this);
+    if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
+        dialog.showRecognition(recognition->results());
+    }
+    History* history = copySession_->history();
+    if (history != nullptr && result.sentCharacters > 0 &&
+        inLearningCourse(state_.settings, state_.selection)) {
+        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum),
+                                  [this] { takeNextCharacter(state_.settings, state_.selection); });
+    }
+    runner_(dialog);
+}
+
+void MainWindow::openProgress() {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    followCheckedRun();
+    // Looking creates nothing: without a checked run there is no history yet.
+    std::error_code ec;
+    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    History* history = kept ? copySession_->history() : nullptr;
+    if (history == nullptr) {
+        showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
+        return;
+    }
+    ProgressWindow window(*history, this);
+    runner_(window);
+}
+
+QString helpPagePath(const std::string& programDir, const QLocale& locale) {
+    const QString dir = displayString(programDir);
+    const QString code = QLocale::languageToCode(locale.language());
+    if (!code.isEmpty() && locale.language() != QLocale::English) {
+        const QString own = dir + QStringLiteral("tavik-help.%1.html").arg(code);
+        if (QFileInfo::exists(own)) return own;
+    }
+    return dir + QLatin1String(kHelpPage);
+}
+
+void MainWindow::openHelp() {
+    // The page in the user's language, when one is shipped beside the English one.
+    const QString path =
+        helpPagePath(helpPage_.substr(0, helpPage_.find_last_of('/') + 1), QLocale());
+    if (!QFileInfo::exists(path)) {
+        showMessage(tr("Cannot find the help page %1").arg(path), MessageIcon::Warning);
+        return;
+    }
+    if (!help_)
+        help_ = new HelpWindow(path, this);
+    else
+        help_->showPage(path);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::showMessage(const QString& text, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    QStringLiteral("Tavik"), text, QMessageBox::Ok, this);
+    runner_(box);
+}
+
+bool MainWindow::settingsKeptOnClose() {
+    if (!settingsChanged()) return true;
+    if (closingBySignal_) {
+        // Nobody is there to answer a question (a logout, a closed terminal): the settings are
+        // saved only when the user asked for that on every exit, and the window closes anyway.
+        if (desktop_.saveOnExit && saveConfiguration(state_)) rememberSavedSettings();
+        return true;
+    }
+    if (!desktop_.saveOnExit) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Tavik"),
+                        tr("The settings have changed since they were last saved.\n"
+                           "Save them before closing?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("closePrompt"));
+        ask.setDefaultButton(QMessageBox::Save);
+        auto* always = new QCheckBox(tr("Save settings on &exit"), &ask);
+        always->setObjectName(QStringLiteral("saveOnExit"));
+        ask.setCheckBox(always);
+        const int answer = runner_(ask);
+        if (answer != QMessageBox::Save && answer != QMessageBox::Discard) return false;
+        if (always->isChecked()) saveOnExitAction_->setChecked(true);
+        if (answer == QMessageBox::Discard) return true;
+    }
+    if (!saveConfiguration(state_)) {
+        // The window stays, so nothing the user meant to keep is lost.
+        showMessage(tr("Cannot save the configuration file %1").arg(displayString(configPath())),
+                    MessageIcon::Warning);
+        return false;
+    }
+    rememberSavedSettings();
+    return true;
+}
+
+void MainWindow::saveDesktopState() {
+    desktop_.geometry = saveGeometry().toBase64().toStdString();
+    // The window's place is a comfort: a file that cannot take it is no reason to keep it open.
+    saveDesktopSettings(desktop_, configPath());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeNow_) {
+        saveDesktopState();
+        event->accept();
+        return;
+    }
+    if (!settingsKeptOnClose()) {
+        event->ignore();
+        return;
+    }
+    bool closes = false;
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        closes = requestClose(state_, shell_);
+    }
+    if (closes) {
+        closeNow_ = true;
+        saveDesktopState();
+        event->accept();
+    } else {
+        // The device plays out what is queued and then closes; closeWindow() follows.
+        event->ignore();
+    }
+}
+
+void MainWindow::closeBySignal() {
+    closingBySignal_ = true;
+    // Cancelling a dialog ends its nested event loop; the close then runs from the main loop,
+    // outside the dialog's handler.
+    for (int nested = 0; nested < 8; ++nested) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) break;
+        dialog->reject();
+    }
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter does what the focused button shows; elsewhere it gives the next line while Next
+        // waits, and is START/STOP otherwise.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused                            ? focused
+                              : view_->nextButton()->isVisible() ? view_->nextButton()
+                                                                 : view_->startStopButton();
+        if (target->isVisible()) target->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace tavik

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The desktop program's main window: the START/STOP button (9001), the Next button (9002), the
+// read-only text box (9003), the painted DisplayText and the menu. It owns the program state and
+// runs the program logic on the GUI thread.
+//
+// Threads and order. The audio device's notification hook only posts a queued call to the GUI
+// thread, which drains the device's notifications there. Every user command drains first, so a
+// notification already posted is handled before the next command. While a logic handler runs a
+// nested event loop (a message box, the file chooser) the queued drains wait until it returns.
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "config/desktop_settings.h"
+#include "config/program_dir.h"
+#include "dialogs/pick_letters.h"
+#include "engine/copy_session.h"
+#include "engine/program_state.h"
+#include "engine/shell.h"
+#include "playback/audio_output.h"
+#include "qt/dialog_runner.h"
+
+class QAction;
+class QLabel;
+class QLocale;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace tavik {
+
+class CopyArea;
+class HelpWindow;
+class MainWindow;
+
+// The Shell of the desktop program.
+class WindowShell : public Shell {
+  public:
+    explicit WindowShell(MainWindow& window) : window_(window) {}
+
+    void repaint() override;
+    void setNextButtonVisible(bool visible) override;
+    void setTextBoxVisible(bool visible) override;
+    void setTextBoxText(std::string_view text) override;
+    void messageBox(std::string_view text, MessageIcon icon) override;
+    void warningBeep() override;
+    std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
+    void closeWindow() override;
+
+  private:
+    MainWindow& window_;
+};
+
+// The client area: the specified light grey in a light theme (the palette's window colour in a
+// dark one), with DisplayText centred as a block of lines wrapped at word boundaries while it is
+// to be painted. The whole line is laid out once and only the part shown so far is drawn, so a
+// word never moves when the next one appears.
+class PracticeView : public QWidget {
+    Q_OBJECT
+  public:
+    PracticeView(const ProgramState& state, QWidget* parent);
+
+    QPushButton* startStopButton() const { return startStop_; }
+    QPushButton* nextButton() const { return next_; }
+    QPlainTextEdit* textBox() const { return textBox_; }
+    QSize sizeHint() const override;
+
+    // The painted text's size is scaled by this (1 by default), as the box's font is.
+    void setTextScale(double scale);
+    // The background and text colours of the practice area for the palette.
+    QColor background() const;
+    QColor foreground() const;
+    // The text the area shows now (empty while nothing is painted), for screen readers.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    const ProgramState& state_;
+    double textScale_ = 1.0;
+    QPushButton* startStop_;
+    QPushButton* next_;
+    QPlainTextEdit* textBox_;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `output` must outlive the window. Dialogs, message boxes and file choosers run through
+    // `runner`.
+    MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint32_t seed,
+               DialogRunner runner = execDialog, QWidget* parent = nullptr);
+    // Every file in `programDir`, as in a build tree.
+    MainWindow(AudioOutput& output, const std::string& programDir, std::uint32_t seed,
+               DialogRunner runner = execDialog, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ProgramState& state() { return state_; }
+    const ProgramState& state() const { return state_; }
+    PracticeView* view() const { return view_; }
+
+    // A command by its id (9001 START/STOP, 9002 Next, 40001 and 50001..50005 the menu).
+    void runCommand(int id);
+    // The program is asked to end (a signal): a dialog open at the time is cancelled, then the
+    // window closes as its close command does; the practice stops, the queued sound plays out
+    // and the recording is completed first. Asking again changes nothing.
+    void closeBySignal();
+
+    // The status line: mode, speed, tone, the characters practised, texts sent, time left.
+    QLabel* statusLabel() const { return status_; }
+    QString statusText() const;
+    // The START/STOP shortcut (F5) works from anywhere in the window; a field where the user
+    // types (a copy of what was heard) turns it off while it has the focus.
+    QAction* startStopShortcut() const { return startStopAction_; }
+    void setStartStopShortcutEnabled(bool enabled);
+    const DesktopSettings& desktopSettings() const { return desktop_; }
+    // Whether the practice settings differ from those last loaded or saved.
+    bool settingsChanged() const;
+    // Point size of the QSO box text.
+    int boxFontSize() const;
+    void changeBoxFontSize(int steps);
+    // Brings the window to the front (a second start of the program asks for this).
+    void bringToFront();
+
+    // Checking the learner's copy: the copy area along the bottom edge (shown while Check my
+    // copy is on), the session of the run, Next from the keyboard (F6, Ctrl+Return) and the
+    // Progress window.
+    CopyArea* copyArea() const { return copyArea_; }
+    CopySession& copySession() { return *copySession_; }
+    QAction* nextShortcut() const { return nextAction_; }
+    void openProgress();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    friend class WindowShell;
+    // Counts the logic handlers running, so a drain posted meanwhile waits for the outermost.
+    class Handler;
+
+    void buildMenu();
+    void notificationsPosted();
+    void openDialog(int id);
+    void openHelp();
+    // A message box over the window, its text already in the user's language.
+    void showMessage(const QString& text, MessageIcon icon);
+    std::string configPath() const;
+    // A drill starts from what the practice history beside the settings knows of the learner.
+    void readDrillModel();
+    void rememberSavedSettings();
+    void updateStatus();
+    void announceShownText();
+    // Asks whether to save changed settings on closing; false when the user cancels.
+    bool settingsKeptOnClose();
+    void saveDesktopState();
+    // Checking the learner's copy.
+    bool checking() const { return state_.settings.CheckCopy == 1; }
+    void updateCopyArea();
+    void beginCheckedRun();
+    void copyTyped(const QString& text);
+    void copyErased();
+    void showCopy();
+    // After every command and drain: scores what has been typed past, and ends a checked run
+    // once the practice has stopped.
+    void followCheckedRun();
+    void finishCheckedRun(bool asked);
+    void checkPaperCopy();
+    void scorePaperErrors();
+    void skipPaperCopy();
+    void showRunResult(const CopyResult& result);
+
+    AudioOutput& output_;
+    DialogRunner runner_;
+    ProgramState state_;
+    WindowShell shell_;
+    std::string helpPage_;        // tavik-help.html
+    HelpWindow* help_ = nullptr;  // the user guide, once opened
+    PracticeView* view_;
+    QLabel* status_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    QAction* startStopAction_ = nullptr;
+    QAction* saveOnExitAction_ = nullptr;
+    DesktopSettings desktop_;
+    std::string savedSettings_;  // the practice settings as last loaded or saved
+    QString announced_;          // the shown text last told to screen readers
+    PickLettersDialog pickLetters_;
+    int handlersRunning_ = 0;
+    bool drainDeferred_ = false;
+    bool closeNow_ = false;
+    bool closingBySignal_ = false;  // the close was asked by a signal: no question is asked
+    // Checking the learner's copy.
+    std::unique_ptr<CopySession> copySession_;
+    CopyArea* copyArea_ = nullptr;
+    QAction* nextAction_ = nullptr;
+    bool stopPressed_ = false;  // the checked run was ended by STOP
+    bool paperCopy_ = false;    // nothing was typed while it played: a copy from paper
+};
+
+// The help page in the language of `locale` (tavik-help.de.html) when the program folder has
+// one, else the English tavik-help.html.
+QString helpPagePath(const std::string& programDir, const QLocale& locale);
+
+// Text from the program's byte strings for display: UTF-8 when it is valid, else Latin-1.
+QString displayString(std::string_view text);
+
+}  // namespace tavik

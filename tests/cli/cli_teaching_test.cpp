@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tavik-cli's checked runs feeding the teaching loop: the speed ladder following the copy typed
+// along, the boxes moved after a run, and the course gate's word after a run of the course.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "history/history.h"
+#include "playback/simulated_output.h"
+#include "support/files.h"
+#include "support/simulated_learner.h"
+
+namespace tavik::testing {
+namespace {
+
+// The copy of the texts, each word followed by a blank; `wrong` puts every K where an M was
+// sent and every M where a K was, so that no character is right.
+std::string copyOf(const std::vector<std::string>& texts, bool wrong) {
+    std::string copy;
+    for (const std::string& t : texts) {
+        std::istringstream words(t);
+        for (std::string w; words >> w;) {
+            for (char& c : w) {
+                if (wrong) c = c == 'K' ? 'M' : 'K';
+            }
+            copy += w + ' ';
+        }
+    }
+    return copy;
+}
+
+struct KeyRow {
+    double start, end;
+    std::string text;
+};
+
+// The texts of a CSV answer key.
+std::vector<KeyRow> readKey(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<KeyRow> rows;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        KeyRow row{};
+        char comma = 0;
+        fields >> row.start >> comma >> row.end >> comma;
+        std::getline(fields, row.text);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A run of K and M groups, typed along from a pipe that holds the whole copy.
+CliResult typeAlong(const std::vector<std::string>& args, const std::string& copy) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
+    ::close(ends[1]);
+    SimulatedOutput device;
+    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    ::close(ends[0]);
+    return r;
+}
+
+TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "5",
+                                          "-n",
+                                          "10",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KM",
+                                          "-w",
+                                          "20"};
+    const std::vector<std::string> texts = shownTexts(run);
+    ASSERT_EQ(texts.size(), 10u);
+    // Each text's length in the answer key, by how the learner copied.
+    auto durations = [&](const std::string& name, bool ladder, bool wrong) {
+        std::vector<std::string> args =
+            with(run, {"--play", "--check", "-", "--no-history", "--key", dir.file(name)});
+        if (ladder) args.push_back("--ladder");
+        const CliResult r = typeAlong(args, copyOf(texts, wrong));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<double> lengths;
+        for (const KeyRow& row : readKey(dir.file(name))) lengths.push_back(row.end - row.start);
+        EXPECT_EQ(lengths.size(), texts.size());
+        return lengths;
+    };
+    const std::vector<double> steady = durations("steady.csv", false, true);
+    const std::vector<double> wrong = durations("wrong.csv", true, true);
+    const std::vector<double> clean = durations("clean.csv", true, false);
+    ASSERT_EQ(wrong.size(), steady.size());
+    ASSERT_EQ(clean.size(), steady.size());
+    // Without the ladder the copy changes nothing; with it, the first text is as always.
+    EXPECT_DOUBLE_EQ(wrong[0], steady[0]);
+    EXPECT_DOUBLE_EQ(clean[0], steady[0]);
+    const std::size_t last = steady.size() - 1;
+    EXPECT_GT(wrong[last], steady[last] * 1.2) << "a copy full of errors slows the texts down";
+    EXPECT_LT(clean[last], steady[last]) << "a clean copy speeds them up";
+    for (std::size_t i = 1; i < steady.size(); ++i) {
+        EXPECT_GE(wrong[i], steady[i]) << i;
+        EXPECT_LE(clean[i], steady[i]) << i;
+    }
+}
+
+TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "7",
+                                          "-n",
+                                          "8",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KM",
+                                          "--drill",
+                                          "icr"};
+    const std::vector<std::string> texts = shownTexts(run);
+    ASSERT_EQ(texts.size(), 8u);
+    const CliResult r =
+        typeAlong(with(run, {"--play", "--check", "-", "--no-history"}), copyOf(texts, false));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    const auto table = std::find(out.begin(), out.end(), "Instant recognition");
+    ASSERT_NE(table, out.end()) << r.out;
+    ASSERT_GE(out.end() - table, 4) << r.out;
+    // The header, then a row for K and one for M. The whole copy is in the pipe before the
+    // first sound, but the simulated device runs ahead of the clock the keys are stamped with,
+    // so a key may land before or after its character's sound: the median column shows a time
+    // of zero or more, or "-" where no key came after the sound, never a time below zero.
+    // (The desktop's test types after the sound and reads the medians.)
+    for (const char* c : {"K", "M"}) {
+        const auto row = std::find_if(
+            table + 2, out.end(), [&](const std::string& line) { return line.rfind(c, 0) == 0; });
+        ASSERT_NE(row, out.end()) << c << '\n' << r.out;
+        if (row->back() == '-') continue;
+        ASSERT_GT(row->size(), 2u);
+        ASSERT_EQ(row->substr(row->size() - 2), " s") << *row;
+        const std::string median = row->substr(row->find_last_of(' ', row->size() - 3) + 1);
+        EXPECT_GE(std::stod(median), 0.0) << *row;
+    }
+}
+
+int boxOf(const std::string& path, char c) {
+    History::Opened h = History::open(path);
+    EXPECT_NE(h.history, nullptr) << h.message;
+    if (!h.history) return 0;
+    for (const CharacterBox& b : h.history->boxes()) {
+        if (b.character == c) return b.box;
+    }
+    return 1;
+}
+
+TEST(CliTeaching, ACheckedRunMovesTheBoxes) {
+    TempDir dir;
+    // Ten groups of five: K and M each come far more than ten times.
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "9",
+                                          "-n",
+                                          "10",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KM"};
+    const std::vector<std::string> texts = shownTexts(run);
+    struct Row {
+        const char* name;
+        bool wrong;
+        int box;
+    };
+    // A clean run moves each character up one box, one full of errors sends it back.
+    for (const Row& row : {Row{"clean", false, 2}, Row{"wrong", true, 1}}) {
+        SCOPED_TRACE(row.name);
+        writeFile(dir.file("copy.txt"), copyOf(texts, row.wrong));
+        SimulatedOutput device;
+        const CliResult r = runCli(with(run, {"--check", dir.file("copy.txt")}), device);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (char c : {'K', 'M'}) EXPECT_EQ(boxOf(dir.file("tavik-history.sqlite"), c), row.box);
+    }
+}
+
+TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
+    struct Row {
+        const char* name;
+        bool practised;     // a history of good runs on the course's K and M before
+        const char* learn;  // the course's characters
+        bool opens;
+    };
+    const std::vector<Row> rows = {
+        {"enough good practice", true, "2", true},
+        {"too little practice", false, "2", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string history = dir.file("tavik-history.sqlite");
+        if (row.practised) {
+            History::Opened h = History::open(history);
+            ASSERT_NE(h.history, nullptr) << h.message;
+            std::map<char, LearnerProfile> profiles;
+            for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
+            SimulatedLearner good(profiles, 4);
+            const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
+            ASSERT_TRUE(id);
+            for (int i = 0; i < 60; ++i) {
+                ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
+            }
+        }
+        const std::vector<std::string> run = {"--program-dir",
+                                              dir.path().string(),
+                                              "--no-config",
+                                              "-s",
+                                              "3",
+                                              "-n",
+                                              "4",
+                                              "--cues",
+                                              "0",
+                                              "--learn",
+                                              row.learn};
+        writeFile(dir.file("copy.txt"), copyOf(shownTexts(run), false));
+        SimulatedOutput device;
+        const CliResult r = runCli(with(run, {"--check", dir.file("copy.txt")}), device);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("Ready for the next character.") != std::string::npos, row.opens)
+            << r.out;
+        EXPECT_EQ(r.out.find("Stay with these characters for now.") != std::string::npos,
+                  !row.opens)
+            << r.out;
+        EXPECT_EQ(r.out.find("--learn 3") != std::string::npos, row.opens) << r.out;
+    }
+    // Outside the course the gate says nothing.
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "3",
+                                          "-n",
+                                          "4",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KMR"};
+    writeFile(dir.file("copy.txt"), copyOf(shownTexts(run), false));
+    SimulatedOutput device;
+    const CliResult r = runCli(with(run, {"--check", dir.file("copy.txt")}), device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("next character"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("these characters"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tavik::testing

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sound stages as the program chooses them from the settings: the timing of a run, the
+// path each item takes, and START refusing a character speed slower than the text.
+#include "engine/sound_stages.h"
+
+#include <gtest/gtest.h>
+
+#include "logic_fixture.h"
+
+namespace tavik::testing {
+namespace {
+
+struct TimingCase {
+    const char* name;
+    std::int32_t farns;
+    std::uint16_t wpm;
+    std::uint16_t charWpm;
+    bool refused;
+    std::uint16_t dit;      // samples at 8000 per second
+    std::uint16_t charGap;  // dit + extraGap: the silence between two characters
+};
+void PrintTo(const TimingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SoundTiming : public ::testing::TestWithParam<TimingCase> {};
+
+// Dits of 1.2 s / WPM; with Farnsworth spacing the gap between characters is three spacing
+// units, (60 s / wpm - 31 dits) / 19 each.
+TEST_P(SoundTiming, CharactersAtTheirSpeedGapsStretchedToTheOverallSpeed) {
+    const TimingCase& row = GetParam();
+    SettingsRecord s;
+    s.Farns = row.farns;
+    s.Wpm = row.wpm;
+    s.CharWpm = row.charWpm;
+    const CharSpeedTiming t = runTimingOf(s);
+    if (row.refused) {
+        EXPECT_EQ(t.error, CharSpeedError::CharsSlowerThanText);
+        return;
+    }
+    ASSERT_EQ(t.error, CharSpeedError::None);
+    EXPECT_EQ(t.timing.dit, row.dit);
+    EXPECT_EQ(t.timing.dit + t.timing.extraGap, row.charGap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundTiming,
+    ::testing::Values(
+        // The built-in character speed is the classic Farnsworth timing: 15 WPM characters
+        // below 15, plain timing from 15 up.
+        TimingCase{"ClassicFarnsworthAt10", 1, 10, 15, false, 640, 3 * ((48000 - 31 * 640) / 19)},
+        TimingCase{"ClassicPlainAt20", 1, 20, 15, false, 480, 3 * 480},
+        TimingCase{"NoFarnsworthIgnoresTheCharacterSpeed", 0, 12, 30, false, 800, 3 * 800},
+        TimingCase{"NoFarnsworthNeverRefuses", 0, 20, 10, false, 480, 3 * 480},
+        TimingCase{"CharactersAt25Of12", 1, 12, 25, false, 384, 3 * ((40000 - 31 * 384) / 19)},
+        TimingCase{"CharactersAt60Of40", 1, 40, 60, false, 160, 3 * ((12000 - 31 * 160) / 19)},
+        TimingCase{"EqualSpeedsArePlain", 1, 20, 20, false, 480, 3 * 480},
+        TimingCase{"SlowerCharactersRefused", 1, 20, 10, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundChoice, OnlyTheBuiltInSoundKeepsTheClassicRendererAndUnknownValuesCountAsBuiltIn) {
+    struct Row {
+        const char* name;
+        void (*change)(SettingsRecord&);
+        bool classic;
+        std::uint16_t pitch;
+    };
+    const std::vector<Row> rows = {
+        {"built-in", [](SettingsRecord&) {}, true, 600},
+        {"free tone", [](SettingsRecord& s) { s.Tone = 750; }, true, 750},
+        {"tone below the range follows Freq",
+         [](SettingsRecord& s) {
+             s.Tone = 150;
+             s.Freq = 800;
+         },
+         true, 800},
+        {"character speed", [](SettingsRecord& s) { s.CharWpm = 30; }, true, 600},
+        {"cosine keying", [](SettingsRecord& s) { s.Keying = 1; }, false, 600},
+        {"unknown keying is hard", [](SettingsRecord& s) { s.Keying = 9; }, true, 600},
+        {"high quality", [](SettingsRecord& s) { s.Quality = 1; }, false, 600},
+        {"noise", [](SettingsRecord& s) { s.Noise = 1; }, false, 600},
+        {"fading", [](SettingsRecord& s) { s.Qsb = 3; }, false, 600},
+        {"unknown fading is off", [](SettingsRecord& s) { s.Qsb = 4; }, true, 600},
+        {"static", [](SettingsRecord& s) { s.Qrn = 2; }, false, 600},
+        {"other stations", [](SettingsRecord& s) { s.Qrm = 1; }, false, 600},
+        {"bandwidth alone hears no band", [](SettingsRecord& s) { s.Bandwidth = 250; }, true, 600},
+        {"level control alone hears no band", [](SettingsRecord& s) { s.Agc = 0; }, true, 600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SettingsRecord s;
+        row.change(s);
+        EXPECT_EQ(classicSound(s), row.classic);
+        EXPECT_EQ(tonePitchOf(s), row.pitch);
+    }
+}
+
+TEST(SoundStagesRun, ShapedKeyingFollowsATimingChangedBetweenTexts) {
+    // E is a dit, the dit after it and the gap after the character.
+    auto lengthOfE = [](const SendTiming& t) { return 2u * t.dit + t.extraGap; };
+    for (const std::uint8_t quality : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(quality);
+        ProgramState p;
+        p.settings.Keying = 1;
+        p.settings.Quality = quality;
+        p.settings.Farns = 0;
+        p.device.format = soundFormatOf(p.settings);
+        DeviceBuffer buffer;
+        buffer.wide.resize(deviceBufferBytes(p.device.format));
+        beginRunSound(p);
+        const std::uint32_t bytes =
+            p.device.format.bytesPerSample() * (p.device.format.rate / 8000);
+        EXPECT_EQ(renderCharacterItem(p, 'E', buffer), lengthOfE(p.renderer.timing) * bytes);
+        // The speed moves on (as a speed ladder moves it) before the next text.
+        p.renderer.timing = computeSendTiming(30, 0);
+        EXPECT_EQ(renderCharacterItem(p, 'E', buffer), lengthOfE(computeSendTiming(30, 0)) * bytes);
+        EXPECT_EQ(renderPauseItem(p, buffer), 16000u * bytes);
+    }
+}
+
+TEST_F(LogicTest, StartRefusesACharacterSpeedSlowerThanTheTextAndOpensNothing) {
+    create();
+    p.settings.Farns = 1;
+    p.settings.Wpm = 25;
+    p.settings.CharWpm = 20;
+    startStop(p, shell);
+    EXPECT_TRUE(p.flags.stopped);
+    EXPECT_EQ(device->calls().open, 0);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].text.find("cannot be slower than the overall speed"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavik::testing
