@@ -4,6 +4,7 @@
 #include <emscripten/val.h>
 
 #include "web/render_run.h"
+#include "web/web_program.h"
 
 namespace tavik {
 namespace {
@@ -34,9 +35,53 @@ val renderRunRaw(std::string iniText, std::uint32_t seed, std::uint32_t texts, s
     return result;
 }
 
+// The page's audio object: open(rate, bits) -> bool, post(id, Uint8Array) (copied at once),
+// flush(), close(), now() -> milliseconds.
+WorkletPort portOf(val audio) {
+    WorkletPort port;
+    port.open = [audio](const AudioFormat& format) {
+        return audio.call<bool>("open", format.rate, format.bits);
+    };
+    port.post = [audio](std::uint32_t id, const std::uint8_t* bytes, std::uint32_t length) {
+        audio.call<void>("post", id, val(emscripten::typed_memory_view(length, bytes)));
+    };
+    port.flush = [audio] { audio.call<void>("flush"); };
+    port.close = [audio] { audio.call<void>("close"); };
+    port.now = [audio] { return audio.call<double>("now"); };
+    return port;
+}
+
+std::unique_ptr<PageProgram> makePage(val audio, std::string programDir, std::string configFile,
+                                      std::uint32_t seed) {
+    return std::make_unique<PageProgram>(
+        portOf(std::move(audio)), PagePaths{std::move(programDir), std::move(configFile)}, seed);
+}
+
 }  // namespace
 }  // namespace tavik
 
 EMSCRIPTEN_BINDINGS(tavik) {
+    using tavik::PageProgram;
     emscripten::function("renderRunRaw", &tavik::renderRunRaw);
+    emscripten::class_<PageProgram>("PageProgram")
+        .constructor(&tavik::makePage)
+        .function("startStop", &PageProgram::startStop)
+        .function("next", &PageProgram::next)
+        .function("stop", &PageProgram::stop)
+        .function("bufferPlayed", &PageProgram::bufferPlayed)
+        .function("audioFailed", &PageProgram::audioFailed)
+        .function("typed", &PageProgram::typed)
+        .function("erase", &PageProgram::erase)
+        .function("checkCopy", &PageProgram::checkCopy)
+        .function("settingsText", &PageProgram::settingsText)
+        .function("loadSettings", &PageProgram::loadSettings)
+        .function("setTextFile", &PageProgram::setTextFile)
+        .function("viewJson", &PageProgram::viewJson)
+        .function("progressJson", &PageProgram::progressJson)
+        .function("dialogOpen", &PageProgram::dialogOpen)
+        .function("dialogClick", &PageProgram::dialogClick)
+        .function("dialogEdit", &PageProgram::dialogEdit)
+        .function("dialogStep", &PageProgram::dialogStep)
+        .function("dialogConfirm", &PageProgram::dialogConfirm)
+        .function("dialogCancel", &PageProgram::dialogCancel);
 }

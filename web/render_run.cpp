@@ -8,8 +8,8 @@
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "engine/shown_text.h"
-#include "training/training.h"
 #include "playback/simulated_output.h"
+#include "training/training.h"
 
 namespace tavik {
 namespace {
