@@ -78,6 +78,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("setTextFile", &PageProgram::setTextFile)
         .function("viewJson", &PageProgram::viewJson)
         .function("progressJson", &PageProgram::progressJson)
+        .function("copyHistory", &PageProgram::copyHistory)
         .function("dialogOpen", &PageProgram::dialogOpen)
         .function("dialogClick", &PageProgram::dialogClick)
         .function("dialogEdit", &PageProgram::dialogEdit)

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -224,10 +226,41 @@ std::string PageProgram::viewJson() {
     return view.dump();
 }
 
+bool PageProgram::copyHistory(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string from = historyPathBeside(p_.configPath).string();
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return false;
+    for (const char* suffix : {"", "-wal"}) {
+        fs::remove(path + suffix, ec);
+        if (fs::exists(from + suffix, ec)) {
+            fs::copy_file(from + suffix, path + suffix, ec);
+            if (ec) return false;
+        }
+    }
+    fs::remove(path + "-shm", ec);
+    sqlite3* db = nullptr;
+    // The pragma reads the file first, which takes up its log; then writes the log into it.
+    const bool ok =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
+    sqlite3_close(db);
+    fs::remove(path + "-wal", ec);
+    fs::remove(path + "-shm", ec);
+    return ok;
+}
+
 std::string PageProgram::progressJson() {
     std::error_code ec;
     if (!std::filesystem::exists(historyPathBeside(p_.configPath), ec)) return "";
-    History* h = session_->history();
+    // The session opens the history at its first checked run; before that it is opened here.
+    History* h = session_->open() || result_ ? session_->history() : nullptr;
+    History::Opened opened;
+    if (h == nullptr) {
+        opened = History::open(historyPathBeside(p_.configPath));
+        h = opened.history.get();
+    }
     if (h == nullptr) return "";
     nlohmann::json days = nlohmann::json::array();
     for (const DayRow& d : h->days()) {

@@ -99,6 +99,10 @@ class PageProgram {
     // The history's days, runs, characters and confusions, for the Progress plots and heat
     // map; "" when there is no history yet (looking creates none).
     std::string progressJson();
+    // The whole history as one file at `path` (to keep in the browser's storage, or to export):
+    // a copy of the history file and its write-ahead log, the log then written into the copy.
+    // The history itself is left as it is, open. false when there is no history yet.
+    bool copyHistory(const std::string& path);
 
     ProgramState& state() { return p_; }
     WebAudioOutput& output() { return output_; }

@@ -54,13 +54,17 @@ async function storePut(key, value) {
 function readFile(path) {
     try { return tavik.module.FS.readFile(path); } catch (e) { return null; }
 }
-let historySaved = -1;
-async function keepHistory() {
-    const bytes = readFile(HISTORY);
-    if (!bytes || bytes.length === historySaved && !tavik.historyChanged) return;
-    tavik.historyChanged = false;
-    historySaved = bytes.length;
-    await storePut('tavik-history.sqlite', bytes);
+// The history file after the program has written to it (each text is written as it is scored),
+// into IndexedDB; tavik.historyKept settles once it is there.
+const HISTORY_COPY = '/tmp/tavik-history.sqlite';
+function wholeHistory() {
+    return tavik.program.copyHistory(HISTORY_COPY) ? readFile(HISTORY_COPY) : null;
+}
+function keepHistory() {
+    const bytes = wholeHistory();
+    if (!bytes) return tavik.historyKept;
+    tavik.historyKept = Promise.resolve(tavik.historyKept).then(() => storePut('tavik-history.sqlite', bytes));
+    return tavik.historyKept;
 }
 function keepSettings() {
     localStorage.setItem('tavik.ini', tavik.program.settingsText());
@@ -98,9 +102,9 @@ function render() {
     if (v.stopped) releaseWakeLock(); else takeWakeLock();
     if (v.stopped && tavik.wasRunning) runEnded();
     tavik.wasRunning = !v.stopped;
-    if (copy.scored.length !== tavik.scoredCount) {
+    if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
         tavik.scoredCount = copy.scored.length;
-        tavik.historyChanged = true;
+        tavik.resultKept = !!v.result;
         keepHistory();
     }
 }
@@ -225,7 +229,7 @@ function wire() {
         tavik.dialogs.refresh();
     });
     $('exportHistory').addEventListener('click', () => {
-        const bytes = readFile(HISTORY);
+        const bytes = wholeHistory();
         if (bytes) download('tavik-history.sqlite', bytes, 'application/octet-stream');
         else showMessage(t('tavik::MainWindow', 'There is no practice history to show.'));
     });
@@ -292,7 +296,6 @@ async function load() {
     if (ini !== null) FS.writeFile(CONFIG, ini);
     const history = await storeGet('tavik-history.sqlite').catch(() => null);
     if (history) FS.writeFile(HISTORY, history);
-    historySaved = history ? history.length : -1;
 
     tavik.audio.onDone = (id, start, end) => { tavik.program.bufferPlayed(id, start, end); render(); };
     tavik.audio.onFailed = () => { tavik.program.audioFailed(); render(); };
