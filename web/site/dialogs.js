@@ -58,6 +58,8 @@ class PageDialogs {
         h.textContent = plain(this.tr(template.caption || template.name));
         dlg.append(h);
         this.inputs = new Map();
+        this.unnamed = null;
+        this.unnamedArrows = null;
         const groups = [];
         let label = null;
         const buttons = document.createElement('div');
@@ -81,6 +83,14 @@ class PageDialogs {
             }
             if (c.kind === 'label') {
                 label = text;
+                // An edit before its label (the template's order) takes the label's text.
+                if (this.unnamed) {
+                    this.unnamed.setAttribute('aria-label', text);
+                    for (const b of this.unnamedArrows || []) b.setAttribute('aria-label', `${text} ${b.dataset.word}`);
+                    this.unnamed = null;
+                    this.unnamedArrows = null;
+                    label = null;
+                }
                 const span = document.createElement('span');
                 span.textContent = text;
                 span.className = 'dialog-label';
@@ -104,6 +114,7 @@ class PageDialogs {
                 el.type = 'text';
                 el.id = 'ctl-' + c.id;
                 el.setAttribute('aria-label', label || text || String(c.id));
+                this.unnamed = label ? null : el;
                 el.autocomplete = 'off';
                 el.spellcheck = false;
                 el.addEventListener('input', () => this.show(JSON.parse(this.tavik.program.dialogEdit(c.id, el.value, false)), el));
@@ -111,11 +122,14 @@ class PageDialogs {
                 this.inputs.set(c.id, el);
             } else if (c.kind === 'updown') {
                 el = document.createElement('span');
+                this.unnamedArrows = this.unnamed ? [] : null;
                 for (const [delta, sign, word] of [[1, '▲', 'up'], [-1, '▼', 'down']]) {
                     const b = document.createElement('button');
                     b.type = 'button';
                     b.textContent = sign;
+                    b.dataset.word = word;
                     b.setAttribute('aria-label', `${label || ''} ${word}`.trim());
+                    if (this.unnamedArrows) this.unnamedArrows.push(b);
                     b.addEventListener('click', () => this.show(JSON.parse(this.tavik.program.dialogStep(c.id, delta))));
                     el.append(b);
                 }
@@ -138,7 +152,7 @@ class PageDialogs {
                 el.addEventListener('click', () => this.show(JSON.parse(this.tavik.program.dialogClick(c.id))));
             }
             if (el) parentOf(c).append(el);
-            label = null;
+            if (c.kind !== 'updown') label = null;
         }
         this.message = document.createElement('p');
         this.message.setAttribute('role', 'alert');
