@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/program.h"
-#include "engine/shown_text.h"
 
 namespace tavik {
 namespace {
@@ -19,7 +18,13 @@ std::string_view withoutTrailing(std::string_view text, std::string_view chars) 
 
 CliShell::CliShell(const ProgramState& program, std::ostream& out, std::ostream& err, bool show,
                    std::string textFile)
-    : program_(program), out_(out), err_(err), show_(show), textFile_(std::move(textFile)) {}
+    : program_(program),
+      out_(out),
+      err_(err),
+      show_(show),
+      textFile_(std::move(textFile)),
+      lines_([this](std::string_view piece) { out_ << piece << std::flush; },
+             [this] { out_ << std::endl; }) {}
 
 void CliShell::repaint() {
     showChanged(windowText_, paintsDisplayText(program_) ? program_.text.display() : "");
@@ -29,9 +34,12 @@ void CliShell::setTextBoxText(std::string_view text) {
     showChanged(boxText_, text);
 }
 
+CliShell::~CliShell() {
+    lines_.endLine();
+}
+
 void CliShell::showChanged(std::string& shown, std::string_view now) {
-    const std::string_view text = newShownText(shown, now);
-    if (show_ && !text.empty()) out_ << text << std::endl;
+    if (show_) lines_.show(shown, now, program_.text);
 }
 
 void CliShell::messageBox(std::string_view text, MessageIcon /*icon*/) {

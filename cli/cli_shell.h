@@ -2,7 +2,8 @@
 #pragma once
 // The command line's shell: messages go to standard error as "tavik-cli: <text>", the text file
 // chooser answers with the file named on the command line, and with --show every text the
-// program shows is printed to standard output, one line each.
+// program shows is printed to standard output once, on a line of its own, as written (<AR>);
+// a text shown word by word grows on its line.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "engine/shown_text.h"
 
 namespace tavik {
 
@@ -19,6 +21,9 @@ class CliShell : public Shell {
     // the shell.
     CliShell(const ProgramState& program, std::ostream& out, std::ostream& err, bool show,
              std::string textFile);
+    ~CliShell() override;
+    CliShell(const CliShell&) = delete;
+    CliShell& operator=(const CliShell&) = delete;
 
     void repaint() override;
     void setNextButtonVisible(bool /*visible*/) override {}
@@ -40,6 +45,7 @@ class CliShell : public Shell {
     std::string textFile_;
     std::string windowText_;  // what the main window paints now; empty while nothing
     std::string boxText_;     // what the text box holds now
+    ShownLines lines_;        // with --show: the texts printed
 };
 
 }  // namespace tavik

@@ -19,7 +19,16 @@ namespace {
 class ListingShell : public Shell {
   public:
     ListingShell(const ProgramState& p, RenderedRun& run, std::string textFile)
-        : p_(p), run_(run), textFile_(std::move(textFile)) {}
+        : p_(p),
+          run_(run),
+          textFile_(std::move(textFile)),
+          lines_([this](std::string_view piece) { line_ += piece; },
+                 [this] {
+                     run_.shown.push_back(line_);
+                     line_.clear();
+                 }) {}
+    // The run has ended: the last line shown ends too.
+    void finish() { lines_.endLine(); }
 
     void repaint() override { take(windowText_, paintsDisplayText(p_) ? p_.text.display() : ""); }
     void setNextButtonVisible(bool /*visible*/) override {}
@@ -36,16 +45,15 @@ class ListingShell : public Shell {
     void closeWindow() override {}
 
   private:
-    void take(std::string& shown, std::string_view now) {
-        const std::string_view text = newShownText(shown, now);
-        if (!text.empty()) run_.shown.emplace_back(text);
-    }
+    void take(std::string& shown, std::string_view now) { lines_.show(shown, now, p_.text); }
 
     const ProgramState& p_;
     RenderedRun& run_;
     std::string textFile_;
     std::string windowText_;
     std::string boxText_;
+    ShownLines lines_;
+    std::string line_;  // the line still open
 };
 
 class SampleCollector : public RecordingSink {
@@ -97,6 +105,7 @@ RenderedRun renderRun(const RenderRequest& request) {
         }
         if (!device.waitForNotification()) break;
     }
+    shell.finish();
     destroyProgram(p);
     return run;
 }

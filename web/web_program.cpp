@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/web_program.h"
 
+#include <sqlite3.h>
 #include <filesystem>
 #include <fstream>
-#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -243,8 +243,7 @@ bool PageProgram::copyHistory(const std::string& path) {
     // The pragma reads the file first, which takes up its log; then writes the log into it.
     const bool ok =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) ==
-            SQLITE_OK;
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     fs::remove(path + "-wal", ec);
     fs::remove(path + "-shm", ec);
