@@ -1,11 +1,10 @@
-#!/usr/bin/env node
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the browser front end in headless Chromium (docs/performance.md): the code a first
 // visit downloads, compressed; the time from navigation until START is ready; START to the
 // first sample played; the rendering speed against the native tavik-cli; and, with --minutes N,
 // a run of N minutes in real time while the page's main thread is kept busy (30 ms of work in
 // every 50), counting the worklet's underruns.
-//   tools/measure-web [--minutes N] [--site build-web/site] [--native build/bin]
+//   node tools/measure-web.js [--minutes N] [--site build-web/site] [--native build/bin]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
