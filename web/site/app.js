@@ -258,6 +258,12 @@ async function setLanguage(lang) {
     tavik.tr = lang === 'en' ? {} : await (await fetch(`translations/tavik_${lang}.json`)).json();
     document.documentElement.lang = lang;
     $('language').value = lang;
+    for (const [id, text] of Object.entries(PAGE_TEXTS)) {
+        const el = $(id);
+        const node = el.firstChild && el.firstChild.nodeType === Node.TEXT_NODE ? el.firstChild : null;
+        if (node && el.children.length) node.textContent = t('tavik::WebPage', text) + ' ';
+        else el.textContent = t('tavik::WebPage', text);
+    }
     $('next').textContent = t('tavik::PracticeView', 'Next');
     $('copyLabel').textContent = t('tavik::CopyField', 'Your copy');
     $('check').textContent = t('tavik::CopyArea', 'Check');
