@@ -73,6 +73,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("typed", &PageProgram::typed)
         .function("erase", &PageProgram::erase)
         .function("checkCopy", &PageProgram::checkCopy)
+        .function("addNextCharacter", &PageProgram::addNextCharacter)
         .function("settingsText", &PageProgram::settingsText)
         .function("loadSettings", &PageProgram::loadSettings)
         .function("setTextFile", &PageProgram::setTextFile)

@@ -147,6 +147,13 @@ void PageProgram::checkCopy() {
     finishCheckedRun();
 }
 
+bool PageProgram::addNextCharacter() {
+    if (!courseMoveOn_ || !p_.flags.stopped) return false;
+    courseMoveOn_ = false;
+    courseSummary_.clear();
+    return takeNextCharacter(p_.settings, p_.selection);
+}
+
 std::string PageProgram::settingsText() {
     saveConfiguration(p_);
     return readConfigText(p_.configPath).value_or("");

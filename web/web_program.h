@@ -74,6 +74,8 @@ class PageProgram {
     void typed(const std::string& bytes);
     void erase();
     void checkCopy();
+    // The course's decision said move on, and the learner agrees: the next character is added.
+    bool addNextCharacter();
 
     // The settings as tavik.ini holds them after saving; loading replaces them (stopped only).
     std::string settingsText();

@@ -136,6 +136,16 @@ function renderResult(r) {
         const c = document.createElement('p');
         c.textContent = r.course.summary;
         box.append(c);
+        if (r.course.moveOn) {
+            const b = document.createElement('button');
+            b.type = 'button';
+            b.id = 'addNext';
+            b.textContent = t(C, 'Add the next character');
+            b.addEventListener('click', command(() => {
+                if (tavik.program.addNextCharacter()) keepSettings();
+            }));
+            box.append(b);
+        }
     }
 }
 
