@@ -25,7 +25,8 @@ const { serve } = require(path.join(root, 'tests/web/serve.js'));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function codeSize() {
-    const code = fs.readdirSync(site).filter((n) => /\.(js|wasm|html|css|webmanifest)$/.test(n));
+    // The code: everything but the help pages, the voice file and the word and QSO lists.
+    const code = fs.readdirSync(site).filter((n) => /\.(js|wasm|html|css|webmanifest)$/.test(n) && !n.startsWith('tavik-help'));
     let raw = 0;
     let gz = 0;
     let br = 0;
