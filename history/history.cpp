@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +24,13 @@ namespace tavik {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a write waits for another program's write to end: two programs may start at once.
+constexpr int kBusyMs = 2000;
+
+constexpr const char* kNotAHistory =
+    " is not a Tavik practice history. It is left as it is, and this practice is not added to "
+    "it.";
 
 // Each step takes the schema from the version before it to its own; step k makes version k + 1.
 // A file of any earlier version is brought up to date step by step in one transaction.
@@ -157,53 +170,154 @@ fs::path moveAside(const fs::path& path, std::error_code& ec) {
     return target;
 }
 
-enum class Prepared { Ok, Damaged, Locked, Newer, Failed };
+enum class Prepared { Ok, Damaged, Locked, Newer, Foreign, Failed };
 
-// Opens the file, checks it and brings its schema up to date.
-Prepared prepare(sqlite3* db) {
-    sqlite3_busy_timeout(db, 250);
-    std::string version;
-    int rc = scalar(db, "PRAGMA user_version", version);
+Prepared fromCode(int rc) {
     if (isDamage(rc)) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
-    int have = 0;  // an empty answer is version 0, a new file
-    if (!version.empty()) {
-        const auto [end, error] =
-            std::from_chars(version.data(), version.data() + version.size(), have);
-        if (error != std::errc() || end != version.data() + version.size()) {
-            return Prepared::Failed;
-        }
+    return isLock(rc) ? Prepared::Locked : Prepared::Failed;
+}
+
+// What the file holds, as far as telling whether it may be written goes.
+struct Identity {
+    std::int64_t applicationId = 0;
+    int version = 0;             // user_version
+    int objects = 0;             // tables, indexes, views, triggers
+    bool historyTables = false;  // runs and sent_characters, as every version has them
+    bool ours() const {
+        return applicationId == History::kApplicationId ||
+               (applicationId == 0 && historyTables && version >= 1);
     }
-    if (have > History::kSchemaVersion) return Prepared::Newer;
+    bool empty() const { return applicationId == 0 && objects == 0 && version == 0; }
+};
+
+int integerOf(sqlite3* db, const char* sql, std::int64_t& value) {
+    std::string text;
+    const int rc = scalar(db, sql, text);
+    if (rc != SQLITE_OK) return rc;
+    value = 0;
+    if (text.empty()) return SQLITE_OK;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error != std::errc() || end != text.data() + text.size() ? SQLITE_MISMATCH : SQLITE_OK;
+}
+
+int identify(sqlite3* db, Identity& id) {
+    std::int64_t version = 0;
+    std::int64_t objects = 0;
+    std::int64_t tables = 0;
+    int rc = integerOf(db, "PRAGMA application_id", id.applicationId);
+    if (rc == SQLITE_OK) rc = integerOf(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = integerOf(db, "SELECT count(*) FROM sqlite_master", objects);
+    if (rc == SQLITE_OK) {
+        rc = integerOf(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND"
+                       " name IN ('runs', 'sent_characters')",
+                       tables);
+    }
+    id.version = static_cast<int>(std::clamp<std::int64_t>(version, -1, 1 << 30));
+    id.objects = static_cast<int>(std::min<std::int64_t>(objects, 1 << 30));
+    id.historyTables = tables == 2;
+    return rc;
+}
+
+// The file's state before SQLite touches it.
+struct FileLook {
+    bool exists = false;
+    bool regular = false;
+    bool sqlite = false;             // empty, or begins with SQLite's header
+    std::int64_t applicationId = 0;  // from the header
+    bool uncleanEnd = false;         // a write-ahead log is left: a program did not close it
+};
+
+FileLook look(const fs::path& path) {
+    FileLook file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return file;  // a link to a missing name included
+    file.exists = true;
+    file.regular = S_ISREG(info.st_mode);
+    if (!file.regular) return file;
+    std::error_code ec;
+    file.uncleanEnd = fs::exists(path.string() + "-wal", ec);
+    if (info.st_size == 0) {
+        file.sqlite = true;
+        return file;
+    }
+    // The header names the format and, at byte 68, the application (big-endian).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return file;
+    unsigned char header[100];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    file.sqlite = got == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    if (file.sqlite) {
+        std::uint32_t id = 0;
+        for (int k = 68; k < 72; ++k) id = id << 8 | header[k];
+        file.applicationId = static_cast<std::int32_t>(id);
+    }
+    return file;
+}
+
+// Brings an empty file or an older schema up to date in one write transaction, deciding
+// again inside it: another program may have made the history meanwhile.
+Prepared migrate(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fromCode(rc);
+    Identity id;
+    rc = identify(db, id);
+    Prepared outcome = Prepared::Ok;
+    if (rc != SQLITE_OK) {
+        outcome = fromCode(rc);
+    } else if (!id.ours() && !id.empty()) {
+        outcome = Prepared::Foreign;
+    } else if (id.version > History::kSchemaVersion) {
+        outcome = Prepared::Newer;
+    }
+    for (int v = std::max(id.version, 0); outcome == Prepared::Ok && v < History::kSchemaVersion;
+         ++v) {
+        rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) outcome = fromCode(rc);
+    }
+    if (outcome == Prepared::Ok) {
+        const std::string set =
+            "PRAGMA user_version=" + std::to_string(History::kSchemaVersion) +
+            "; PRAGMA application_id=" + std::to_string(History::kApplicationId) + "; COMMIT";
+        rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) outcome = fromCode(rc);
+    }
+    if (outcome != Prepared::Ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return outcome;
+}
+
+// Tells whether the open file may be used, and brings its schema up to date. Nothing is
+// written to a file that is neither empty nor a Tavik history. The whole file is checked only
+// after a program ended without closing it (`check`), so opening costs the same at any size.
+Prepared prepare(sqlite3* db, bool check) {
+    sqlite3_busy_timeout(db, kBusyMs);
+    Identity id;
+    int rc = identify(db, id);
+    if (rc != SQLITE_OK) return fromCode(rc);
+    if (!id.ours() && !id.empty()) return Prepared::Foreign;
+    if (id.version > History::kSchemaVersion) return Prepared::Newer;
+    if (check && id.ours()) {
+        std::string result;
+        rc = scalar(db, "PRAGMA quick_check", result);
+        if (isDamage(rc) || (rc == SQLITE_OK && result != "ok")) return Prepared::Damaged;
+        if (rc != SQLITE_OK) return fromCode(rc);
+    }
+    if (id.applicationId != History::kApplicationId || id.version != History::kSchemaVersion) {
+        const Prepared migrated = migrate(db);
+        if (migrated != Prepared::Ok) return migrated;
+    }
     std::string mode;
     rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
-    if (isDamage(rc)) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
-    std::string check;
-    rc = scalar(db, "PRAGMA quick_check", check);
-    if (isDamage(rc) || (rc == SQLITE_OK && check != "ok")) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
+    if (rc != SQLITE_OK) return fromCode(rc);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (have == History::kSchemaVersion) return Prepared::Ok;
-    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return isDamage(rc) ? Prepared::Damaged : Prepared::Failed;
-    for (int v = have; v < History::kSchemaVersion && rc == SQLITE_OK; ++v) {
-        rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        const std::string set = "PRAGMA user_version=" + std::to_string(History::kSchemaVersion);
-        rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (isDamage(rc)) return Prepared::Damaged;
-        return isLock(rc) ? Prepared::Locked : Prepared::Failed;
-    }
     return Prepared::Ok;
 }
 
@@ -254,16 +368,37 @@ double RunRow::accuracy() const {
 History::Opened History::open(const fs::path& path) {
     Opened result;
     const std::string where = path.string();
+    const auto refuse = [&](HistoryStatus status, const std::string& why) {
+        result.history.reset();
+        result.status = status;
+        result.message = "The practice history " + where + why;
+        return std::move(result);
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Only a regular file that is empty or holds an SQLite database reaches SQLite: a
+        // device, a pipe or the learner's notes are left exactly as they are.
+        const FileLook file = look(path);
+        if (file.exists && !file.regular) {
+            return refuse(HistoryStatus::CannotOpen,
+                          " is not a regular file. It is left as it is, and this practice is "
+                          "not added to it.");
+        }
+        if (file.exists && !file.sqlite) {
+            return refuse(HistoryStatus::NotAHistory, kNotAHistory);
+        }
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(where.c_str(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Prepared state = rc == SQLITE_OK ? prepare(db) : Prepared::Failed;
+        Prepared state = rc == SQLITE_OK ? prepare(db, file.uncleanEnd) : Prepared::Failed;
         if (state == Prepared::Ok) {
             result.history.reset(new History(db, path));
             return result;
         }
         sqlite3_close(db);
+        // Only a file known to be a Tavik history is moved aside when it is damaged.
+        if (state == Prepared::Damaged && file.applicationId != kApplicationId) {
+            state = Prepared::Foreign;
+        }
         if (state == Prepared::Damaged && attempt == 0) {
             std::error_code ec;
             result.movedAside = moveAside(path, ec);
@@ -276,31 +411,22 @@ History::Opened History::open(const fs::path& path) {
             }
             state = Prepared::Failed;
         }
-        result.history.reset();
         switch (state) {
             case Prepared::Locked:
-                result.status = HistoryStatus::Locked;
-                result.message = "The practice history " + where +
-                                 " is in use by another program. This practice is not added "
-                                 "to it.";
-                break;
+                return refuse(HistoryStatus::Locked,
+                              " is in use by another program. This practice is not added to it.");
             case Prepared::Newer:
-                result.status = HistoryStatus::Newer;
-                result.message = "The practice history " + where +
-                                 " was written by a newer Tavik. It is left as it is, and this "
-                                 "practice is not added to it.";
-                break;
+                return refuse(HistoryStatus::Newer,
+                              " was written by a newer Tavik. It is left as it is, and this "
+                              "practice is not added to it.");
+            case Prepared::Foreign:
+                return refuse(HistoryStatus::NotAHistory, kNotAHistory);
             default:
-                result.status = HistoryStatus::CannotOpen;
-                result.message = "The practice history " + where +
-                                 " cannot be opened. This practice is not added to it.";
-                break;
+                return refuse(HistoryStatus::CannotOpen,
+                              " cannot be opened. This practice is not added to it.");
         }
-        return result;
     }
-    result.status = HistoryStatus::CannotOpen;
-    result.message = "The practice history " + where + " cannot be opened.";
-    return result;
+    return refuse(HistoryStatus::CannotOpen, " cannot be opened.");
 }
 
 History::~History() {
