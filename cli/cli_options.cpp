@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/settings_keys.h"
+#include "synth/file_read.h"
 #include "tavik/version.h"
 
 namespace tavik {
@@ -188,6 +189,18 @@ CLI::Validator quiet(const CLI::Validator& check) {
     CLI::Validator v = check;
     v.description("");
     return v;
+}
+
+// A file the program reads: it must be a regular file this user may read (a folder, a named
+// pipe or a device is said so, as is a file without read permission).
+CLI::Validator readableFile() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            const InputFile file(path);
+            if (file.isOpen()) return {};
+            return file.problem().reason() + ": " + path;
+        },
+        "");
 }
 
 template <typename Target, typename Source>
@@ -422,7 +435,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->group(files);
     app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(readableFile())
         ->group(files);
     app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
         ->excludes("--config")

@@ -35,6 +35,7 @@
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 #include "synth/names.h"
 #include "text/copy_report.h"
 #include "text/selection.h"
@@ -386,50 +387,59 @@ bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
     return true;
 }
 
-// --text: the whole text in memory, from a file or standard input. false (told) when it
-// cannot be read.
-bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+// --text: the whole text in memory, from a file or standard input. 0 when it was read; 1
+// (told) when it cannot be; the interrupted status when a signal came while it waited for the
+// text (a writer that is slow, or never writes).
+int readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
     text = TextInOrder{};
-    const std::string name = o.textInOrder.empty() || o.textInOrder == "-"
-                                 ? std::string("standard input")
-                                 : o.textInOrder;
-    std::ifstream file;
-    std::istream* in = io.input;
-    if (!o.textInOrder.empty() && o.textInOrder != "-") {
-        file.open(o.textInOrder, std::ios::binary);
-        if (!file) {
-            io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
-            return false;
+    const bool standardInput = o.textInOrder.empty() || o.textInOrder == "-";
+    const std::string name = standardInput ? std::string("standard input") : o.textInOrder;
+    FileContents read;
+    if (!standardInput) {
+        read = readWholeInput(o.textInOrder, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.inputFd >= 0) {
+        read = readStream(io.inputFd, name, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.input != nullptr) {
+        std::string all;
+        std::array<char, 65536> chunk{};
+        while (*io.input && all.size() <= kMaxTextInOrderBytes) {
+            io.input->read(chunk.data(), chunk.size());
+            all.append(chunk.data(), static_cast<std::size_t>(io.input->gcount()));
         }
-        in = &file;
-    }
-    if (in == nullptr) {
+        read.bytes.assign(all.begin(), all.end());
+        if (io.input->bad()) read.problem.kind = FileError::ReadFailed;
+        if (all.size() > kMaxTextInOrderBytes) read.problem.kind = FileError::TooBig;
+    } else {
         io.err << kPrefix << "--text -: there is no standard input to read\n";
-        return false;
+        return 1;
     }
-    std::array<char, 65536> chunk{};
-    while (*in) {
-        in->read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(in->gcount());
-        if (text.bytes.size() + got > kMaxTextInOrderBytes) {
+    switch (read.problem.kind) {
+        case FileError::None:
+            break;
+        case FileError::Stopped:
+            return interruptedStatus(*io.interrupted);
+        case FileError::TooBig:
             io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
                    << " MiB of text\n";
-            return false;
-        }
-        text.bytes.insert(text.bytes.end(), chunk.data(), chunk.data() + got);
+            return 1;
+        case FileError::ReadFailed:
+        case FileError::ShortRead:
+        case FileError::NoMemory:
+            io.err << kPrefix << "--text " << name << ": could not be read\n";
+            return 1;
+        default:
+            io.err << kPrefix << "--text " << name << ": " << read.problem.reason() << '\n';
+            return 1;
     }
-    if (in->bad()) {
-        io.err << kPrefix << "--text " << name << ": could not be read\n";
-        return false;
-    }
+    text.bytes = std::move(read.bytes);
     CurrentText probe;
     TextInOrder scan = TextInOrder{text.bytes, 0, true};
     if (!pickNextLine(scan, probe)) {
         io.err << kPrefix << "--text " << name << ": there is no text in it to send\n";
-        return false;
+        return 1;
     }
     text.active = true;
-    return true;
+    return 0;
 }
 
 // Every setting from its built-in value or from the configuration file, as it was loaded.
@@ -647,7 +657,9 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
-    if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
+    if (!o.textInOrder.empty()) {
+        if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
+    }
     readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
