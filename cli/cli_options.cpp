@@ -127,6 +127,9 @@ std::string helpFooter(const ProgramFiles& files) {
            files.programDir +
            "wavfiles/\n"
            "      recordings made with --record (tavik001.wav, ...)\n"
+           "  " +
+           (files.historyFile.empty() ? std::string("(no folder for it)") : files.historyFile) +
+           "\n      the practice history of the checked runs (--history FILE for another)\n"
            "\n" +
            setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
@@ -159,7 +162,7 @@ std::string helpFooter(const ProgramFiles& files) {
            "with everything sent; the marks of each text and a summary go to stdout.\n"
            "With --play and --check -, type along in the terminal (Backspace edits what is\n"
            "not scored yet; a QSO's next line follows at once). A checked run is added to\n"
-           "tavik-history.sqlite beside tavik.ini unless --no-history.\n"
+           "the practice history (see Files below) unless --no-history.\n"
            "\n"
            "Exit status: 0 done; 1 the run could not start, record or finish (the message\n"
            "says why); 2 a bad command line, nothing written; 130 after Ctrl-C, 143 after\n"
@@ -462,7 +465,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->needs(checkOpt)
         ->group(checking);
     CLI::Option* historyOpt =
-        app.add_option("--history", o.historyPath, "History file (default: beside tavik.ini)")
+        app.add_option("--history", o.historyPath, "History file (default: see Files below)")
             ->type_name("FILE")
             ->group(checking);
     app.add_flag("--no-history", o.noHistory, "Do not add the checked run to the history")

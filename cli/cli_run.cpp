@@ -632,11 +632,10 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         o.textInOrder = "-";
     }
     const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
-    // The practice history lives beside the settings file.
-    const std::filesystem::path historyPath =
-        !o.historyPath.empty()
-            ? std::filesystem::path(o.historyPath)
-            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+    // The practice history is the learner's data, wherever the settings come from.
+    const std::filesystem::path historyPath = !o.historyPath.empty()
+                                                  ? std::filesystem::path(o.historyPath)
+                                                  : std::filesystem::path(files.historyFile);
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
 
     AudioOutput& device = chooseDevice(o.play);
@@ -721,6 +720,11 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (checking) {
         HistoryPlace place;
         if (!o.noHistory) place.path = historyPath;
+        if (!o.noHistory && historyPath.empty()) {
+            io.err << kPrefix
+                   << "there is no folder for the practice history (no home folder); this "
+                      "practice is not added to one\n";
+        }
         session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
                                                 std::move(place));
         p.sinks.push_back(&session->sink());

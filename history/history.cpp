@@ -12,11 +12,13 @@
 #include <cstring>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "synth/code_table.h"
 
@@ -386,10 +388,21 @@ History::Opened History::open(const fs::path& path) {
         if (file.exists && !file.sqlite) {
             return refuse(HistoryStatus::NotAHistory, kNotAHistory);
         }
+        // Another program starting at the same moment holds the file for a few milliseconds
+        // at a time (making its tables, turning on the write-ahead log); some of those waits
+        // SQLite does not retry by itself.
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(where.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Prepared state = rc == SQLITE_OK ? prepare(db, file.uncleanEnd) : Prepared::Failed;
+        Prepared state = Prepared::Failed;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+        for (;;) {
+            const int rc = sqlite3_open_v2(where.c_str(), &db,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            state = rc == SQLITE_OK ? prepare(db, file.uncleanEnd) : Prepared::Failed;
+            if (state != Prepared::Locked || std::chrono::steady_clock::now() >= deadline) break;
+            sqlite3_close(db);
+            db = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (state == Prepared::Ok) {
             result.history.reset(new History(db, path));
             return result;

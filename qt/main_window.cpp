@@ -382,7 +382,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
       output_(output),
       runner_(std::move(runner)),
       shell_(*this),
-      helpPage_(files.helpPage) {
+      helpPage_(files.helpPage),
+      historyPath_(files.historyFile) {
     setWindowTitle(QStringLiteral("Tavik"));
     state_.configPath = files.configFile;
     state_.voicePath = files.voiceFile;
@@ -399,7 +400,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     clientLayout->addWidget(copyArea_);
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
-                                                 HistoryPlace{historyPathBeside(configPath())});
+                                                 HistoryPlace{historyPath_});
     copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
     connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
     connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
@@ -456,9 +457,7 @@ MainWindow::~MainWindow() {
 void MainWindow::readDrillModel() {
     if (!drillKindOf(state_.settings)) return;
     std::string message;
-    const std::filesystem::path history =
-        std::filesystem::path(configPath()).parent_path() / "tavik-history.sqlite";
-    state_.drills.model = learnerModelAt(history, message);
+    state_.drills.model = learnerModelAt(historyPath_, message);
     // Practice goes on without it; the words stay in the status line for a while.
     if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
 }
@@ -924,7 +923,7 @@ void MainWindow::openProgress() {
     followCheckedRun();
     // Looking creates nothing: without a checked run there is no history yet.
     std::error_code ec;
-    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    const bool kept = !historyPath_.empty() && std::filesystem::exists(historyPath_, ec);
     History* history = kept ? copySession_->history() : nullptr;
     if (history == nullptr) {
         showMessage(tr("There is no practice history to show."), MessageIcon::Warning);

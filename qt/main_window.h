@@ -10,6 +10,7 @@
 // nested event loop (a message box, the file chooser) the queued drains wait until it returns.
 #include <QMainWindow>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -149,7 +150,7 @@ class MainWindow : public QMainWindow {
     // A message box over the window, its text already in the user's language.
     void showMessage(const QString& text, MessageIcon icon);
     std::string configPath() const;
-    // A drill starts from what the practice history beside the settings knows of the learner.
+    // A drill starts from what the practice history knows of the learner.
     void readDrillModel();
     void rememberSavedSettings();
     void updateStatus();
@@ -177,7 +178,8 @@ class MainWindow : public QMainWindow {
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
-    std::string helpPage_;  // tavik-help.html
+    std::string helpPage_;               // tavik-help.html
+    std::filesystem::path historyPath_;  // tavik-history.sqlite; empty: no history is kept
     PracticeView* view_;
     QLabel* status_ = nullptr;
     QTimer* statusTimer_ = nullptr;

@@ -729,12 +729,14 @@ TEST(CommandLine, HelpAndVersion) {
         std::string expected;
     };
     // Each default file is named where it is, each in a folder of its own.
-    const ProgramFiles files{"/data/tavik/", "/config/tavik/tavik.ini", "/share/tavik/voice.iwv",
-                             "/share/tavik/tavik-help.html", "/share/tavik/"};
+    const ProgramFiles files{"/data/tavik/",           "/config/tavik/tavik.ini",
+                             "/share/tavik/voice.iwv", "/share/tavik/tavik-help.html",
+                             "/share/tavik/",          "/data/tavik/tavik-history.sqlite"};
     for (const Row& row :
          {Row{"--version", "tavik-cli " + std::string(kVersion) + "\n"},
           Row{"--help", "/share/tavik/voice.iwv"}, Row{"--help", "/config/tavik/tavik.ini"},
-          Row{"--help", "/data/tavik/wavfiles/"}, Row{"--help", "/data/tavik/words/wd_*.txt"}}) {
+          Row{"--help", "/data/tavik/wavfiles/"}, Row{"--help", "/data/tavik/words/wd_*.txt"},
+          Row{"--help", "/data/tavik/tavik-history.sqlite"}}) {
         SCOPED_TRACE(row.arg);
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;

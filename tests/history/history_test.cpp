@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -431,7 +432,10 @@ TEST_F(HistoryTest, ProgramsCreatingTheHistoryAtOnceEachKeepTheirRun) {
                 char byte;
                 if (::read(go[0], &byte, 1) != 0) ::_exit(9);  // all start when the pipe closes
                 History::Opened opened = History::open(path_);
-                if (!opened.history) ::_exit(2);
+                if (!opened.history) {
+                    std::fprintf(stderr, "%s\n", opened.message.c_str());
+                    ::_exit(2);
+                }
                 const auto run = opened.history->beginRun({"", 0, 20, 0, ""});
                 if (!run) ::_exit(3);
                 const TextResult text = checkCopy({{"K ", {}}}, {"K", {}}).texts[0];
