@@ -631,7 +631,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         !o.printSettings && o.checkPath != "-" && !o.stats) {
         o.textInOrder = "-";
     }
-    const ProgramFiles files = o.programDir.empty() ? programFiles() : filesBeside(o.programDir);
+    // Showing the settings or the statistics changes nothing on disk: no folder is made and an
+    // older version's tavik.ini is read where it is, not moved.
+    const bool onlyShows = o.printSettings || o.stats;
+    const ProgramFiles files = !o.programDir.empty() ? filesBeside(o.programDir)
+                               : onlyShows           ? findProgramFiles(programDirInputs())
+                                                     : programFiles();
     // The practice history is the learner's data, wherever the settings come from.
     const std::filesystem::path historyPath = !o.historyPath.empty()
                                                   ? std::filesystem::path(o.historyPath)

@@ -278,6 +278,24 @@ ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
     return files;
 }
 
+ProgramFiles findProgramFiles(const ProgramDirInputs& inputs) {
+    ProgramFiles files = locateProgramFiles(inputs);
+    const std::string oldConfig = files.programDir + kConfigFile;
+    const std::string oldHistory =
+        (fs::path(files.configFile).parent_path() / kHistoryFile).string();
+    std::error_code ec;
+    if (!files.historyFile.empty() && oldHistory != files.historyFile &&
+        !fs::exists(fs::symlink_status(files.historyFile, ec)) &&
+        fs::is_regular_file(fs::symlink_status(oldHistory, ec))) {
+        files.historyFile = oldHistory;
+    }
+    if (oldConfig != files.configFile && !fs::exists(fs::symlink_status(files.configFile, ec)) &&
+        fs::is_regular_file(fs::symlink_status(oldConfig, ec))) {
+        files.configFile = oldConfig;
+    }
+    return files;
+}
+
 ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
     ProgramFiles files = locateProgramFiles(inputs);
     if (files.programDir == files.shippedDir) return files;

@@ -82,6 +82,12 @@ std::string moveHistoryFile(const std::string& oldPath, const std::string& newPa
 //   still works and only saving and recording report their failure.
 ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs);
 
+// locateProgramFiles(), and where only the data folder holds a configuration file (as older
+// versions kept it, and the next start will move it), that one, and likewise the practice
+// history beside the settings where the data folder has none: the files a run would read,
+// found without creating, moving or linking anything. For commands that only show something.
+ProgramFiles findProgramFiles(const ProgramDirInputs& inputs);
+
 // locateProgramFiles(), then makes the per-user folders ready: creates them, moves a
 // configuration file from the data folder where older versions kept it, moves the practice
 // history from the configuration folder where older versions kept it, and links the shipped

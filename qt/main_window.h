@@ -33,6 +33,7 @@ class QTimer;
 namespace tavik {
 
 class CopyArea;
+class HelpWindow;
 class MainWindow;
 
 // The Shell of the desktop program.
@@ -179,6 +180,7 @@ class MainWindow : public QMainWindow {
     ProgramState state_;
     WindowShell shell_;
     std::string helpPage_;               // tavik-help.html
+    HelpWindow* help_ = nullptr;         // the user guide, once opened
     std::filesystem::path historyPath_;  // tavik-history.sqlite; empty: no history is kept
     PracticeView* view_;
     QLabel* status_ = nullptr;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -246,29 +247,41 @@ TEST(CommandLineProcess, SoundToStandardOutputIsReadByPipedTools) {
 
     struct Tool {
         const char* name;
+        const char* program;  // and its package
         std::string command;  // reads the stream on its standard input
         std::string expected;
     };
     const std::vector<Tool> tools = {
-        {"sox",
+        {"sox", "sox",
          "sox -t wav - -t raw -e unsigned -b 8 " + dir.file("sox.raw") + " 2>/dev/null; wc -c < " +
              dir.file("sox.raw"),
          std::to_string(frames) + "\n"},
-        {"ffprobe", "ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 -",
+        {"ffprobe", "ffprobe (ffmpeg)",
+         "ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 -",
          "pcm_u8,8000\n"},
-        {"ffprobe, mp3 at 44100",
+        {"ffprobe, mp3 at 44100", "ffprobe (ffmpeg)",
          "ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 -",
          "mp3,44100\n"},
     };
+    std::string missing;
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.name);
+        const std::string program =
+            std::string(t.program).substr(0, std::string(t.program).find(' '));
+        if (std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) != 0) {
+            if (missing.find(t.program) == std::string::npos)
+                missing += std::string(" ") + t.program;
+            continue;
+        }
         const bool mp3 = std::string(t.name).find("mp3") != std::string::npos;
         const std::string out = commandOutput(
             cli + " -o -" + (mp3 ? " --format mp3 --rate 44100" : "") + " | " + t.command);
         EXPECT_EQ(out, t.expected);
     }
     // The raw samples sox read are the recording's.
-    EXPECT_EQ(readBytes(dir.file("sox.raw")), wavSamples(dir.file("ref.wav")));
+    if (fs::exists(dir.file("sox.raw"))) {
+        EXPECT_EQ(readBytes(dir.file("sox.raw")), wavSamples(dir.file("ref.wav")));
+    }
     // An MP3 made through a pipe is as long as the run, as one written to a file is.
     ASSERT_EQ(std::system((cli + " -o - --format mp3 | cat > " + dir.file("p.mp3")).c_str()), 0);
     SF_INFO info{};
@@ -278,6 +291,42 @@ TEST(CommandLineProcess, SoundToStandardOutputIsReadByPipedTools) {
     EXPECT_EQ(sf_read_float(mp3, decoded.data(), static_cast<sf_count_t>(decoded.size())),
               static_cast<sf_count_t>(frames));
     sf_close(mp3);
+    if (!missing.empty()) GTEST_SKIP() << "not installed, so not read with:" << missing;
+}
+
+// An installed tavik-cli (bin/ beside share/tavik/) that only shows the settings or the
+// statistics reads an older version's tavik.ini where it is and changes nothing in the home
+// folder; a run afterwards moves the file to ~/.config/tavik/.
+TEST(CommandLineProcess, ShowingTheSettingsOfAnInstalledProgramChangesNothingOnDisk) {
+    TempDir dir;
+    const fs::path bin = dir.path() / "usr" / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(dir.path() / "usr" / "share" / "tavik");
+    fs::copy_file(TAVIK_CLI_PATH, bin / "tavik-cli");
+    const fs::path home = dir.path() / "home";
+    const fs::path oldConfig = home / ".local" / "share" / "tavik" / "tavik.ini";
+    fs::create_directories(oldConfig.parent_path());
+    writeFile(oldConfig, "[Settings]\nWpm=25\n");
+    const auto homeListing = [&] {
+        std::vector<std::string> entries;
+        for (const auto& e : fs::recursive_directory_iterator(home)) entries.push_back(e.path());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = homeListing();
+    const std::string run = "env -i HOME=" + home.string() + " PATH=/usr/bin:/bin " +
+                            (bin / "tavik-cli").string() + " </dev/null 2>&1";
+    for (const char* command : {"--print-settings", "--stats"}) {
+        SCOPED_TRACE(command);
+        const std::string out = commandOutput(run + " " + command);
+        if (std::string(command) == "--print-settings") {
+            EXPECT_NE(out.find("Wpm=25"), std::string::npos) << out;
+        }
+        EXPECT_EQ(homeListing(), before);
+    }
+    ASSERT_EQ(std::system((run + " --cues 0 -n 1 -q --show >/dev/null").c_str()), 0);
+    EXPECT_FALSE(fs::exists(oldConfig));
+    EXPECT_EQ(text((home / ".config" / "tavik" / "tavik.ini").string()), "[Settings]\nWpm=25\n");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs every tavik-cli example of the README and of the manual page as it is written, in an
-# empty home of its own, and checks that it does what its text says: ends well and writes the
-# files it names. A playing example plays on SDL's disk driver and is stopped with Ctrl-C once it
+# Runs every tavik-cli example of the README, of the manual page and of the shipped examples'
+# README (data/examples/, with the week-of-lessons script) as it is written, in an empty home of
+# its own, and checks that it does what its text says: ends well and writes the files it names;
+# an answer key that the examples ship is the one the example writes. A playing example plays on SDL's disk driver and is stopped with Ctrl-C once it
 # has shown its first text, as a user would, which must end it with 130.
 #
 #   documented_examples.sh TAVIK_CLI SOURCE_DIR
@@ -20,6 +21,8 @@ examples() {
     grep -E '^    (echo .*\| )?tavik-cli' "$source/README.md" | sed -E 's/^    //; s/ +#.*$//'
     grep -E '^\.B .*tavik\\-cli' "$source/data/man/tavik-cli.1" \
         | sed -E 's/^\.B //; s/\\-/-/g; s/\\\(dq/"/g'
+    grep -E '^    ([A-Z]+=[^ ]+ )*(tavik-cli|sh week-of-lessons.sh)' "$source/data/examples/README.md" \
+        | sed -E 's/^    //'
 }
 
 # What the examples presume is there: a book, a copy on paper; the shipped lists are where the
@@ -35,9 +38,12 @@ while IFS= read -r example; do
     count=$((count + 1))
     work=$home/example-$count
     mkdir "$work" && cp "$home/book.txt" "$home/copy.txt" "$work/"
+    # The shipped examples, but for the answer key that an example writes afresh.
+    find "$source/data/examples" -maxdepth 1 -type f ! -name 'answer-key.*' -exec cp {} "$work/" \;
     command=${example//\/usr\/share\/tavik\//$bin/}
     # Only the program built here is called, whatever PATH holds.
     command=${command//tavik-cli/$cli}
+    command=${command//sh week-of-lessons.sh/TAVIK_CLI=$cli sh week-of-lessons.sh}
     plays=0 shows=0
     case " $command " in *" --play "*) plays=1 ;; esac
     case " $command " in *" --show "*) shows=1 ;; esac
@@ -79,9 +85,28 @@ while IFS= read -r example; do
             case "$word" in
                 *.wav | *.mp3 | *.ogg | *.lrc | *.json | *.csv)
                     [ -s "$work/$word" ] || problem="$problem $word is missing or empty;"
+                    if [ -f "$source/data/examples/$word" ] &&
+                        ! cmp -s "$source/data/examples/$word" "$work/$word"; then
+                        problem="$problem $word differs from data/examples/$word;"
+                    fi
                     ;;
             esac
         done
+        # The week of lessons: seven days, each an audio file and its answer key, the key of
+        # day N in the first N+1 characters of the learning order (K M R S U A P T).
+        if [[ "$example" == *week-of-lessons.sh* ]]; then
+            folder=$(sed -E 's/.*week-of-lessons\.sh ?//; s/ .*//' <<<"$example")
+            format=$(sed -nE 's/.*FORMAT=([a-z0-9]+).*/\1/p' <<<"$example")
+            folder=$work/${folder:-tavik-week}
+            order=KMRSUAPT
+            for day in 1 2 3 4 5 6 7; do
+                [ -s "$folder/day$day.${format:-mp3}" ] || problem="$problem day $day has no sound;"
+                [ -s "$folder/day$day.txt" ] || problem="$problem day $day has no key;"
+                if grep -q "[^${order:0:$((day + 1))}]" "$folder/day$day.txt"; then
+                    problem="$problem day $day sends more than ${order:0:$((day + 1))};"
+                fi
+            done
+        fi
     fi
     if [ -z "$problem" ] && [ "$example" = "tavik-cli --help" ]; then
         grep -q -- '--play' "$work/out.txt" || problem="the help does not name --play"

@@ -257,6 +257,38 @@ TEST_F(ProgramFolderTest, SettingsMoveOnceFromTheDataFolderOfOlderVersions) {
     }
 }
 
+// What only shows the settings reads them where a run would, and changes nothing on disk.
+TEST_F(ProgramFolderTest, FindingTheFilesReadsAnOlderSettingsFileWhereItIs) {
+    const fs::path old = userData() / "tavik.ini";
+    struct Row {
+        const char* name;
+        bool oldExists;
+        bool newExists;
+        bool readsOld;
+    };
+    for (const Row& row :
+         {Row{"only the old file", true, false, true}, Row{"both", true, true, false},
+          Row{"only the new file", false, true, false}, Row{"neither", false, false, false}}) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(xdg());
+        fs::remove_all(xdgConfig());
+        if (row.oldExists) writeFile(old, "[Settings]\nWpm=25\n");
+        if (row.newExists) writeFile(userConfig(), "[Settings]\nWpm=30\n");
+        const ProgramDirInputs in = installed(false);
+        const bool dataExisted = fs::exists(xdg());
+        const bool configExisted = fs::exists(xdgConfig());
+
+        const ProgramFiles files = findProgramFiles(in);
+        EXPECT_EQ(files.configFile, row.readsOld ? old.string() : userConfig().string());
+        EXPECT_EQ(files.programDir, dir(userData()));
+        EXPECT_EQ(fs::exists(old), row.oldExists);
+        EXPECT_EQ(fs::exists(userConfig()), row.newExists);
+        EXPECT_EQ(fs::exists(xdg()), dataExisted);
+        EXPECT_EQ(fs::exists(xdgConfig()), configExisted);
+        EXPECT_FALSE(fs::exists(userData() / "words"));
+    }
+}
+
 TEST_F(ProgramFolderTest, AConfigurationFileIsNotMovedOverAnotherOrFromALink) {
     writeFile(root_ / "target.ini", "TARGET");
     fs::create_symlink(root_ / "target.ini", root_ / "link.ini");

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -83,6 +84,12 @@ TEST_P(LanguageCases, WindowAndQtTextsFollowTheLanguage) {
         return int(QMessageBox::Cancel);
     };
     window->close();
+    if (c.language != QLocale::English &&
+        !QTranslator().load(QLocale(c.language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        GTEST_SKIP() << "Qt's own translations (qt6-translations-l10n) are not installed, so its "
+                        "buttons stay in English";
+    }
     EXPECT_EQ(save, QString::fromUtf8(c.saveButton));
 }
 
