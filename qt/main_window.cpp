@@ -901,6 +901,8 @@ void MainWindow::skipPaperCopy() {
 void MainWindow::showRunResult(const CopyResult& result) {
     showCopy();
     updateCopyArea();
+    // A close by a signal shows nothing: nobody may be there (a logout, a closed terminal).
+    if (closingBySignal_) return;
     RunResultDialog dialog(result, this);
     if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
         dialog.showRecognition(recognition->results());
@@ -1007,8 +1009,21 @@ void MainWindow::saveDesktopState() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeNow_) {
+        // A window open over this one (the result of the checked run that the close has just
+        // ended) is dismissed first, so the program never goes on without a window.
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            event->ignore();
+            connect(
+                dialog, &QDialog::finished, this,
+                [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                Qt::SingleShotConnection);
+            return;
+        }
+        // The checked run that the close ended gets its result now, before the window goes.
+        if (!paperCopy_) finishCheckedRun(true);
         saveDesktopState();
         event->accept();
+        emit closedForGood();
         return;
     }
     if (!settingsKeptOnClose()) {
@@ -1025,6 +1040,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeNow_ = true;
         saveDesktopState();
         event->accept();
+        emit closedForGood();
     } else {
         // The device plays out what is queued and then closes; closeWindow() follows.
         event->ignore();

@@ -111,6 +111,12 @@ class MainWindow : public QMainWindow {
     // and the recording is completed first. Asking again changes nothing.
     void closeBySignal();
 
+  signals:
+    // The window has closed for good (after the practice played out and any result was
+    // dismissed): the program ends.
+    void closedForGood();
+
+  public:
     // The status line: mode, speed, tone, the characters practised, texts sent, time left.
     QLabel* statusLabel() const { return status_; }
     QString statusText() const;
