@@ -75,6 +75,10 @@ const char* const kMigrations[] = {
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == History::kSchemaVersion);
 
+// Every query of a table keyed by the sent character reads at most one row per byte value, and
+// the runs at most a million (a lifetime of practice): a damaged file whose pages point in a
+// circle then gives a bounded answer, not an endless one.
+
 // A prepared statement that finalises itself.
 class Statement {
   public:
@@ -537,7 +541,7 @@ bool History::setSelfScored(std::int64_t run, int sent, int errors) {
 
 std::vector<CharacterStat> History::characterStats(int lastN) {
     std::vector<CharacterStat> stats;
-    Statement totals(db_, "SELECT sent, sent_count, correct_count FROM character_totals");
+    Statement totals(db_, "SELECT sent, sent_count, correct_count FROM character_totals LIMIT 256");
     Statement recent(db_,
                      "SELECT outcome, response_ms FROM sent_characters WHERE sent = ?"
                      " ORDER BY id DESC LIMIT ?");
@@ -573,7 +577,7 @@ std::vector<RunRow> History::runs() {
     std::vector<RunRow> rows;
     Statement s(db_,
                 "SELECT id, started_utc, mode, wpm, sent, correct, substituted, missed, extra,"
-                " self_scored_errors FROM runs ORDER BY id");
+                " self_scored_errors FROM runs ORDER BY id LIMIT 1000000");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         RunRow r;
@@ -619,7 +623,7 @@ std::vector<ConfusionCount> History::confusions() {
     std::vector<ConfusionCount> rows;
     Statement s(db_,
                 "SELECT sent, copied, count(*) AS n FROM sent_characters WHERE outcome = 1"
-                " GROUP BY sent, copied ORDER BY n DESC, sent, copied");
+                " GROUP BY sent, copied ORDER BY n DESC, sent, copied LIMIT 65536");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         rows.push_back({static_cast<char>(s.integer(0)), static_cast<char>(s.integer(1)),
@@ -632,7 +636,7 @@ std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
     // One walk down the index by character for each character sent, newest first, then all of
     // them put back in the order they were sent.
     std::vector<std::pair<std::int64_t, Occurrence>> found;
-    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent");
+    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent LIMIT 256");
     Statement recent(db_,
                      "SELECT id, outcome, copied, response_ms FROM sent_characters WHERE sent = ?"
                      " ORDER BY id DESC LIMIT ?");
@@ -659,7 +663,7 @@ std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
 
 std::vector<CharacterBox> History::boxes() {
     std::vector<CharacterBox> rows;
-    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes");
+    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes LIMIT 256");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         rows.push_back({static_cast<char>(s.integer(0)),
