@@ -260,8 +260,13 @@ FileLook look(const fs::path& path) {
     }
     ::close(fd);
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-    file.sqlite = got == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
-    if (file.sqlite) {
+    const bool magic = got == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    // SQLite sets the size of a file it makes before it writes the pages: zeros where the
+    // header comes are a history another program is making this moment. SQLite waits for it
+    // under its lock, and refuses (without writing) a file of zeros that stays so.
+    file.sqlite =
+        magic || std::all_of(header, header + got, [](unsigned char c) { return c == 0; });
+    if (magic) {
         std::uint32_t id = 0;
         for (int k = 68; k < 72; ++k) id = id << 8 | header[k];
         file.applicationId = static_cast<std::int32_t>(id);
@@ -305,8 +310,12 @@ Prepared migrate(sqlite3* db) {
 // after a program ended without closing it (`check`), so opening costs the same at any size.
 Prepared prepare(sqlite3* db, bool check) {
     sqlite3_busy_timeout(db, kBusyMs);
+    // One read transaction, so that every answer comes from the same moment of the file, not
+    // some from before and some from after another program made its tables.
     Identity id;
-    int rc = identify(db, id);
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = identify(db, id);
+    sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fromCode(rc);
     if (!id.ours() && !id.empty()) return Prepared::Foreign;
     if (id.version > History::kSchemaVersion) return Prepared::Newer;

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::close(ends[1]);
     });
     const std::atomic<int> noSignal = 0;
-    const FileContents piped = readStream(ends[0], "standard input", kMaxTextInOrderBytes, &noSignal);
+    const FileContents piped =
+        readStream(ends[0], "standard input", kMaxTextInOrderBytes, &noSignal);
     writer.join();
     ::close(ends[0]);
     fuzz::require(piped.ok() && piped.bytes == file.bytes);
