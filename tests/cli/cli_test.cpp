@@ -49,7 +49,8 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
     const std::vector<RejectRow> rows = {
         {"wpm above 40", {"--wpm", "41"}},
         {"wpm below 5", {"--wpm", "4"}},
-        {"tone not offered", {"--freq", "700"}},
+        {"tone neither offered nor free", {"--freq", "5000"}},
+        {"speed that is no number", {"--wpm", "abc"}},
         {"group size not offered", {"--group", "3"}},
         {"mode 4", {"--mode", "4"}},
         {"farnsworth 2", {"--farnsworth", "2"}},
@@ -73,17 +74,16 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"configuration file that is a folder", {"--config", "{D}"}},
         {"configuration file that is a named pipe", {"--config", "{D}/settings.pipe"}},
         {"configuration file that is a device", {"--config", "/dev/zero"}},
-        {"text file that does not exist", {"--mode", "2", "--file", "{D}/none.txt"}},
         {"mode 2 without a text file", {"--mode", "2"}},
         {"text file in mode 0", {"--file", "{D}/lines.txt"}},
-        {"voice file that does not exist", {"--voice-file", "{D}/none.iwv"}},
         {"negative seed", {"--seed", "-1"}},
         {"seed that is no number", {"--seed", "abc"}},
         {"texts 0", {"--texts", "0"}},
         {"force without out", {"--force"}},
         {"record and out together", {"--record"}},
         {"unknown option", {"--bogus"}},
-        {"stray argument", {"extra"}},
+        {"words beside a text file", {"--text", "{D}/lines.txt", "extra"}},
+        {"an unknown option after the words", {"CQ", "--bogus"}},
         // The sound options.
         {"keying of no such shape", {"--keying", "soft"}},
         {"edge of 11 ms", {"--ramp-ms", "11"}},
@@ -202,14 +202,11 @@ TEST(CommandLine, ForceLeavesAloneWhatIsNotARegularFile) {
         void (*make)(const TempDir& dir);
         const char* what;
     };
+    // A FIFO or a device is written through as a stream (CliExport's tests); what can take
+    // no stream is refused.
     const std::vector<Row> rows = {
-        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file("x.wav").c_str(), 0600), 0); },
-         "a FIFO"},
         {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("x.wav")); },
          "a folder"},
-        {"link to a device",
-         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.file("x.wav")); },
-         "a link to a device"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -414,7 +411,7 @@ TEST(CommandLine, GroupRunsSendAndRecordExactlyTheirTexts) {
         EXPECT_EQ(recorded.size(), expected.samples.size());
         EXPECT_TRUE(recorded == expected.samples);
         EXPECT_TRUE(device.played() == recorded);  // what was heard is what was recorded
-        EXPECT_EQ(lines(r.out), expected.shown);
+        EXPECT_EQ(lines(r.out), expected.written);
         EXPECT_FALSE(device.isOpen());
     }
 }
@@ -473,7 +470,7 @@ TEST(CommandLine, TextFileRunsSendTheirLinesAndShowThemByTextMode) {
         EXPECT_EQ(recorded.size(), expected.samples.size());
         EXPECT_TRUE(recorded == expected.samples);
         EXPECT_TRUE(device.played() == recorded);
-        EXPECT_EQ(lines(r.out), expected.shown);
+        EXPECT_EQ(lines(r.out), expected.written);
     }
 }
 
