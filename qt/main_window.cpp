@@ -291,6 +291,20 @@ QColor PracticeView::foreground() const {
     return lightTheme(palette()) ? QColor(Qt::black) : palette().color(QPalette::WindowText);
 }
 
+QString PracticeView::recognitionMarkText() const {
+    switch (recognitionMark(state_)) {
+        case RecognitionMark::Asking:
+            break;
+        case RecognitionMark::Right:
+            return tr("Right");
+        case RecognitionMark::Wrong:
+            return tr("Wrong: you typed %1").arg(QString(QChar::fromLatin1(state_.drills.answer)));
+        case RecognitionMark::Missed:
+            return tr("Missed");
+    }
+    return {};
+}
+
 QString PracticeView::shownText() const {
     if (!paintsDisplayText(state_)) return {};
     QString shown = displayString(state_.text.display());
@@ -361,9 +375,22 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
         visible += part.toAlignedRect();
     }
     if (visible.isEmpty()) return;
+    painter.save();
     painter.setClipRegion(visible);
     painter.setPen(foreground());
     layout.draw(&painter, origin);
+    painter.restore();
+    // Instant recognition marks the answer below the character, at once.
+    const QString mark = recognitionMarkText();
+    if (mark.isEmpty()) return;
+    QFont small = font();
+    small.setPixelSize(std::max(1, static_cast<int>(std::lround(big.pixelSize() / 3.0))));
+    small.setBold(true);
+    painter.setFont(small);
+    const bool right = recognitionMark(state_) == RecognitionMark::Right;
+    painter.setPen(right ? QColor(0, 128, 0) : QColor(176, 0, 0));
+    const QRectF below(0, origin.y() + height, width(), this->height() - origin.y() - height);
+    painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop, mark);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -701,6 +728,7 @@ void MainWindow::updateStatus() {
 
 void MainWindow::announceShownText() {
     QString text = view_->shownText();
+    if (const QString mark = view_->recognitionMarkText(); !mark.isEmpty()) text += " " + mark;
     if (practiceMode(state_.settings) == PracticeMode::QsoFile)
         text = view_->textBox()->toPlainText().trimmed();
     if (text == announced_) return;
@@ -856,6 +884,10 @@ void MainWindow::showCopy() {
 void MainWindow::copyTyped(const QString& text) {
     if (!copySession_->open()) return;
     const QByteArray bytes = text.toUtf8();
+    // Instant recognition shows the character asked, and its mark, at the answer.
+    if (recognitionTyped(
+            state_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        shell_.repaint();
     copySession_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                        output_.tickCount());
     if (!copySession_->ended()) {
@@ -948,7 +980,7 @@ void MainWindow::showRunResult(const CopyResult& result) {
     }
     History* history = copySession_->history();
     if (history != nullptr && result.sentCharacters > 0 &&
-        inLearningCourse(state_.settings, state_.selection)) {
+        inLearningCourse(state_.settings, state_.selection) && countsForCourse(state_.settings)) {
         dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum), [this] {
             takeNextCharacter(state_.settings, state_.selection);
             updateStatus();

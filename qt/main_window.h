@@ -78,6 +78,9 @@ class PracticeView : public QWidget {
     QColor foreground() const;
     // The text the area shows now (empty while nothing is painted), for screen readers.
     QString shownText() const;
+    // Instant recognition's mark of the character shown ("Right", "Wrong: you typed R",
+    // "Missed"); empty while it is asked and in any other run.
+    QString recognitionMarkText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -173,6 +173,34 @@ TEST_F(CopyCheckGui, InstantRecognitionShowsEachCharactersMedianResponse) {
     EXPECT_FALSE(median.isEmpty());
 }
 
+// The character asked is not on the screen until it is answered; then it is, marked at once.
+TEST_F(CopyCheckGui, InstantRecognitionShowsTheCharacterAtTheAnswerWithItsMark) {
+    window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+    window->state().textLimit = 3;
+    start();
+    const ProgramState& p = window->state();
+    const std::vector<std::pair<bool, QString>> rows = {
+        {true, "Right"}, {false, "Wrong: you typed "}, {true, "Right"}};
+    for (const auto& [right, mark] : rows) {
+        SCOPED_TRACE(mark.toStdString());
+        for (int bound = 100000; !(p.group.answerPause && !p.drills.revealed) && bound > 0;
+             --bound) {
+            ASSERT_TRUE(step());
+        }
+        EXPECT_TRUE(window->view()->shownText().isEmpty()) << "not shown before the answer";
+        EXPECT_TRUE(window->view()->recognitionMarkText().isEmpty());
+        const char asked = p.drills.asked;
+        const char typed = right ? asked : (asked == 'K' ? 'M' : 'K');
+        QTest::keyClicks(field(), QString(QChar(std::tolower(static_cast<unsigned char>(typed)))));
+        EXPECT_EQ(window->view()->shownText(), QString(QChar(asked)));
+        EXPECT_TRUE(window->view()->recognitionMarkText().startsWith(mark))
+            << window->view()->recognitionMarkText().toStdString();
+        QTest::keyClicks(field(), " ");
+    }
+    play([](std::size_t, const SentText&) {});
+    ASSERT_EQ(results.size(), 1u);
+}
+
 TEST_F(CopyCheckGui, TheProgressWindowShowsEachCharactersBox) {
     {
         History::Opened h = History::open(dir / "tavik-history.sqlite");
