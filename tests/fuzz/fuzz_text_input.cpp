@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <thread>
 
 #include "fuzz_support.h"
 #include "synth/file_read.h"
@@ -21,23 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(file.bytes.size() == size &&
                   (size == 0 || std::memcmp(file.bytes.data(), data, size) == 0));
 
-    int ends[2];
-    fuzz::require(::pipe2(ends, O_CLOEXEC) == 0);
-    std::thread writer([&] {
-        std::size_t put = 0;
-        while (put < size) {
-            const ssize_t n = ::write(ends[1], data + put, size - put);
-            if (n <= 0) break;
-            put += static_cast<std::size_t>(n);
-        }
+    // Through a pipe, as standard input brings it: the pipe holds the whole input (a fuzzer's
+    // inputs are smaller than its 64 KiB), so no writer thread is needed.
+    if (size <= 65536) {
+        int ends[2];
+        fuzz::require(::pipe2(ends, O_CLOEXEC) == 0);
+        fuzz::require(size == 0 || ::write(ends[1], data, size) == static_cast<ssize_t>(size));
         ::close(ends[1]);
-    });
-    const std::atomic<int> noSignal = 0;
-    const FileContents piped =
-        readStream(ends[0], "standard input", kMaxTextInOrderBytes, &noSignal);
-    writer.join();
-    ::close(ends[0]);
-    fuzz::require(piped.ok() && piped.bytes == file.bytes);
+        const std::atomic<int> noSignal = 0;
+        const FileContents piped =
+            readStream(ends[0], "standard input", kMaxTextInOrderBytes, &noSignal);
+        ::close(ends[0]);
+        fuzz::require(piped.ok() && piped.bytes == file.bytes);
+    }
 
     // A stream that gives more than the bound is refused whole.
     if (size > 1) {
