@@ -159,6 +159,9 @@ std::string helpFooter(const ProgramFiles& files) {
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
            "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
            "--text sends the same texts. The closing line names the seed.\n"
+           "Chapters: --split-minutes N or --split-lines N with -o NAME.mp3 writes\n"
+           "NAME-001.mp3, NAME-002.mp3, ... (and KEY-001.txt ... with --key), a new one at\n"
+           "the first text after N minutes of sound or N texts.\n"
            "\n"
            "Checking: --check FILE takes what the learner copied (any case, blanks between\n"
            "groups, <AR> <KN> <SK> <AS> by name, * for a missed character) and aligns it\n"
@@ -268,7 +271,8 @@ struct GivenValues {
                 *seedOpt = nullptr, *drillOpt = nullptr, *keyingOpt = nullptr, *rampOpt = nullptr,
                 *charWpmOpt = nullptr, *toneOpt = nullptr, *qualityOpt = nullptr, *snrOpt = nullptr,
                 *bandwidthOpt = nullptr, *qsbOpt = nullptr, *qrnOpt = nullptr, *qrmOpt = nullptr,
-                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr, *checkOpt = nullptr;
+                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr,
+                *checkOpt = nullptr;
 };
 
 // The tone of -f: one of the four of the window, or any other that --tone takes.
@@ -437,9 +441,9 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
                     ->needs(g.outOpt)
                     ->group(output);
     g.titleOpt = app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
-        ->type_name("TEXT")
-        ->needs(g.outOpt)
-        ->group(output);
+                     ->type_name("TEXT")
+                     ->needs(g.outOpt)
+                     ->group(output);
     app.add_flag("--force", o.force, "Replace an existing --out, --key or --report file")
         ->group(output);
     app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")
@@ -447,6 +451,18 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->group(output);
     app.add_option("--key", o.keyPath, "Answer key: .txt .lrc .vtt .srt or .csv")
         ->type_name("FILE")
+        ->group(output);
+    CLI::Option* minutesOpt =
+        addNumber(app, "--split-minutes", o.splitMinutes,
+                  "Chapters: NAME-001.mp3 ... of about N minutes")
+            ->check(numberCheck(CLI::Range(std::uint32_t{1}, std::uint32_t{6000})))
+            ->needs(g.outOpt)
+            ->group(output);
+    addNumber(app, "--split-lines", o.splitLines, "Chapters of N texts (lines) each")
+        ->check(
+            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
+        ->needs(g.outOpt)
+        ->excludes(minutesOpt)
         ->group(output);
     app.add_flag("--show", o.show, "Print each text to stdout when it is shown")->group(output);
     app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);
