@@ -363,8 +363,8 @@ void addSendOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
             numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
         ->group(send);
     g.seedOpt = addNumber(app, "-s,--seed", g.seed, "Random seed: the same run again")
-                    ->check(numberCheck(
-                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())))
+                    ->check(quiet(numberCheck(
+                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))))
                     ->group(send);
     app.add_option("words", o.words, "Words to send in order, as piped text is")
         ->type_name("WORD")
@@ -455,12 +455,12 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     CLI::Option* minutesOpt =
         addNumber(app, "--split-minutes", o.splitMinutes,
                   "Chapters: NAME-001.mp3 ... of about N minutes")
-            ->check(numberCheck(CLI::Range(std::uint32_t{1}, std::uint32_t{6000})))
+            ->check(quiet(numberCheck(CLI::Range(std::uint32_t{1}, std::uint32_t{6000}))))
             ->needs(g.outOpt)
             ->group(output);
     addNumber(app, "--split-lines", o.splitLines, "Chapters of N texts (lines) each")
-        ->check(
-            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
+        ->check(quiet(
+            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))))
         ->needs(g.outOpt)
         ->excludes(minutesOpt)
         ->group(output);

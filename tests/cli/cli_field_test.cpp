@@ -291,6 +291,13 @@ TEST(Outputs, PipesAndDevicesAreWrittenThroughAndLeftInPlace) {
     struct stat st {};
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // A link to a device is written through and stays a link.
+    std::filesystem::create_symlink("/dev/null", dir.file("null.wav"));
+    SimulatedOutput linked;
+    const CliResult link = runCli(
+        {"--no-config", "--cues", "0", "-s", "1", "-n", "2", "-o", dir.file("null.wav")}, linked);
+    EXPECT_EQ(link.status, 0) << link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null.wav")));
 
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
