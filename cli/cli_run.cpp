@@ -871,7 +871,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (typingAlong) {
             typing = std::make_unique<TypeAlong>(io.copyFd);
             alongTheWay = [&] {
-                typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
+                const std::vector<TypeAlong::Key> typed = typing->take();
+                std::string bytes;
+                for (const TypeAlong::Key& key : typed) bytes += key.byte;
+                // Instant recognition shows the character asked at the answer.
+                if (recognitionTyped(p, bytes)) shell.repaint();
+                typeKeys(*session, typed, device.tickCount(), TypeAlong::steadyNowMs(),
                          typing->onTerminal() ? &io.err : nullptr);
                 if (session->update() == 0) return;
                 // The marks begin a line of their own after what the terminal echoed.
@@ -914,7 +919,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
         History* history = session->history();
         if (history != nullptr && result.sentCharacters > 0 &&
-            inLearningCourse(p.settings, p.selection)) {
+            inLearningCourse(p.settings, p.selection) && countsForCourse(p.settings)) {
             printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
                                 p.settings.LrnNum);
         }

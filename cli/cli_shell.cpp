@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/drill_run.h"
 #include "engine/program.h"
 #include "synth/written_text.h"
 #include "text/text_file.h"
@@ -40,7 +41,22 @@ CliShell::CliShell(const ProgramState& program, std::ostream& out, std::ostream&
     : program_(program), out_(out), err_(err), show_(show), textFile_(std::move(textFile)) {}
 
 void CliShell::repaint() {
-    showChanged(windowText_, paintsDisplayText(program_) ? program_.text.display() : "");
+    std::string shown(paintsDisplayText(program_) ? program_.text.display() : std::string_view{});
+    // Instant recognition marks an answer at once; a character nobody answered is shown bare.
+    switch (recognitionMark(program_)) {
+        case RecognitionMark::Right:
+            shown = std::string(withoutTrailing(shown, " "));
+            shown += "  right";
+            break;
+        case RecognitionMark::Wrong:
+            shown = std::string(withoutTrailing(shown, " "));
+            shown += std::string("  wrong: you typed ") + program_.drills.answer;
+            break;
+        case RecognitionMark::Asking:
+        case RecognitionMark::Missed:
+            break;
+    }
+    showChanged(windowText_, shown);
 }
 
 void CliShell::setTextBoxText(std::string_view text) {

@@ -59,7 +59,8 @@ struct PumpState {
 struct GroupSequencerState {
     PumpState pump;
     bool cuePhase = false;     // the sequence is the clips naming the text, not its characters
-    bool answerPause = false;  // the pause before the clips: the learner's time to answer
+    bool answerPause = false;  // instant recognition: the pause in which the learner answers
+    bool nextPause = false;    // instant recognition: the pause before the next character
 };
 
 struct TextSequencerState {

@@ -518,6 +518,31 @@ std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
     return rows;
 }
 
+std::vector<std::vector<CourseCopy>> History::courseCopies(const std::string& set, int newest) {
+    // Runs before the drills existed have no Drill line: they were plain letter groups.
+    Statement s(db_,
+                "SELECT c.run_id, c.sent, c.outcome FROM sent_characters c"
+                " JOIN runs r ON r.id = c.run_id"
+                " WHERE r.mode = 0 AND (instr(r.settings, 'Drill=') = 0"
+                " OR instr(char(10) || r.settings, char(10) || 'Drill=0' || char(10)) > 0)"
+                " AND instr(?, char(c.sent)) > 0"
+                " ORDER BY c.id DESC LIMIT ?");
+    std::vector<std::vector<CourseCopy>> runs;
+    if (!s.ok() || set.empty()) return runs;
+    s.bind(1, set).bind(2, newest);
+    std::int64_t run = -1;
+    while (s.step() == SQLITE_ROW) {
+        if (runs.empty() || s.integer(0) != run) {
+            run = s.integer(0);
+            runs.emplace_back();
+        }
+        runs.back().push_back({static_cast<char>(s.integer(1)), s.integer(2) == 0});
+    }
+    std::reverse(runs.begin(), runs.end());
+    for (std::vector<CourseCopy>& r : runs) std::reverse(r.begin(), r.end());
+    return runs;
+}
+
 std::vector<CharacterBox> History::boxes() {
     std::vector<CharacterBox> rows;
     Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes");

@@ -111,9 +111,13 @@ class History {
     std::vector<ConfusionCount> confusions();  // most frequent first
     // The last `perCharacter` occurrences of every character, oldest first.
     std::vector<Occurrence> recentOccurrences(int perCharacter);
+    // The newest `newest` copies of the characters in `set`, from runs of plain letter groups
+    // (mode 0 without a drill), oldest first, each run's in a vector of its own.
+    std::vector<std::vector<CourseCopy>> courseCopies(const std::string& set, int newest);
     // The spaced-practice box of every character that has one (the others are in the first).
     std::vector<CharacterBox> boxes();
-    // Moves each character of a run's table to its next box, as of `day` ("YYYY-MM-DD", UTC).
+    // Moves each character of a run's table to its next box, as of `day` ("YYYY-MM-DD", the
+    // learner's local date).
     bool updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day);
     // Every sent character of every run, one line each, with a header line.
     bool exportCsv(std::ostream& out);

@@ -172,7 +172,8 @@ TEST(CommandLine, ForceLeavesAloneWhatIsNotARegularFile) {
         void (*make)(const TempDir& dir);
         const char* what;
     };
-    // A FIFO and a device take the stream (Outputs.PipesAndDevicesAreWrittenThroughAndLeftInPlace).
+    // A FIFO or a device is written through as a stream (CliExport's tests); what can take
+    // no stream is refused.
     const std::vector<Row> rows = {
         {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("x.wav")); },
          "a folder"},
