@@ -40,7 +40,8 @@ void TypeAlong::read() {
         const platform::Readable ready = platform::waitReadable(fd_, std::chrono::milliseconds(20));
         if (ready == platform::Readable::Failed) break;
         if (ready == platform::Readable::Timeout) continue;
-        const long long got = platform::readSome(fd_, chunk.data(), chunk.size());
+        int errnum = 0;
+        const long long got = platform::readSome(fd_, chunk.data(), chunk.size(), errnum);
         if (got <= 0) break;  // the end of the input, or it failed: nothing more is typed
         const std::int64_t at = steadyNowMs();
         {

@@ -48,6 +48,7 @@ int main(int argc, char* argv[]) {
     std::istream* nextKeys = tavik::platform::isTerminal(kStandardInput) ? &std::cin : nullptr;
     tavik::CliStreams streams{std::cout, std::cerr, nextKeys, &interrupted};
     streams.input = &std::cin;
+    streams.inputFd = kStandardInput;
     streams.inputIsPiped = tavik::platform::isPipeOrFile(kStandardInput);
     streams.errIsTerminal = tavik::platform::isTerminal(kStandardError);
     streams.copyFd = kStandardInput;

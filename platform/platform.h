@@ -30,13 +30,18 @@ enum class OpenKind {
 struct OpenedFile {
     OpenKind kind = OpenKind::CannotOpen;
     int handle = -1;  // valid when Opened; given back with closeFile
-    std::uint64_t size = 0;
+    bool regular = false;
+    std::uint64_t size = 0;  // of a regular file
     int errnum = 0;
 };
 
 // Opens a regular file for reading (a symbolic link is followed) without blocking: a named pipe
 // given as a file cannot hang the caller.
 OpenedFile openRegularFile(const std::string& path);
+// Opens anything but a folder for reading as a stream (standard input's kind: a named pipe, a
+// terminal, a regular file) without blocking on the open; read it with waitReadable and
+// readSome.
+OpenedFile openInput(const std::string& path);
 // Reads up to count bytes at offset, retrying interrupted reads: the bytes read (0 at the end
 // of the file), or -1 with errnum set.
 long long readFileAt(int handle, std::uint64_t offset, void* into, std::size_t count, int& errnum);
@@ -84,8 +89,8 @@ enum class Readable { Data, Timeout, Failed };
 // counts as a timeout.
 Readable waitReadable(int fd, std::chrono::milliseconds bound);
 // Reads what is there, up to count bytes, retrying an interrupted read: the bytes read, 0 at
-// the end of the input, -1 on failure.
-long long readSome(int fd, void* into, std::size_t count);
+// the end of the input, -1 on failure with errnum (EAGAIN: nothing there after all).
+long long readSome(int fd, void* into, std::size_t count, int& errnum);
 
 // ---- Signals --------------------------------------------------------------------------------
 

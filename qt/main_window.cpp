@@ -420,7 +420,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
       output_(output),
       runner_(std::move(runner)),
       shell_(*this),
-      helpPage_(files.helpPage) {
+      helpPage_(files.helpPage),
+      historyPath_(files.historyFile) {
     setWindowTitle(QStringLiteral("Tavik"));
     state_.configPath = files.configFile;
     state_.voicePath = files.voiceFile;
@@ -443,7 +444,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     setCentralWidget(client);
     session_ = std::make_unique<PracticeSession>(
         state_, shell_, [this] { return output_.tickCount(); },
-        SessionOptions{historyFileBeside(configPath()), true, true});
+        SessionOptions{historyPath_.string(), true, true});
     view_->setDrills(session_->drills());
     // While the last text's copy is awaited, the pause that ends the wait is watched.
     copyWaitTimer_ = new QTimer(this);
@@ -961,6 +962,8 @@ void MainWindow::skipPaperCopy() {
 void MainWindow::showRunResult(const RunResult& result) {
     showCopy();
     updateCopyArea();
+    // A close by a signal shows nothing: nobody may be there (a logout, a closed terminal).
+    if (closingBySignal_) return;
     RunResultDialog dialog(result.copy, this);
     if (result.recognition) dialog.showRecognition(*result.recognition);
     if (result.course) {
@@ -1067,8 +1070,22 @@ void MainWindow::saveDesktopState() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeNow_) {
+        // A window open over this one (the result of the checked run that the close has just
+        // ended) is dismissed first, so the program never goes on without a window.
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            event->ignore();
+            connect(
+                dialog, &QDialog::finished, this,
+                [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                Qt::SingleShotConnection);
+            return;
+        }
+        // The checked run that the close ended gets its result now, before the window goes.
+        if (session_->phase() == CopyPhase::Typing) session_->follow();
+        if (session_->phase() != CopyPhase::Paper) finishCheckedRun();
         saveDesktopState();
         event->accept();
+        emit closedForGood();
         return;
     }
     if (!settingsKeptOnClose()) {
@@ -1085,6 +1102,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeNow_ = true;
         saveDesktopState();
         event->accept();
+        emit closedForGood();
     } else {
         // The device plays out what is queued and then closes; closeWindow() follows.
         event->ignore();

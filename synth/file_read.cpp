@@ -2,6 +2,7 @@
 #include "synth/file_read.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -24,6 +25,8 @@ std::string FileProblem::reason() const {
             return std::strerror(ENOENT);
         case FileError::NoMemory:
             return std::strerror(ENOMEM);
+        case FileError::Stopped:
+            return std::strerror(EINTR);
         case FileError::CannotOpen:
         case FileError::ReadFailed:
             return std::strerror(EIO);
@@ -102,6 +105,71 @@ FileContents readRegularFile(const std::string& path, std::size_t maxBytes) {
         contents.problem = file.problem();
         std::vector<std::uint8_t>().swap(contents.bytes);
     }
+    return contents;
+}
+
+FileContents readStream(int fd, const std::string& name, std::size_t maxBytes,
+                        const std::atomic<int>* stop) {
+    constexpr std::chrono::milliseconds kWait{100};
+    FileContents contents;
+    contents.problem.path = name;
+    const auto fail = [&](FileError kind, int errnum) {
+        contents.problem.kind = kind;
+        contents.problem.errnum = errnum;
+        std::vector<std::uint8_t>().swap(contents.bytes);
+        return std::move(contents);
+    };
+    std::vector<std::uint8_t> chunk(65536);
+    for (;;) {
+        if (stop != nullptr && *stop != 0) return fail(FileError::Stopped, 0);
+        const platform::Readable ready = platform::waitReadable(fd, kWait);
+        if (ready == platform::Readable::Failed) return fail(FileError::ReadFailed, EIO);
+        if (ready == platform::Readable::Timeout) continue;
+        int errnum = 0;
+        const long long n = platform::readSome(fd, chunk.data(), chunk.size(), errnum);
+        if (n == 0) return contents;
+        if (n < 0) {
+            if (errnum == EAGAIN) continue;
+            return fail(FileError::ReadFailed, errnum);
+        }
+        if (contents.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            return fail(FileError::TooBig, 0);
+        }
+        try {
+            contents.bytes.insert(contents.bytes.end(), chunk.data(), chunk.data() + n);
+        } catch (const std::bad_alloc&) {
+            return fail(FileError::NoMemory, 0);
+        }
+    }
+}
+
+FileContents readWholeInput(const std::string& path, std::size_t maxBytes,
+                            const std::atomic<int>* stop) {
+    FileContents contents;
+    contents.problem.path = path;
+    const platform::OpenedFile input = platform::openInput(path);
+    contents.problem.errnum = input.errnum;
+    switch (input.kind) {
+        case platform::OpenKind::Opened:
+            break;
+        case platform::OpenKind::Missing:
+            contents.problem.kind = FileError::Missing;
+            return contents;
+        case platform::OpenKind::CannotOpen:
+            contents.problem.kind = FileError::CannotOpen;
+            return contents;
+        case platform::OpenKind::NotRegular:
+            contents.problem.kind = FileError::NotRegular;
+            return contents;
+    }
+    if (input.regular && input.size > maxBytes) {
+        platform::closeFile(input.handle);
+        contents.problem.kind = FileError::TooBig;
+        contents.problem.errnum = 0;
+        return contents;
+    }
+    contents = readStream(input.handle, path, maxBytes, stop);
+    platform::closeFile(input.handle);
     return contents;
 }
 

@@ -37,7 +37,30 @@ OpenedFile openRegularFile(const std::string& path) {
     }
     file.kind = OpenKind::Opened;
     file.handle = fd;
+    file.regular = true;
     file.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return file;
+}
+
+OpenedFile openInput(const std::string& path) {
+    OpenedFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.errnum = errno;
+        file.kind = errno == ENOENT || errno == ENOTDIR ? OpenKind::Missing : OpenKind::CannotOpen;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        file.errnum = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        file.kind = S_ISDIR(info.st_mode) ? OpenKind::NotRegular : OpenKind::CannotOpen;
+        ::close(fd);
+        return file;
+    }
+    file.kind = OpenKind::Opened;
+    file.handle = fd;
+    file.regular = S_ISREG(info.st_mode);
+    file.size = file.regular && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return file;
 }
 

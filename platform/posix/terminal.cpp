@@ -46,11 +46,14 @@ Readable waitReadable(int fd, std::chrono::milliseconds bound) {
     return ready == 0 ? Readable::Timeout : Readable::Data;
 }
 
-long long readSome(int fd, void* into, std::size_t count) {
+long long readSome(int fd, void* into, std::size_t count, int& errnum) {
     for (;;) {
         const ssize_t n = ::read(fd, into, count);
         if (n >= 0) return n;
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) {
+            errnum = errno;
+            return -1;
+        }
     }
 }
 
