@@ -163,6 +163,9 @@ std::string helpFooter(const ProgramFiles& files) {
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
            "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
            "--text sends the same texts. The closing line names the seed.\n"
+           "Chapters: --split-minutes N or --split-lines N with -o NAME.mp3 writes\n"
+           "NAME-001.mp3, NAME-002.mp3, ... (and KEY-001.txt ... with --key), a new one at\n"
+           "the first text after N minutes of sound or N texts.\n"
            "\n"
            "Checking: --check FILE takes what the learner copied (any case, blanks between\n"
            "groups, <AR> <KN> <SK> <AS> by name, * for a missed character) and aligns it\n"
@@ -376,8 +379,8 @@ void addSendOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
             numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
         ->group(send);
     g.seedOpt = addNumber(app, "-s,--seed", g.seed, "Random seed: the same run again")
-                    ->check(numberCheck(
-                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())))
+                    ->check(quiet(numberCheck(
+                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))))
                     ->group(send);
     app.add_option("words", o.words, "Words to send in order, as piped text is")
         ->type_name("WORD")
@@ -464,6 +467,18 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->group(output);
     app.add_option("--key", o.keyPath, "Answer key: .txt .lrc .vtt .srt or .csv")
         ->type_name("FILE")
+        ->group(output);
+    CLI::Option* minutesOpt =
+        addNumber(app, "--split-minutes", o.splitMinutes,
+                  "Chapters: NAME-001.mp3 ... of about N minutes")
+            ->check(quiet(numberCheck(CLI::Range(std::uint32_t{1}, std::uint32_t{6000}))))
+            ->needs(g.outOpt)
+            ->group(output);
+    addNumber(app, "--split-lines", o.splitLines, "Chapters of N texts (lines) each")
+        ->check(quiet(
+            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))))
+        ->needs(g.outOpt)
+        ->excludes(minutesOpt)
         ->group(output);
     app.add_flag("--show", o.show, "Print each text to stdout when it is shown")->group(output);
     app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);

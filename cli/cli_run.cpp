@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "cli/cli_against.h"
+#include "cli/cli_chapters.h"
 #include "cli/cli_check.h"
 #include "cli/cli_shell.h"
 #include "config/config_file.h"
@@ -102,6 +103,11 @@ bool applySet(std::string_view assignment, SettingsRecord& settings, SettingSour
 // A text sent in order: --text, standard input, or words given as arguments.
 bool sendsInOrder(const CliOptions& o) {
     return !o.textInOrder.empty() || !o.words.empty();
+}
+
+// Chapters asked for: numbered files in place of one.
+bool splitsIntoChapters(const CliOptions& o) {
+    return o.splitMinutes != 0 || o.splitLines != 0;
 }
 
 template <typename T, typename F>
@@ -362,9 +368,9 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
             return false;
         }
         // Standard output, a FIFO and a device take a stream; a title asked for needs the tag
-        // that the plain recording does not carry.
+        // that the plain recording does not carry; chapters are written as exports.
         if (o.outPath == "-" || isStreamTarget(o.outPath) || o.titleGiven ||
-            !isPlainRecording(settings)) {
+            splitsIntoChapters(o) || !isPlainRecording(settings)) {
             outputs.exportSettings = settings;
         }
         if (o.outPath == "-" && o.show) {
@@ -373,8 +379,15 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
                    "print: leave out one of them\n";
             return false;
         }
+        if (splitsIntoChapters(o) && (o.outPath == "-" || isStreamTarget(o.outPath))) {
+            err << kPrefix
+                << "--split-minutes and --split-lines write numbered files: give -o "
+                   "NAME.mp3 (or another file name), not a stream\n";
+            return false;
+        }
+        const std::string first = splitsIntoChapters(o) ? chapterPath(o.outPath, 1) : o.outPath;
         if (o.outPath != "-" && !isStreamTarget(o.outPath) &&
-            refuseExisting("--out", o.outPath, o.force, err)) {
+            refuseExisting("--out", first, o.force, err)) {
             return false;
         }
     }
@@ -385,7 +398,8 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
                 << ": name the answer key .txt, .lrc, .vtt, .srt or .csv\n";
             return false;
         }
-        if (refuseExisting("--key", o.keyPath, o.force, err)) return false;
+        const std::string firstKey = splitsIntoChapters(o) ? chapterPath(o.keyPath, 1) : o.keyPath;
+        if (refuseExisting("--key", firstKey, o.force, err)) return false;
     }
     return true;
 }
@@ -693,31 +707,26 @@ void abandonRun(ProgramState& p, AudioOutput& device, CliShell& shell) {
     while (!runEnded(p) && device.waitForNotification()) drainNotifications(p, shell);
 }
 
-// Writes the key beside its place and puts it there whole. false (told) on failure.
-bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
-              const std::string& title, std::ostream& err) {
-    const std::string part = path + ".tavik-" + std::to_string(::getpid()) + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            err << kPrefix << "--key " << path << ": " << reason() << '\n';
-            return false;
-        }
-        key.write(out, format, title);
-        out.flush();
-        if (!out) {
-            err << kPrefix << "--key " << path << ": " << reason() << '\n';
-            out.close();
-            (void)std::remove(part.c_str());
-            return false;
-        }
+// The chapters of a run split by --split-minutes or --split-lines, the first one open; null
+// (told) when it cannot be.
+std::unique_ptr<ChapterWriter> startChapters(const CliOptions& o, const RunOutputs& outputs,
+                                             const std::string& runNote, std::ostream& err) {
+    ChapterPlan plan;
+    plan.outPath = o.outPath;
+    plan.settings = *outputs.exportSettings;
+    plan.force = o.force;
+    plan.keyPath = o.keyPath;
+    plan.keyFormat = outputs.keyFormat.value_or(KeyFormat::Text);
+    plan.runNote = runNote;
+    plan.maxSamples = std::uint64_t{o.splitMinutes} * 60 * kRecordingRate;
+    plan.maxTexts = o.splitLines;
+    auto chapters = std::make_unique<ChapterWriter>(std::move(plan));
+    std::string error;
+    if (!chapters->start(error)) {
+        err << kPrefix << "--out " << error << '\n';
+        return nullptr;
     }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        err << kPrefix << "--key " << path << ": " << reason() << '\n';
-        (void)std::remove(part.c_str());
-        return false;
-    }
-    return true;
+    return chapters;
 }
 
 // A drill starts from what the history knows of the learner; without one, as a new learner.
@@ -812,7 +821,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
 
     p.textLimit = o.texts;
     AudioExport exporter;
-    if (outputs.exportSettings) {
+    std::unique_ptr<ChapterWriter> chapters;
+    if (splitsIntoChapters(o)) {
+        chapters = startChapters(o, outputs, runNoteOf(seed, p.settings, p.selection), io.err);
+        if (!chapters) return 1;
+        p.sinks.push_back(chapters.get());
+    } else if (outputs.exportSettings) {
         std::string error;
         if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
             io.err << kPrefix << "--out " << error << '\n';
@@ -827,7 +841,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (o.record) p.flags.recordWav = true;
     AnswerKey key;
     key.setRunNote(runNoteOf(seed, p.settings, p.selection));
-    if (outputs.keyFormat) p.sinks.push_back(&key);
+    if (outputs.keyFormat && !chapters) p.sinks.push_back(&key);
     RunMeter meter;
     p.sinks.push_back(&meter);
 
@@ -929,7 +943,13 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
-    if (outputs.exportSettings) {
+    if (chapters) {
+        std::string error;
+        if (!chapters->finish(error, io.err)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            if (status == 0) status = 1;
+        }
+    } else if (outputs.exportSettings) {
         std::string error;
         if (!exporter.finish(error)) {
             io.err << kPrefix << "--out " << error << '\n';
@@ -937,14 +957,20 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
     }
     bool keyWritten = false;
-    if (outputs.keyFormat && ran) {
+    if (outputs.keyFormat && ran && !chapters) {
         keyWritten = writeKey(key, o.keyPath, *outputs.keyFormat, o.title, io.err);
         if (!keyWritten && status == 0) status = 1;
     }
     if (ran && io.errIsTerminal && !o.quiet) {
         std::string where;
         auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
-        if (outputs.exportSettings) {
+        if (chapters && !chapters->files().empty()) {
+            const std::vector<std::string>& written = chapters->files();
+            add(written.size() == 1 ? written.front()
+                                    : written.front() + " to " + written.back() + " (" +
+                                          std::to_string(written.size()) + " chapters" +
+                                          (outputs.keyFormat ? ", each with its key" : "") + ")");
+        } else if (outputs.exportSettings) {
             add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
                 std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
                 std::to_string(outputs.exportSettings->rate) + " Hz)");
