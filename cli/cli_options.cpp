@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/settings_keys.h"
+#include "synth/file_read.h"
 #include "tavik/version.h"
 
 namespace tavik {
@@ -126,6 +127,9 @@ std::string helpFooter(const ProgramFiles& files) {
            files.programDir +
            "wavfiles/\n"
            "      recordings made with --record (tavik001.wav, ...)\n"
+           "  " +
+           (files.historyFile.empty() ? std::string("(no folder for it)") : files.historyFile) +
+           "\n      the practice history of the checked runs (--history FILE for another)\n"
            "\n" +
            setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
@@ -169,7 +173,7 @@ std::string helpFooter(const ProgramFiles& files) {
            "with everything sent; the marks of each text and a summary go to stdout.\n"
            "With --play and --check -, type along in the terminal (Backspace edits what is\n"
            "not scored yet; a QSO's next line follows at once). A checked run is added to\n"
-           "tavik-history.sqlite beside tavik.ini unless --no-history. A rendered run is\n"
+           "the practice history (see Files below) unless --no-history. A rendered run is\n"
            "checked with its -s SEED or --text; --check COPY --against KEY checks a run\n"
            "made before by its key, rendering nothing. --report - writes to stdout.\n"
            "\n"
@@ -204,6 +208,18 @@ CLI::Validator quiet(const CLI::Validator& check) {
     CLI::Validator v = check;
     v.description("");
     return v;
+}
+
+// A file the program reads: it must be a regular file this user may read (a folder, a named
+// pipe or a device is said so, as is a file without read permission).
+CLI::Validator readableFile() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            const InputFile file(path);
+            if (file.isOpen()) return {};
+            return file.problem().reason() + ": " + path;
+        },
+        "");
 }
 
 template <typename Target, typename Source>
@@ -487,7 +503,7 @@ void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->group(files);
     app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(readableFile())
         ->group(files);
     app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
         ->excludes("--config")
@@ -518,7 +534,7 @@ void addCheckOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->needs(g.checkOpt)
         ->group(checking);
     CLI::Option* historyOpt =
-        app.add_option("--history", o.historyPath, "History file (default: beside tavik.ini)")
+        app.add_option("--history", o.historyPath, "History file (default: see Files below)")
             ->type_name("FILE")
             ->group(checking);
     app.add_flag("--no-history", o.noHistory, "Do not add the checked run to the history")

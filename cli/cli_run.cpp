@@ -37,6 +37,7 @@
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 #include "synth/names.h"
 #include "synth/written_text.h"
 #include "text/copy_report.h"
@@ -470,50 +471,58 @@ bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
     return true;
 }
 
-// The bytes of --text, standard input or the words; false (told) when they cannot be read.
-bool readWrittenText(const CliOptions& o, const CliStreams& io, const std::string& name,
-                     std::vector<std::uint8_t>& bytes) {
+// The bytes of --text, standard input or the words. 0 when they were read; 1 (told) when they
+// cannot be; the interrupted status when a signal came while the reader waited for them (a
+// writer that is slow, or never writes).
+int readWrittenText(const CliOptions& o, const CliStreams& io, const std::string& name,
+                    std::vector<std::uint8_t>& bytes) {
     if (!o.words.empty()) {
         for (const std::string& word : o.words) {
             if (!bytes.empty()) bytes.push_back(' ');
             bytes.insert(bytes.end(), word.begin(), word.end());
         }
-        return true;
+        return 0;
     }
-    std::ifstream file;
-    std::istream* in = io.input;
+    FileContents read;
     if (!o.textInOrder.empty() && o.textInOrder != "-") {
         if (const std::string problem = inputProblem(o.textInOrder, true); !problem.empty()) {
             io.err << kPrefix << "--text " << name << ": " << problem << '\n';
-            return false;
+            return 1;
         }
-        file.open(o.textInOrder, std::ios::binary);
-        if (!file) {
-            io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
-            return false;
+        read = readWholeInput(o.textInOrder, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.inputFd >= 0) {
+        read = readStream(io.inputFd, name, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.input != nullptr) {
+        std::array<char, 65536> chunk{};
+        while (*io.input && read.bytes.size() <= kMaxTextInOrderBytes) {
+            io.input->read(chunk.data(), chunk.size());
+            read.bytes.insert(read.bytes.end(), chunk.data(), chunk.data() + io.input->gcount());
         }
-        in = &file;
-    }
-    if (in == nullptr) {
+        if (io.input->bad()) read.problem.kind = FileError::ReadFailed;
+        if (read.bytes.size() > kMaxTextInOrderBytes) read.problem.kind = FileError::TooBig;
+    } else {
         io.err << kPrefix << "--text -: there is no standard input to read\n";
-        return false;
+        return 1;
     }
-    std::array<char, 65536> chunk{};
-    while (*in) {
-        in->read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(in->gcount());
-        if (bytes.size() + got > kMaxTextInOrderBytes) {
+    switch (read.problem.kind) {
+        case FileError::None:
+            bytes = std::move(read.bytes);
+            return 0;
+        case FileError::Stopped:
+            return interruptedStatus(*io.interrupted);
+        case FileError::TooBig:
             io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
                    << " MiB of text\n";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+            return 1;
+        case FileError::ReadFailed:
+        case FileError::ShortRead:
+        case FileError::NoMemory:
+            io.err << kPrefix << "--text " << name << ": could not be read\n";
+            return 1;
+        default:
+            io.err << kPrefix << "--text " << name << ": " << read.problem.reason() << '\n';
+            return 1;
     }
-    if (in->bad()) {
-        io.err << kPrefix << "--text " << name << ": could not be read\n";
-        return false;
-    }
-    return true;
 }
 
 // An answer key given as the text begins with the note of its run: that line is not sent.
@@ -527,15 +536,15 @@ void skipRunNote(std::vector<std::uint8_t>& bytes) {
 
 // --text (or the words, or standard input): the whole text in memory, as written (prosigns by
 // name, letters with accents) turned into what is sent; the characters that cannot be sent
-// are told once. false (told) when it cannot be read.
-bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+// are told once. 0 when it was read, else the exit status (1, told, or the interrupted one).
+int readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
     text = TextInOrder{};
     const std::string name = !o.words.empty() ? std::string("the words")
                              : o.textInOrder.empty() || o.textInOrder == "-"
                                  ? std::string("standard input")
                                  : o.textInOrder;
     std::vector<std::uint8_t> written;
-    if (!readWrittenText(o, io, name, written)) return false;
+    if (const int status = readWrittenText(o, io, name, written); status != 0) return status;
     skipRunNote(written);
     SendableText sendable = sendableText(written);
     if (!sendable.dropped.empty()) {
@@ -548,10 +557,10 @@ bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& tex
     if (!pickNextLine(scan, probe)) {
         io.err << kPrefix << (o.words.empty() ? "--text " : "") << name
                << ": there is no text in it to send\n";
-        return false;
+        return 1;
     }
     text.active = true;
-    return true;
+    return 0;
 }
 
 // Every setting from its built-in value or from the configuration file, as it was loaded.
@@ -744,11 +753,10 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     const ProgramFiles files = !o.programDir.empty() ? filesBeside(o.programDir)
                                : onlyShows           ? findProgramFiles(programDirInputs())
                                                      : programFiles();
-    // The practice history lives beside the settings file.
-    const std::filesystem::path historyPath =
-        !o.historyPath.empty()
-            ? std::filesystem::path(o.historyPath)
-            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+    // The practice history is the learner's data, wherever the settings come from.
+    const std::filesystem::path historyPath = !o.historyPath.empty()
+                                                  ? std::filesystem::path(o.historyPath)
+                                                  : std::filesystem::path(files.historyFile);
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
     if (!o.againstPath.empty()) return checkAgainstKey(o, historyPath, io);
 
@@ -772,7 +780,9 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
     if (const int status = checkFiles(o, p, outputs, io.err); status != 0) return status;
-    if (sendsInOrder(o) && !readTextInOrder(o, io, p.inOrder)) return 1;
+    if (sendsInOrder(o)) {
+        if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
+    }
     readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
@@ -840,6 +850,11 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (checking) {
         HistoryPlace place;
         if (!o.noHistory) place.path = historyPath;
+        if (!o.noHistory && historyPath.empty()) {
+            io.err << kPrefix
+                   << "there is no folder for the practice history (no home folder); this "
+                      "practice is not added to one\n";
+        }
         session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
                                                 std::move(place));
         p.sinks.push_back(&session->sink());

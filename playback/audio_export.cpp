@@ -25,6 +25,10 @@ namespace tavik {
 namespace {
 
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+// Lossy encoders add ringing of their own: a full-scale tone with hard edges decodes with
+// peaks up to a third above it. The lossy formats are written this much lower (-4 dB), so
+// that what a player decodes stays within full scale.
+constexpr float kLossyHeadroom = 0.631F;
 
 int sndfileFormat(ExportFormat format) {
     switch (format) {
@@ -226,6 +230,7 @@ struct AudioExport::Impl {
     std::vector<float> out;
     std::vector<std::uint8_t> bytes;
     std::vector<short> shorts;
+    std::vector<float> lowered;  // the frames of a lossy format, with its headroom
 
     void fail(std::string why) {
         if (!failed) error = std::move(why);
@@ -405,7 +410,9 @@ struct AudioExport::Impl {
             return;
         }
         if (opus) {
-            if (!opus->write(x, n)) {
+            lowered.resize(n);
+            for (std::size_t i = 0; i < n; ++i) lowered[i] = x[i] * kLossyHeadroom;
+            if (!opus->write(lowered.data(), n)) {
                 fail(name() + ": " + systemReason(errno));
                 return;
             }
@@ -422,7 +429,9 @@ struct AudioExport::Impl {
             }
             done = sf_write_short(sf, shorts.data(), static_cast<sf_count_t>(n));
         } else {
-            done = sf_write_float(sf, x, static_cast<sf_count_t>(n));
+            lowered.resize(n);
+            for (std::size_t i = 0; i < n; ++i) lowered[i] = x[i] * kLossyHeadroom;
+            done = sf_write_float(sf, lowered.data(), static_cast<sf_count_t>(n));
         }
         if (done != static_cast<sf_count_t>(n)) {
             fail(name() + ": " + sf_strerror(sf));
