@@ -132,6 +132,22 @@ TEST(WrittenText, ProsignsAndAccentsRoundTripThroughShowKeyTextAndCheck) {
     EXPECT_EQ(fourth.calls().open, 0);  // nothing was rendered
 }
 
+TEST(WrittenText, ALineWithNothingToSendHasNoCue) {
+    // Random lines of a word file are sent as they stand: a line of blanks sends only silence.
+    TempDir dir;
+    writeFile(dir.file("w.txt"), "CQ\n   \n");
+    SimulatedOutput device;
+    const CliResult r =
+        runCli({"--no-config", "--cues", "0", "--mode", "2", "--file", dir.file("w.txt"), "-s", "3",
+                "-n", "8", "--key", dir.file("k.csv")},
+               device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto key = keyEntries(dir.file("k.csv"), KeyFormat::Csv);
+    ASSERT_FALSE(key.empty());
+    EXPECT_LT(key.size(), 8u);  // both lines are drawn with this seed
+    for (const KeyEntry& e : key) EXPECT_EQ(e.text, "CQ");
+}
+
 TEST(CheckAgainstKey, ScoresAsCheckingWithTheSeedAndGoesIntoTheHistory) {
     TempDir dir;
     const std::vector<std::string> run = {"--no-config", "--cues",  "0",       "-s", "5", "-n",
