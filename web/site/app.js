@@ -109,8 +109,23 @@ function render() {
     }
 }
 
+// The status line from the program's figures, in the desktop's words.
 function statusLine(v) {
-    return v.stopped ? '' : t('tavik::MainWindow', 'Start or stop the practice');
+    const M = 'tavik::MainWindow';
+    const s = v.status;
+    const parts = [s.farnsworth
+        ? t(M, '%1 WPM characters, %2 WPM overall').replace('%1', 15).replace('%2', s.wpm)
+        : t(M, '%1 WPM').replace('%1', s.wpm), t(M, '%1 Hz').replace('%1', s.hz)];
+    if (s.texts > 0) parts.push(s.texts === 1 ? t(M, '1 text sent') : t(M, '%1 texts sent').replace('%1', s.texts));
+    if (s.timeLimit > 0) {
+        if (v.stopped) {
+            parts.push(t(M, 'time limit %1 min').replace('%1', s.timeLimit));
+        } else {
+            const left = Math.max(0, Math.ceil(s.msLeft / 1000));
+            parts.push(t(M, '%1:%2 left').replace('%1', Math.floor(left / 60)).replace('%2', String(left % 60).padStart(2, '0')));
+        }
+    }
+    return parts.join(' · ');
 }
 
 function showMessage(text) {
