@@ -169,6 +169,37 @@ async function main() {
             await page.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
         });
 
+        await test('a dialog keeps its rules: bad grid bounds keep Output options open with its warning', async () => {
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.fill('#ctl-3043', 'zz');
+            assert.strictEqual(await page.inputValue('#ctl-3043'), 'ZZ', 'typed letters become capitals');
+            await page.click('dialog #ctl-1');
+            assert.match(await page.textContent('dialog [role=alert]'), /Grid Boundaries must be two letters/);
+            assert.strictEqual(await page.inputValue('#ctl-3043'), 'CM', 'the faulty edit gets its opening text back');
+            await page.click('dialog #ctl-2');
+            assert.strictEqual(await page.isVisible('dialog'), false);
+        });
+
+        await test('a recording chosen in Output options downloads as the run\'s WAV file', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=30', '[Tavik]', 'CheckCopy=0']);
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.click('#ctl-3046');  // Generate Wave Output Files
+            assert.strictEqual(await page.isChecked('#ctl-3046'), true);
+            await page.click('dialog #ctl-1');
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForSelector('#download:not([disabled])', { timeout: BOUND });
+            const [download] = await Promise.all([page.waitForEvent('download', { timeout: BOUND }), page.click('#download')]);
+            const file = await download.path();
+            const bytes = fs.readFileSync(file);
+            assert.strictEqual(bytes.toString('latin1', 0, 4), 'RIFF');
+            assert.strictEqual(bytes.toString('latin1', 8, 12), 'WAVE');
+            assert.ok(bytes.length > 1000, `${bytes.length} bytes`);
+        });
+
         await test('the page starts offline after one visit', async () => {
             await page.evaluate(() => navigator.serviceWorker.ready);
             await page.reload();

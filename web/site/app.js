@@ -171,10 +171,12 @@ async function runEnded() {
     tavik.recording = wav;
 }
 
+// The recorder numbers its files in the program folder's wavfiles/.
+const RECORDINGS = PROGRAM_DIR + 'wavfiles/';
 function newestRecording() {
-    const FS = tavik.module.FS;
-    const names = FS.readdir(PROGRAM_DIR).filter((n) => /\.wav$/i.test(n)).sort();
-    return names.length ? PROGRAM_DIR + names[names.length - 1] : null;
+    let names = [];
+    try { names = tavik.module.FS.readdir(RECORDINGS).filter((n) => /\.wav$/i.test(n)).sort(); } catch (e) { /* none yet */ }
+    return names.length ? RECORDINGS + names[names.length - 1] : null;
 }
 
 async function takeWakeLock() {
@@ -266,7 +268,7 @@ function wire() {
         location.reload();  // the program opens the history anew
     });
     $('download').addEventListener('click', () => {
-        if (tavik.recording) download(tavik.recording.slice(PROGRAM_DIR.length), readFile(tavik.recording), 'audio/wav');
+        if (tavik.recording) download(tavik.recording.slice(RECORDINGS.length), readFile(tavik.recording), 'audio/wav');
     });
     $('language').addEventListener('change', async () => {
         localStorage.setItem('tavik.lang', $('language').value);
