@@ -1025,6 +1025,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     int status =
         playRun(o, io, p, device, shell, session, progress, typing, checking, typingAlong, ran);
     progress.clear();
+    shell.endLine();
     if (checking && ran && !printCheckedResult(o, io, session, typing, std::move(wholeCopy)) &&
         status == 0) {
         status = 1;

@@ -36,6 +36,9 @@ class CliShell : public Shell {
     void closeWindow() override {}
     // The drills of the session whose instant-recognition marks are shown.
     void setDrills(const DrillRun& drills) { drills_ = &drills; }
+    // Ends the line of the text printed last, if one is still open (a run stopped while a text
+    // was shown word by word), so that what follows begins a line of its own.
+    void endLine();
 
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
