@@ -474,8 +474,11 @@ TEST(CommandLineExport, HelpFitsEightyColumns) {
     std::ostringstream out, err;
     // The files of an installed program, in a learner's home folder.
     const ProgramFiles files{"/home/learner/.local/share/tavik/",
-                             "/home/learner/.config/tavik/tavik.ini", "/usr/share/tavik/voice.iwv",
-                             "/usr/share/tavik/tavik-help.html", "/usr/share/tavik/"};
+                             "/home/learner/.config/tavik/tavik.ini",
+                             "/usr/share/tavik/voice.iwv",
+                             "/usr/share/tavik/tavik-help.html",
+                             "/usr/share/tavik/",
+                             "/home/learner/.local/share/tavik/tavik-history.sqlite"};
     parseCommandLine(2, argv, out, err, [&]() -> const ProgramFiles& { return files; });
     for (const std::string& line : lines(out.str())) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(out.str().find("Exit status"), std::string::npos);
