@@ -34,11 +34,11 @@ class CliShell : public Shell {
     void warningBeep() override {}
     std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
     void closeWindow() override {}
-    // The drills of the session whose instant-recognition marks are shown.
-    void setDrills(const DrillRun& drills) { drills_ = &drills; }
     // Ends the line of the text printed last, if one is still open (a run stopped while a text
     // was shown word by word), so that what follows begins a line of its own.
     void endLine();
+    // The drills of the session whose instant-recognition marks are shown.
+    void setDrills(const DrillRun& drills) { drills_ = &drills; }
 
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
