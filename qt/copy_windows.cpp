@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/copy_windows.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -10,10 +11,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,6 +46,13 @@ QString seconds(const std::optional<double>& s) {
     return s ? QString::number(*s, 'f', 2) + QStringLiteral(" s") : QStringLiteral("-");
 }
 
+// A time stamp of the history ("2025-01-31T18:04:05Z") as the learner's clock reads it.
+QString localTime(const std::string& utc) {
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODate);
+    if (!time.isValid()) return QString::fromStdString(utc);
+    return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
+}
+
 QTableWidget* makeTable(const QStringList& headers, QWidget* parent) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     table->setHorizontalHeaderLabels(headers);
@@ -65,11 +75,39 @@ QString escaped(const std::string& s) {
 
 // ---- The plots ------------------------------------------------------------------------------
 
-// Accuracy (0..1, solid, with points) and speed (WPM, dashed) along the runs or days.
+// The level that the course asks of every character, drawn on the plots.
+constexpr double kTarget = 0.9;
+
+// The left axis of accuracy: 0, 50, 90 and 100 %, with light grid lines, and the 90 % line in
+// the accent colour, dashed, so that a learner sees at a glance what is still below it.
+void drawAccuracyAxis(QPainter& painter, const QRectF& area, const QPalette& palette) {
+    const QColor text = palette.text().color();
+    QColor grid = text;
+    grid.setAlphaF(0.25);
+    for (const double level : {0.0, 0.5, kTarget, 1.0}) {
+        const double y = area.bottom() - area.height() * level;
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        painter.setPen(text);
+        painter.drawText(QRectF(0, y - 7, area.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(level * 100.0, 'f', 0) + QLatin1Char('%'));
+    }
+    const double y = area.bottom() - area.height() * kTarget;
+    painter.setPen(QPen(plotAccent(palette), 1.5, Qt::DashDotLine));
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    painter.setPen(text);
+    painter.drawRect(area);
+}
+
+// Accuracy (0..1, solid, with points) and speed (WPM, dashed, right axis) along the runs or
+// days, with the 90 % line.
 class LinePlot : public QWidget {
   public:
-    LinePlot(std::vector<double> accuracy, std::vector<double> wpm, QWidget* parent)
-        : QWidget(parent), accuracy_(std::move(accuracy)), wpm_(std::move(wpm)) {
+    LinePlot(std::vector<double> accuracy, std::vector<double> wpm, QString along, QWidget* parent)
+        : QWidget(parent),
+          accuracy_(std::move(accuracy)),
+          wpm_(std::move(wpm)),
+          along_(std::move(along)) {
         setMinimumSize(360, 200);
     }
 
@@ -78,42 +116,47 @@ class LinePlot : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), palette().base());
-        const QRectF area = QRectF(rect()).adjusted(44, 12, -64, -24);
-        painter.setPen(palette().text().color());
-        painter.drawRect(area);
-        painter.drawText(QRectF(0, area.top() - 6, 40, 12), Qt::AlignRight, "100%");
-        painter.drawText(QRectF(0, area.bottom() - 6, 40, 12), Qt::AlignRight, "0%");
+        const QRectF area = QRectF(rect()).adjusted(44, 12, -64, -36);
+        drawAccuracyAxis(painter, area, palette());
+        const QColor text = palette().text().color();
         double maxWpm = 5.0;
         for (double w : wpm_) maxWpm = std::max(maxWpm, w);
-        painter.drawText(QRectF(area.right() + 4, area.top() - 6, 60, 12), Qt::AlignLeft,
-                         QString::number(maxWpm, 'f', 0) + " WPM");
-        if (accuracy_.empty()) return;
+        maxWpm = std::ceil(maxWpm / 5.0) * 5.0;
+        for (const double w : {0.0, maxWpm / 2.0, maxWpm}) {
+            const double y = area.bottom() - area.height() * w / maxWpm;
+            painter.drawText(QRectF(area.right() + 4, y - 7, 60, 14),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::number(w, 'f', 0) + QStringLiteral(" WPM"));
+        }
+        const std::size_t n = accuracy_.size();
+        painter.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 16), Qt::AlignCenter,
+                         n == 0 ? along_ : QStringLiteral("%1: 1 … %2").arg(along_).arg(n));
+        painter.drawText(QRectF(area.left(), area.bottom() + 18, area.width(), 16), Qt::AlignCenter,
+                         QObject::tr("accuracy (solid, dots) and speed (dashed)"));
+        if (n == 0) return;
         const auto x = [&](std::size_t i) {
-            return accuracy_.size() == 1
-                       ? area.center().x()
-                       : area.left() + area.width() * double(i) / double(accuracy_.size() - 1);
+            return n == 1 ? area.center().x()
+                          : area.left() + area.width() * double(i) / double(n - 1);
         };
         QPolygonF acc, speed;
-        for (std::size_t i = 0; i < accuracy_.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             acc << QPointF(x(i), area.bottom() - area.height() * accuracy_[i]);
             speed << QPointF(x(i), area.bottom() - area.height() * wpm_[i] / maxWpm);
         }
-        painter.setPen(QPen(palette().highlight().color(), 2));
+        painter.setPen(QPen(plotAccent(palette()), 2));
         painter.drawPolyline(acc);
         for (const QPointF& p : acc) painter.drawEllipse(p, 3, 3);
-        painter.setPen(QPen(palette().text().color(), 1, Qt::DashLine));
+        painter.setPen(QPen(text, 1, Qt::DashLine));
         painter.drawPolyline(speed);
-        painter.setPen(palette().text().color());
-        painter.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignCenter,
-                         QObject::tr("accuracy (solid, dots) and speed (dashed)"));
     }
 
   private:
     std::vector<double> accuracy_;
     std::vector<double> wpm_;
+    QString along_;
 };
 
-// Each character's accuracy over its last occurrences, weakest first.
+// Each character's accuracy over its last occurrences, weakest first, against the 90 % line.
 class BarPlot : public QWidget {
   public:
     BarPlot(std::vector<CharacterStat> stats, QWidget* parent)
@@ -125,32 +168,40 @@ class BarPlot : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().base());
-        const QRectF area = QRectF(rect()).adjusted(8, 8, -8, -20);
-        if (stats_.empty()) return;
-        const double w = area.width() / double(stats_.size());
+        const QRectF area = QRectF(rect()).adjusted(44, 8, -8, -20);
+        const QColor accent = plotAccent(palette());
+        QColor below = accent;
+        below.setAlphaF(0.55);
+        const double w = stats_.empty() ? 0.0 : area.width() / double(stats_.size());
         for (std::size_t i = 0; i < stats_.size(); ++i) {
             const double a = stats_[i].recentAccuracy();
             const QRectF bar(area.left() + w * double(i) + 1, area.bottom() - area.height() * a,
                              std::max(1.0, w - 2), area.height() * a);
-            painter.fillRect(bar, palette().highlight());
+            // Below the line a lighter bar, so the colour is never the only sign.
+            painter.fillRect(bar, a < kTarget ? below : accent);
             painter.setPen(palette().text().color());
             painter.drawText(QRectF(area.left() + w * double(i), area.bottom() + 2, w, 16),
                              Qt::AlignCenter, shown(stats_[i].character));
         }
+        drawAccuracyAxis(painter, area, palette());
     }
 
   private:
     std::vector<CharacterStat> stats_;
 };
 
-// The confusion matrix: a row per character sent, a column per character copied, each cell as
-// dark as it is frequent and with its count written in it.
+// The confusion matrix of the characters practised: a row per character sent, a column per
+// character copied, each cell as dark as it is frequent and with its count written in it. The
+// cells are never smaller than a count can be read in; a larger matrix scrolls.
 class HeatMap : public QWidget {
   public:
+    static constexpr int kMinCell = 20;
+
     HeatMap(std::vector<char> characters, std::map<std::pair<char, char>, int> counts,
             QWidget* parent)
         : QWidget(parent), characters_(std::move(characters)), counts_(std::move(counts)) {
-        setMinimumSize(360, 300);
+        const int n = static_cast<int>(characters_.size());
+        setMinimumSize(std::max(360, 40 + kMinCell * n), std::max(300, 52 + kMinCell * n));
     }
 
   protected:
@@ -172,6 +223,9 @@ class HeatMap : public QWidget {
             painter.drawText(QRectF(origin.x() + cell * double(i), origin.y() - 14, cell, 14),
                              Qt::AlignCenter, shown(characters_[i]));
         }
+        QFont countFont = font();
+        countFont.setPixelSize(std::clamp(static_cast<int>(cell * 0.5), 8, 16));
+        painter.setFont(countFont);
         for (std::size_t r = 0; r < characters_.size(); ++r) {
             for (std::size_t c = 0; c < characters_.size(); ++c) {
                 const QRectF box(origin.x() + cell * double(c), origin.y() + cell * double(r), cell,
@@ -196,6 +250,32 @@ class HeatMap : public QWidget {
 };
 
 }  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    // Relative luminance as the web's accessibility guidelines define it.
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor plotAccent(const QPalette& palette) {
+    const QColor base = palette.base().color();
+    QColor accent = palette.highlight().color();
+    // Lighter on a dark background, darker on a light one, until a line stands out at 3:1.
+    const bool dark = base.lightnessF() < 0.5;
+    for (int i = 0; i < 20 && contrastRatio(accent, base) < kPlotContrast; ++i) {
+        accent = dark ? accent.lighter(115) : accent.darker(115);
+        if (dark && accent.lightness() >= 250) accent = QColor(255, 255, 255);
+    }
+    if (contrastRatio(accent, base) < kPlotContrast) accent = palette.text().color();
+    return accent;
+}
 
 // ---- The copy field ---------------------------------------------------------------------------
 
@@ -476,10 +556,13 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("progressTabs"));
 
-    const auto page = [&](QWidget* plot, QTableWidget* table, const QString& title) {
+    // `shownPlot` stands for the plot on the page where it is wrapped (scrolled, or with a
+    // list beside it).
+    const auto page = [&](QWidget* plot, QTableWidget* table, const QString& title,
+                          QWidget* shownPlot = nullptr) {
         auto* w = new QWidget(tabs);
         auto* v = new QVBoxLayout(w);
-        v->addWidget(plot, 1);
+        v->addWidget(shownPlot ? shownPlot : plot, 1);
         v->addWidget(table, 1);
         tabs->addTab(w, title);
         plots_.push_back(plot);
@@ -490,19 +573,18 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
         const std::vector<RunRow> runs = history.runs();
         std::vector<double> acc, wpm;
         QTableWidget* table = makeTable(
-            {tr("Run"), tr("Started (UTC)"), tr("WPM"), tr("Sent"), tr("Right"), tr("Accuracy")},
-            this);
+            {tr("Run"), tr("Started"), tr("WPM"), tr("Sent"), tr("Right"), tr("Accuracy")}, this);
         for (const RunRow& r : runs) {
             acc.push_back(r.accuracy());
             wpm.push_back(r.wpm);
             addRow(table,
-                   {QString::number(r.id), QString::fromStdString(r.startedUtc),
-                    QString::number(r.wpm), QString::number(r.sent),
+                   {QString::number(r.id), localTime(r.startedUtc), QString::number(r.wpm),
+                    QString::number(r.sent),
                     r.selfScoredErrors ? tr("%1 (on paper)").arg(r.sent - *r.selfScoredErrors)
                                        : QString::number(r.correct),
                     percent(r.accuracy())});
         }
-        page(new LinePlot(acc, wpm, this), table, tr("Runs"));
+        page(new LinePlot(acc, wpm, tr("runs"), this), table, tr("Runs"));
     }
     {
         const std::vector<DayRow> days = history.days();
@@ -517,7 +599,7 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
                            QString::number(d.sent), QString::number(d.correct), percent(d.accuracy),
                            QString::number(d.wpm, 'f', 1)});
         }
-        page(new LinePlot(acc, wpm, this), table, tr("Days"));
+        page(new LinePlot(acc, wpm, tr("days"), this), table, tr("Days"));
     }
     {
         const std::vector<CharacterStat> stats = history.characterStats(50);
@@ -557,7 +639,33 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
             const char c = CODE_ALPHABET[i];
             if (c != ' ' && practised.count(c) > 0) characters.push_back(c);
         }
-        page(new HeatMap(characters, counts, this), table, tr("Confusions"));
+        // The worst confusions beside the map, in words, so they are read without the cells.
+        std::vector<ConfusionCount> worst = confusions;
+        std::stable_sort(
+            worst.begin(), worst.end(),
+            [](const ConfusionCount& a, const ConfusionCount& b) { return a.count > b.count; });
+        if (worst.size() > 8) worst.resize(8);
+        QString list = tr("Most often confused:");
+        for (const ConfusionCount& c : worst)
+            list +=
+                "\n" +
+                tr("%1 copied as %2: %3 times").arg(shown(c.sent), shown(c.copied)).arg(c.count);
+        if (worst.empty()) list = tr("No confusions yet.");
+        auto* map = new HeatMap(characters, counts, this);
+        auto* beside = new QWidget(this);
+        auto* row = new QHBoxLayout(beside);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(beside);
+        scroll->setWidget(map);
+        scroll->setWidgetResizable(true);
+        row->addWidget(scroll, 1);
+        auto* worstLabel = new QLabel(list, beside);
+        worstLabel->setObjectName(QStringLiteral("worstConfusions"));
+        worstLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        worstLabel->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                            Qt::TextSelectableByKeyboard);
+        row->addWidget(worstLabel);
+        page(map, table, tr("Confusions"), beside);
     }
     layout->addWidget(tabs, 1);
 
@@ -574,6 +682,11 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
         if (!exportCsv(path, error)) QMessageBox::warning(this, QStringLiteral("Tavik"), error);
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    exportStatus_ = new QLabel(this);
+    exportStatus_->setObjectName(QStringLiteral("exportStatus"));
+    exportStatus_->setWordWrap(true);
+    exportStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(exportStatus_);
     layout->addWidget(buttons);
     resize(640, 560);
 }
@@ -590,8 +703,10 @@ bool ProgressWindow::exportCsv(const QString& path, QString& error) {
         file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size())) {
         error = tr("Cannot write %1\n%2").arg(path, file.errorString());
+        exportStatus_->clear();
         return false;
     }
+    exportStatus_->setText(tr("The history is exported to %1").arg(path));
     return true;
 }
 

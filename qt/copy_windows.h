@@ -3,8 +3,10 @@
 // The desktop side of checking the learner's copy: the copy field along the bottom of the main
 // window with the marks of the texts typed past above it, the run's result, and the Progress
 // window over the practice history.
+#include <QColor>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -117,6 +119,13 @@ class PaperErrorsDialog : public QDialog {
     QSpinBox* spin_;
 };
 
+// The plots' accent colour (the accuracy line, the bars, the 90 % line): the palette's
+// highlight, made lighter or darker until it stands out from the plot's background at
+// `kPlotContrast` to 1, as graphics should.
+constexpr double kPlotContrast = 3.0;
+double contrastRatio(const QColor& a, const QColor& b);
+QColor plotAccent(const QPalette& palette);
+
 // Accuracy and speed per run and per day, each character's accuracy over its last 50, the
 // confusion matrix as a heat map, each also as a table, and the history as CSV.
 class ProgressWindow : public QDialog {
@@ -131,6 +140,7 @@ class ProgressWindow : public QDialog {
 
   private:
     History& history_;
+    QLabel* exportStatus_ = nullptr;  // says where the last export went
     std::vector<QTableWidget*> tables_;
     std::vector<QWidget*> plots_;
 };

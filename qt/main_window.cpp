@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,6 +39,7 @@
 #include "qt/copy_windows.h"
 #include "qt/core_texts.h"
 #include "qt/dialog_windows.h"
+#include "qt/help_window.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
 #include "training/training.h"
@@ -952,9 +952,13 @@ void MainWindow::openHelp() {
         showMessage(tr("Cannot find the help page %1").arg(path), MessageIcon::Warning);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        showMessage(tr("Cannot open the help page in a browser: %1").arg(path),
-                    MessageIcon::Warning);
+    if (!help_)
+        help_ = new HelpWindow(path, this);
+    else
+        help_->showPage(path);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {

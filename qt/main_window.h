@@ -32,6 +32,7 @@ class QTimer;
 namespace tavik {
 
 class CopyArea;
+class HelpWindow;
 class MainWindow;
 
 // The Shell of the desktop program.
@@ -177,7 +178,8 @@ class MainWindow : public QMainWindow {
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
-    std::string helpPage_;  // tavik-help.html
+    std::string helpPage_;        // tavik-help.html
+    HelpWindow* help_ = nullptr;  // the user guide, once opened
     PracticeView* view_;
     QLabel* status_ = nullptr;
     QTimer* statusTimer_ = nullptr;

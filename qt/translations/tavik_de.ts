@@ -62,6 +62,21 @@
     </message>
 </context>
 <context>
+    <name>tavik::HelpWindow</name>
+    <message>
+        <source>Tavik Help</source>
+        <translation>Tavik-Hilfe</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>Open in a browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+</context>
+<context>
     <name>tavik::MainWindow</name>
     <message>
         <source>This file does not exist. Create it?
@@ -190,10 +205,6 @@
     <message>
         <source>Cannot find the help page %1</source>
         <translation>Die Hilfeseite %1 wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>Cannot open the help page in a browser: %1</source>
-        <translation>Die Hilfeseite kann in keinem Browser geöffnet werden: %1</translation>
     </message>
     <message>
         <source>The settings have changed since they were last saved.
@@ -446,10 +457,6 @@ als die entsprechenden unteren.
         <translation>Übung</translation>
     </message>
     <message>
-        <source>Started (UTC)</source>
-        <translation>Begonnen (UTC)</translation>
-    </message>
-    <message>
         <source>WPM</source>
         <translation>WpM</translation>
     </message>
@@ -538,6 +545,34 @@ als die entsprechenden unteren.
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Begonnen</translation>
+    </message>
+    <message>
+        <source>runs</source>
+        <translation>Läufe</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>Most often confused:</source>
+        <translation>Am häufigsten verwechselt:</translation>
+    </message>
+    <message>
+        <source>%1 copied as %2: %3 times</source>
+        <translation>%1 als %2 mitgeschrieben: %3-mal</translation>
+    </message>
+    <message>
+        <source>No confusions yet.</source>
+        <translation>Noch keine Verwechslungen.</translation>
+    </message>
+    <message>
+        <source>The history is exported to %1</source>
+        <translation>Der Verlauf ist exportiert nach %1</translation>
     </message>
 </context>
 <context>

@@ -242,17 +242,50 @@ TEST_F(CopyCheckGui, ACopyTypedWhileItPlaysIsMarkedAndGivesTheRunsResult) {
 
     // The run is in the history, and the Progress window shows it in its tables.
     int characterRows = -1, confusionRows = -1;
+    QString worst;
     inProgress = [&](ProgressWindow& p) {
         characterRows = p.table(2)->rowCount();
         confusionRows = p.table(3)->rowCount();
         QString error;
-        EXPECT_TRUE(p.exportCsv(QString::fromStdString((dir / "out.csv").string()), error))
-            << error.toStdString();
+        const QString csv = QString::fromStdString((dir / "out.csv").string());
+        EXPECT_TRUE(p.exportCsv(csv, error)) << error.toStdString();
+        auto* status = p.findChild<QLabel*>("exportStatus");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->text().contains(csv)) << "an export says where it went";
+        // Times in the learner's clock, not the history's UTC stamps.
+        const QString started = p.table(0)->item(0, 1)->text();
+        EXPECT_FALSE(started.contains('T') && started.endsWith('Z')) << started.toStdString();
+        worst = p.findChild<QLabel*>("worstConfusions")->text();
     };
     window->openProgress();
     EXPECT_GT(characterRows, 0);
     EXPECT_EQ(confusionRows, 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "out.csv"));
+    EXPECT_TRUE(worst.contains("copied as")) << "the worst confusions are listed in words";
+}
+
+// The plots' accent stands out from their background at 3:1 in light and dark styles alike,
+// the dark ones whose highlight is a dark blue among them.
+TEST(PlotColours, TheAccentStandsOutInEveryStyle) {
+    struct Style {
+        const char* name;
+        QColor base, highlight, text;
+    };
+    for (const Style& style :
+         {Style{"light", QColor(255, 255, 255), QColor(48, 140, 198), QColor(0, 0, 0)},
+          Style{"dark, dark blue highlight", QColor(42, 42, 42), QColor(32, 64, 128),
+                QColor(230, 230, 230)},
+          Style{"dark, Breeze", QColor(35, 38, 41), QColor(61, 174, 233), QColor(239, 240, 241)},
+          Style{"light, pale highlight", QColor(250, 250, 250), QColor(200, 220, 240),
+                QColor(20, 20, 20)}}) {
+        SCOPED_TRACE(style.name);
+        QPalette palette;
+        palette.setColor(QPalette::Base, style.base);
+        palette.setColor(QPalette::Highlight, style.highlight);
+        palette.setColor(QPalette::Text, style.text);
+        EXPECT_GE(contrastRatio(plotAccent(palette), style.base), kPlotContrast);
+    }
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -338,6 +340,32 @@ TEST_F(GuiTest, HelpWithoutItsPageSaysWhereItLooked) {
     window->findChild<QAction*>("50005")->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Cannot find the help page " + (dir / "tavik-help.html").string());
+}
+
+// The guide opens in a window of the program, so F1 works with no browser on the desktop (the
+// tests run with none): the page is shown with its links, and F1 again raises the same window.
+TEST_F(GuiTest, HelpOpensTheGuideInAWindowOfItsOwn) {
+    writeFile(dir / "tavik-help.html",
+              "<html><head><title>Tavik Help</title></head><body><h1>Getting started</h1>"
+              "<p><a href=\"#keys\">Keys</a></p><h2 id=\"keys\">Keys</h2></body></html>");
+    create();
+    window->findChild<QAction*>("50005")->trigger();
+    settle();
+    EXPECT_TRUE(messages.empty());
+    auto* help = window->findChild<QDialog*>("help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* text = help->findChild<QTextBrowser*>("helpText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains("Getting started"));
+    EXPECT_EQ(text->source(),
+              QUrl::fromLocalFile(QString::fromStdString((dir / "tavik-help.html").string())));
+
+    help->close();
+    window->findChild<QAction*>("50005")->trigger();
+    settle();
+    EXPECT_EQ(window->findChildren<QDialog*>("help").size(), 1);
+    EXPECT_TRUE(help->isVisible());
 }
 
 TEST_F(GuiTest, InstalledLayoutReadsAndSavesEachFileWhereItIsNamed) {
