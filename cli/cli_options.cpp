@@ -130,14 +130,17 @@ std::string helpFooter(const ProgramFiles& files) {
            setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
            "SK AS as words of their own: --chars \"KMRSUA AR SK\".\n"
-           "-e N: characters at 15 WPM with Farnsworth spacing for an overall N below 15:\n"
-           "-w 15 -e 10. Other pairs are refused (or -e equal to -w: no spacing).\n"
+           "-w W -e E: characters at W WPM, the whole at E (E not above W): -w 25 -e 15.\n"
+           "-f takes any tone that --tone takes. The last of a repeated option counts.\n"
            "\n"
            "Modes: 0 random letter groups, 1 random grid squares, 2 random lines of a word\n"
            "or phrase file, 3 random lines of a QSO file (with --play on a terminal, Enter\n"
            "sends the next line). --text FILE sends a file's lines in order, as mode 2\n"
            "sends a line, and ends after the last; with no option choosing what is sent,\n"
-           "text piped to standard input is sent so (give --mode to send groups instead).\n"
+           "text piped to standard input is sent so (give --mode to send groups instead),\n"
+           "and so are words given after the options or after --. Texts are read as\n"
+           "written: <AR> <KN> <SK> <AS> are the prosigns, accented letters their base\n"
+           "letters; what cannot be sent is left out and told once.\n"
            "Without --play the run is rendered as fast as the machine can, so it needs -n\n"
            "or a time limit (a run of --text ends with its text).\n"
            "\n"
@@ -149,19 +152,26 @@ std::string helpFooter(const ProgramFiles& files) {
            "\n"
            "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
            "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
-           "at 8 bits and 8000 Hz is the recording as the desktop program makes it; other\n"
-           "formats, bits and rates carry the --title tag. Opus takes --rate 8000 or 48000.\n"
-           "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample.\n"
+           "at 8 bits and 8000 Hz is the recording as the desktop program makes it, without\n"
+           "tags unless --title is given; other formats carry the title and the run's seed\n"
+           "and settings as a comment. Opus takes --rate 8000 or 48000. A FIFO or a device\n"
+           "(-o /dev/null) is written through as a stream, as -o - is.\n"
+           "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
+           "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
+           "--text sends the same texts. The closing line names the seed.\n"
            "\n"
            "Checking: --check FILE takes what the learner copied (any case, blanks between\n"
            "groups, <AR> <KN> <SK> <AS> by name, * for a missed character) and aligns it\n"
            "with everything sent; the marks of each text and a summary go to stdout.\n"
            "With --play and --check -, type along in the terminal (Backspace edits what is\n"
            "not scored yet; a QSO's next line follows at once). A checked run is added to\n"
-           "tavik-history.sqlite beside tavik.ini unless --no-history.\n"
+           "tavik-history.sqlite beside tavik.ini unless --no-history. A rendered run is\n"
+           "checked with its -s SEED or --text; --check COPY --against KEY checks a run\n"
+           "made before by its key, rendering nothing. --report - writes to stdout.\n"
            "\n"
-           "Exit status: 0 done; 1 the run could not start, record or finish (the message\n"
-           "says why); 2 a bad command line, nothing written; 130 after Ctrl-C, 143 after\n"
+           "Exit status: 0 done; 1 a file cannot be read or written, or the run could not\n"
+           "start, record or finish (the message says why); 2 a bad command line, nothing\n"
+           "written; 130 after Ctrl-C, 143 after\n"
            "a termination request (the recording and key are completed).\n"
            "\n"
            "Examples:\n"
@@ -169,6 +179,8 @@ std::string helpFooter(const ProgramFiles& files) {
            "  tavik-cli -w 20 -f 600 -n 50 -o groups.mp3 --key groups.lrc\n"
            "  echo \"CQ CQ DE TAVIK\" | tavik-cli -w 20 -o cq.ogg\n"
            "  tavik-cli --text book.txt -w 15 -e 10 -o book.mp3 --rate 44100\n"
+           "  tavik-cli -w 25 -e 15 -s 7 -n 10 -o fast.wav --key fast.txt\n"
+           "  tavik-cli -w 20 -o cq.wav CQ CQ DE TAVIK\n"
            "  tavik-cli --play --learn 5 --wpm 20 --show\n"
            "  tavik-cli --play --mode 3 --file qsos/qs_basic.txt --text-mode 1 --show\n"
            "  tavik-cli --play --learn 5 --check -\n"
@@ -212,80 +224,118 @@ void keepWordIfGiven(const CLI::Option* option, const std::string& value,
     }
 }
 
-}  // namespace
+// Whether v is a whole decimal number, with an optional sign.
+bool isWholeNumber(const std::string& v) {
+    std::size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+    if (i == v.size()) return false;
+    for (; i < v.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(v[i]))) return false;
+    }
+    return true;
+}
 
-ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
-                                   std::ostream& err,
-                                   const std::function<ProgramFiles()>& defaultFiles) {
-    CliOptions o;
-    CLI::App app{
-        "Morse code reception practice without a window: the program logic of Tavik,\n"
-        "rendered as fast as possible or played on the sound device.",
-        "tavik-cli"};
-    app.set_version_flag("-V,--version", std::string("tavik-cli ") + kVersion);
-    // Only --help needs the default files; naming them creates nothing.
-    app.footer([&] { return helpFooter(defaultFiles()); });
-    app.get_formatter()->column_width(26);
-    app.get_formatter()->label("OPTIONS", "OPTION");
-    // Unknown words are told here, in the order given, rather than as the parser lists them.
-    app.allow_extras();
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string(kCliPrefix) + e.what() + "\nRun tavik-cli --help for the options.\n";
-    });
+// A check of a number: a value that is no number is told as such before the range is asked.
+CLI::Validator numberCheck(CLI::Validator inner) {
+    return CLI::Validator(
+        [inner](std::string& v) mutable -> std::string {
+            if (!isWholeNumber(v)) return v + " is not a number";
+            return inner(v);
+        },
+        inner.get_description());
+}
 
-    const std::string sound = "Sound";
-    const std::string send = "What is sent";
-    const std::string output = "Output";
-    const std::string files = "Files and settings";
+CLI::Validator offeredNumber(SettingField field) {
+    return numberCheck(offeredCheck(field));
+}
 
+// The values as given, before they are taken into the options.
+struct GivenValues {
     int mode = 0, wpm = 0, freq = 0, group = 0, farnsworth = 0, cues = 0, textMode = 0;
     int timeLimit = 0, learn = 0, emphasize = 0, effective = 0;
-    const CLI::Option* wpmOpt =
-        addNumber(app, "-w,--wpm", wpm, "Words per minute, " + offeredBy(&SettingsRecord::Wpm))
-            ->check(offeredCheck(&SettingsRecord::Wpm))
-            ->group(sound);
-    const CLI::Option* effectiveOpt =
-        addNumber(app, "-e,--effective", effective, "Overall speed with Farnsworth spacing")
-            ->check(offeredCheck(&SettingsRecord::Wpm))
-            ->group(sound);
-    const CLI::Option* freqOpt =
-        addNumber(app, "-f,-t,--freq", freq, "Tone in Hz: " + offeredBy(&SettingsRecord::Freq))
-            ->check(offeredCheck(&SettingsRecord::Freq))
-            ->group(sound);
-    const CLI::Option* farnsOpt =
-        addNumber(app, "--farnsworth", farnsworth,
-                  "Farnsworth spacing below 15 WPM: " + offeredBy(&SettingsRecord::Farns))
-            ->check(offeredCheck(&SettingsRecord::Farns))
-            ->group(sound);
-    const CLI::Option* cuesOpt =
-        addNumber(app, "--cues", cues,
-                  "Voice cues after each group: " + offeredBy(&SettingsRecord::Voice))
-            ->check(offeredCheck(&SettingsRecord::Voice))
-            ->group(sound);
+    std::uint32_t seed = 0;
+    std::string drill;
+    std::string keying, quality, qsb, qrn, agc, snr;
+    int rampMs = 0, charWpm = 0, tone = 0, bandwidth = 0, qrm = 0;
+    const std::vector<std::string> shapes = {"hard", "cosine", "blackman"};
+    const std::vector<std::string> qualities = {"classic", "high"};
+    const std::vector<std::string> fadings = {"off", "slow", "fast", "flutter"};
+    const std::vector<std::string> statics = {"off", "light", "heavy"};
+    const std::vector<std::string> onOff = {"off", "on"};
 
-    CLI::Option* modeOpt =
-        addNumber(app, "--mode", mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
-            ->check(offeredCheck(&SettingsRecord::OpMode))
+    CLI::Option *modeOpt = nullptr, *wpmOpt = nullptr, *effectiveOpt = nullptr, *freqOpt = nullptr,
+                *farnsOpt = nullptr, *cuesOpt = nullptr, *groupOpt = nullptr, *learnOpt = nullptr,
+                *emphasizeOpt = nullptr, *textModeOpt = nullptr, *timeLimitOpt = nullptr,
+                *seedOpt = nullptr, *drillOpt = nullptr, *keyingOpt = nullptr, *rampOpt = nullptr,
+                *charWpmOpt = nullptr, *toneOpt = nullptr, *qualityOpt = nullptr, *snrOpt = nullptr,
+                *bandwidthOpt = nullptr, *qsbOpt = nullptr, *qrnOpt = nullptr, *qrmOpt = nullptr,
+                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr, *checkOpt = nullptr;
+};
+
+// The tone of -f: one of the four of the window, or any other that --tone takes.
+CLI::Validator freqCheck() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            if (!isWholeNumber(v)) return v + " is not a number";
+            const SettingKey& freq = settingKeyOf(&SettingsRecord::Freq);
+            const SettingKey& tone = settingKeyOf(&SettingsRecord::Tone);
+            const long long n = std::stoll(v);
+            if (offered(freq, n) || offered(tone, n)) return {};
+            return "takes " + offeredText(freq) + ", or any tone " + offeredText(tone) +
+                   " as --tone does";
+        },
+        "");
+}
+
+void addSoundOptions(CLI::App& app, GivenValues& g) {
+    const std::string sound = "Sound";
+    g.wpmOpt =
+        addNumber(app, "-w,--wpm", g.wpm, "Words per minute, " + offeredBy(&SettingsRecord::Wpm))
+            ->check(offeredNumber(&SettingsRecord::Wpm))
+            ->group(sound);
+    g.effectiveOpt =
+        addNumber(app, "-e,--effective", g.effective, "Overall speed, characters at -w (see below)")
+            ->check(offeredNumber(&SettingsRecord::Wpm))
+            ->group(sound);
+    g.freqOpt = addNumber(app, "-f,-t,--freq", g.freq,
+                          "Tone in Hz: " + offeredBy(&SettingsRecord::Freq) + ", or as --tone")
+                    ->check(freqCheck())
+                    ->group(sound);
+    g.farnsOpt = addNumber(app, "--farnsworth", g.farnsworth,
+                           "Farnsworth spacing below 15 WPM: " + offeredBy(&SettingsRecord::Farns))
+                     ->check(offeredNumber(&SettingsRecord::Farns))
+                     ->group(sound);
+    g.cuesOpt = addNumber(app, "--cues", g.cues,
+                          "Voice cues after each group: " + offeredBy(&SettingsRecord::Voice))
+                    ->check(offeredNumber(&SettingsRecord::Voice))
+                    ->group(sound);
+}
+
+void addSendOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
+    const std::string send = "What is sent";
+    g.modeOpt =
+        addNumber(app, "--mode", g.mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
+            ->check(offeredNumber(&SettingsRecord::OpMode))
             ->group(send);
-    const CLI::Option* groupOpt =
-        addNumber(app, "--group", group, "Letter group size: " + offeredBy(&SettingsRecord::WdLen))
-            ->check(offeredCheck(&SettingsRecord::WdLen))
-            ->group(send);
+    g.groupOpt = addNumber(app, "--group", g.group,
+                           "Letter group size: " + offeredBy(&SettingsRecord::WdLen))
+                     ->check(offeredNumber(&SettingsRecord::WdLen))
+                     ->group(send);
     CLI::Option* charsOpt =
         app.add_option("--chars", o.chars, "The characters of the groups (see below)")
             ->type_name("LIST")
             ->group(send);
-    CLI::Option* learnOpt =
-        addNumber(app, "--learn", learn,
+    g.learnOpt =
+        addNumber(app, "--learn", g.learn,
                   "The first N of the learning order, " + offeredBy(&SettingsRecord::LrnNum))
-            ->check(offeredCheck(&SettingsRecord::LrnNum))
+            ->check(offeredNumber(&SettingsRecord::LrnNum))
             ->excludes(charsOpt)
             ->group(send);
-    addNumber(app, "--emphasize", emphasize,
-              "With --learn: weight on the newest, " + offeredBy(&SettingsRecord::EmphLast))
-        ->check(offeredCheck(&SettingsRecord::EmphLast))
-        ->needs(learnOpt)
-        ->group(send);
+    g.emphasizeOpt =
+        addNumber(app, "--emphasize", g.emphasize,
+                  "With --learn: weight on the newest, " + offeredBy(&SettingsRecord::EmphLast))
+            ->check(offeredNumber(&SettingsRecord::EmphLast))
+            ->needs(g.learnOpt)
+            ->group(send);
     CLI::Option* fileOpt =
         app.add_option("--file", o.textFile, "Text file of modes 2 and 3 (random lines)")
             ->type_name("PATH")
@@ -293,110 +343,107 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     app.add_option("--text", o.textInOrder, "Send this file's lines in order; - for stdin")
         ->type_name("FILE")
         ->excludes(fileOpt)
-        ->excludes(modeOpt)
+        ->excludes(g.modeOpt)
         ->group(send);
-    const CLI::Option* textModeOpt =
-        addNumber(app, "--text-mode", textMode, "Show a line 0 before, 1 word by word, 2 after")
-            ->check(offeredCheck(&SettingsRecord::TxtMode))
+    g.textModeOpt =
+        addNumber(app, "--text-mode", g.textMode, "Show a line 0 before, 1 word by word, 2 after")
+            ->check(offeredNumber(&SettingsRecord::TxtMode))
             ->group(send);
-    const CLI::Option* timeLimitOpt =
-        addNumber(app, "--time-limit", timeLimit,
+    g.timeLimitOpt =
+        addNumber(app, "--time-limit", g.timeLimit,
                   "Practice time limit in minutes, " + offeredBy(&SettingsRecord::TimeLimit))
-            ->check(offeredCheck(&SettingsRecord::TimeLimit))
+            ->check(offeredNumber(&SettingsRecord::TimeLimit))
             ->group(send);
     addNumber(app, "-n,--texts", o.texts, "End the run after N texts")
-        ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))
+        ->check(
+            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
         ->group(send);
-    // The sound stages.
+    g.seedOpt = addNumber(app, "-s,--seed", g.seed, "Random seed: the same run again")
+                    ->check(numberCheck(
+                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())))
+                    ->group(send);
+    app.add_option("words", o.words, "Words to send in order, as piped text is")
+        ->type_name("WORD")
+        ->group(send);
+}
+
+void addStageOptions(CLI::App& app, GivenValues& g) {
     const std::string stages = "Sound stages and band conditions";
-    const std::vector<std::string> shapes = {"hard", "cosine", "blackman"};
-    const std::vector<std::string> qualities = {"classic", "high"};
-    const std::vector<std::string> fadings = {"off", "slow", "fast", "flutter"};
-    const std::vector<std::string> statics = {"off", "light", "heavy"};
-    const std::vector<std::string> onOff = {"off", "on"};
-    std::string keying, quality, qsb, qrn, agc, snr;
-    int rampMs = 0, charWpm = 0, tone = 0, bandwidth = 0, qrm = 0;
-    const CLI::Option* keyingOpt =
-        addWord(app, "--keying", keying, shapes, "Element edges: hard, cosine or blackman")
+    g.keyingOpt =
+        addWord(app, "--keying", g.keying, g.shapes, "Element edges: hard, cosine or blackman")
             ->group(stages);
-    const CLI::Option* rampOpt = addNumber(app, "--ramp-ms", rampMs,
-                                           "Edge rise in ms, " + offeredBy(&SettingsRecord::RampMs))
-                                     ->check(quiet(offeredCheck(&SettingsRecord::RampMs)))
-                                     ->group(stages);
-    const CLI::Option* charWpmOpt =
-        addNumber(app, "--char-wpm", charWpm,
+    g.rampOpt = addNumber(app, "--ramp-ms", g.rampMs,
+                          "Edge rise in ms, " + offeredBy(&SettingsRecord::RampMs))
+                    ->check(quiet(offeredNumber(&SettingsRecord::RampMs)))
+                    ->group(stages);
+    g.charWpmOpt =
+        addNumber(app, "--char-wpm", g.charWpm,
                   "Character speed with Farnsworth, " + offeredBy(&SettingsRecord::CharWpm))
-            ->check(quiet(offeredCheck(&SettingsRecord::CharWpm)))
+            ->check(quiet(offeredNumber(&SettingsRecord::CharWpm)))
             ->group(stages);
-    const CLI::Option* toneOpt =
-        addNumber(app, "--tone", tone, "Any tone in Hz, " + offeredBy(&SettingsRecord::Tone))
-            ->check(quiet(offeredCheck(&SettingsRecord::Tone)))
+    g.toneOpt =
+        addNumber(app, "--tone", g.tone, "Any tone in Hz, " + offeredBy(&SettingsRecord::Tone))
+            ->check(quiet(offeredNumber(&SettingsRecord::Tone)))
             ->group(stages);
-    const CLI::Option* qualityOpt =
-        addWord(app, "--quality", quality, qualities, "classic (8 kHz, 8 bits) or high (48 kHz)")
-            ->group(stages);
-    const CLI::Option* snrOpt =
-        app.add_option("--snr", snr, "Noise: dB in 500 Hz, -10 to 40, or off")
-            ->type_name("DB")
-            ->check(CLI::Validator(
-                [](std::string& v) -> std::string {
-                    if (CLI::detail::to_lower(v) == "off") return {};
-                    const SettingKey& key = settingKeyOf(&SettingsRecord::Snr);
-                    const std::optional<std::int64_t> n = readSettingText(key, v);
-                    if (n && offered(key, *n) && *n == std::stoll(v)) return {};
-                    return "takes -10 to 40 or off";
-                },
-                ""))
-            ->group(stages);
-    const CLI::Option* bandwidthOpt =
-        addNumber(app, "--bandwidth", bandwidth,
-                  "Receiver filter in Hz, " + offeredBy(&SettingsRecord::Bandwidth))
-            ->check(quiet(offeredCheck(&SettingsRecord::Bandwidth)))
-            ->group(stages);
-    const CLI::Option* qsbOpt =
-        addWord(app, "--qsb", qsb, fadings, "Fading: off, slow, fast or flutter")->group(stages);
-    const CLI::Option* qrnOpt =
-        addWord(app, "--qrn", qrn, statics, "Static: off, light or heavy")->group(stages);
-    const CLI::Option* qrmOpt =
-        addNumber(app, "--qrm", qrm, "Other stations, " + offeredBy(&SettingsRecord::Qrm))
-            ->check(quiet(offeredCheck(&SettingsRecord::Qrm)))
-            ->group(stages);
-    const CLI::Option* agcOpt =
-        addWord(app, "--agc", agc, onOff, "Receiver level control: on or off")->group(stages);
+    g.qualityOpt = addWord(app, "--quality", g.quality, g.qualities,
+                           "classic (8 kHz, 8 bits) or high (48 kHz)")
+                       ->group(stages);
+    g.snrOpt = app.add_option("--snr", g.snr, "Noise: dB in 500 Hz, -10 to 40, or off")
+                   ->type_name("DB")
+                   ->check(CLI::Validator(
+                       [](std::string& v) -> std::string {
+                           if (CLI::detail::to_lower(v) == "off") return {};
+                           if (!isWholeNumber(v)) return v + " is not a number";
+                           const SettingKey& key = settingKeyOf(&SettingsRecord::Snr);
+                           const std::optional<std::int64_t> n = readSettingText(key, v);
+                           if (n && offered(key, *n) && *n == std::stoll(v)) return {};
+                           return "takes -10 to 40 or off";
+                       },
+                       ""))
+                   ->group(stages);
+    g.bandwidthOpt = addNumber(app, "--bandwidth", g.bandwidth,
+                               "Receiver filter in Hz, " + offeredBy(&SettingsRecord::Bandwidth))
+                         ->check(quiet(offeredNumber(&SettingsRecord::Bandwidth)))
+                         ->group(stages);
+    g.qsbOpt = addWord(app, "--qsb", g.qsb, g.fadings, "Fading: off, slow, fast or flutter")
+                   ->group(stages);
+    g.qrnOpt =
+        addWord(app, "--qrn", g.qrn, g.statics, "Static: off, light or heavy")->group(stages);
+    g.qrmOpt = addNumber(app, "--qrm", g.qrm, "Other stations, " + offeredBy(&SettingsRecord::Qrm))
+                   ->check(quiet(offeredNumber(&SettingsRecord::Qrm)))
+                   ->group(stages);
+    g.agcOpt =
+        addWord(app, "--agc", g.agc, g.onOff, "Receiver level control: on or off")->group(stages);
+}
 
-    std::uint32_t seed = 0;
-    const CLI::Option* seedOpt =
-        addNumber(app, "-s,--seed", seed, "Random seed: the same run again")->group(send);
-
-    CLI::Option* outOpt =
-        app.add_option("-o,--out", o.outPath, "Record the run to FILE; - for stdout")
-            ->type_name("FILE")
-            ->group(output);
+void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
+    const std::string output = "Output";
+    g.outOpt = app.add_option("-o,--out", o.outPath, "Record the run to FILE; - for stdout")
+                   ->type_name("FILE")
+                   ->group(output);
     app.add_option("--format", o.format, "wav, flac, ogg, opus or mp3 (default: by name)")
         ->type_name("NAME")
         ->check(CLI::IsMember({"wav", "flac", "ogg", "opus", "mp3"}, CLI::ignore_case))
-        ->needs(outOpt)
+        ->needs(g.outOpt)
         ->group(output);
     app.add_option("--bits", o.bits, "Bits per sample of a WAV file: 8 or 16")
         ->type_name("N")
-        ->check(quiet(CLI::IsMember({8, 16})))
-        ->needs(outOpt)
+        ->check(quiet(numberCheck(CLI::IsMember({8, 16}))))
+        ->needs(g.outOpt)
         ->group(output);
-    const CLI::Option* rateOpt =
-        app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
-            ->type_name("HZ")
-            ->check(quiet(CLI::IsMember({8000, 22050, 44100, 48000})))
-            ->needs(outOpt)
-            ->group(output);
-    app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
+    g.rateOpt = app.add_option("--rate", o.rate, "Samples per second: 8000 22050 44100 48000")
+                    ->type_name("HZ")
+                    ->check(quiet(numberCheck(CLI::IsMember({8000, 22050, 44100, 48000}))))
+                    ->needs(g.outOpt)
+                    ->group(output);
+    g.titleOpt = app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
         ->type_name("TEXT")
-        ->needs(outOpt)
+        ->needs(g.outOpt)
         ->group(output);
-    app.add_flag("--force", o.force, "Replace an existing --out (or --key) file")
-        ->needs(outOpt)
+    app.add_flag("--force", o.force, "Replace an existing --out, --key or --report file")
         ->group(output);
     app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")
-        ->excludes(outOpt)
+        ->excludes(g.outOpt)
         ->group(output);
     app.add_option("--key", o.keyPath, "Answer key: .txt .lrc .vtt .srt or .csv")
         ->type_name("FILE")
@@ -404,18 +451,19 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
     app.add_flag("--show", o.show, "Print each text to stdout when it is shown")->group(output);
     app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);
     app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary")->group(output);
+}
 
-    // Drills
+void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     const std::string drills = "Drills";
-    std::string drill;
-    const CLI::Option* drillOpt =
-        app.add_option("--drill", drill, "Letter groups by the history: weak, pairs or icr")
+    g.drillOpt =
+        app.add_option("--drill", g.drill, "Letter groups by the history: weak, pairs or icr")
             ->type_name("NAME")
             ->check(quiet(CLI::IsMember({"weak", "pairs", "icr"}, CLI::ignore_case)))
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
 
+    const std::string files = "Files and settings";
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))
@@ -431,22 +479,26 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->group(files);
     app.add_option("--set", o.sets, "A setting by its tavik.ini key; repeatable")
         ->type_name("KEY=VALUE")
-        ->take_all()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->group(files);
     app.add_option("--voice-file", o.voiceFile, "Voice cues (default: see Files below)")
         ->type_name("PATH")
-        ->check(quiet(CLI::ExistingFile))
         ->group(files);
+}
 
-    // Checking the learner's copy.
+void addCheckOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     const std::string checking = "Checking the copy";
-    CLI::Option* checkOpt =
+    g.checkOpt =
         app.add_option("--check", o.checkPath, "The learner's copy of the run; - for stdin")
             ->type_name("FILE")
             ->group(checking);
-    app.add_option("--report", o.reportPath, "The checked run's result as JSON")
+    app.add_option("--against", o.againstPath, "With --check: the answer key of a run made before")
+        ->type_name("KEY")
+        ->needs(g.checkOpt)
+        ->group(checking);
+    app.add_option("--report", o.reportPath, "The checked run's result as JSON; - for stdout")
         ->type_name("FILE")
-        ->needs(checkOpt)
+        ->needs(g.checkOpt)
         ->group(checking);
     CLI::Option* historyOpt =
         app.add_option("--history", o.historyPath, "History file (default: beside tavik.ini)")
@@ -457,11 +509,135 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         ->group(checking);
     CLI::Option* statsOpt =
         app.add_flag("--stats", o.stats, "Print per-character statistics of the history")
-            ->excludes(checkOpt)
+            ->excludes(g.checkOpt)
             ->group(checking);
     app.add_flag("--csv", o.csv, "With --stats: the whole history as CSV")
         ->needs(statsOpt)
         ->group(checking);
+}
+
+// -e and -f as the field's tools mean them. false (told) for a pair that cannot be.
+bool takeSpeeds(const GivenValues& g, CliOptions& o, std::ostream& err) {
+    if (g.freqOpt->count() > 0) {
+        // A tone outside the window's four is taken as --tone takes it (a --tone given wins).
+        if (offered(settingKeyOf(&SettingsRecord::Freq), g.freq)) {
+            o.freq = static_cast<std::uint16_t>(g.freq);
+        } else if (!o.tone) {
+            o.tone = static_cast<std::uint16_t>(g.freq);
+        }
+    }
+    if (g.effectiveOpt->count() == 0) return true;
+    // The overall speed, characters at -w: below -w, the free character speed spreads the
+    // gaps (at 15 WPM characters that is the classic Farnsworth timing).
+    if (g.farnsOpt->count() > 0) {
+        err << kCliPrefix << "-e sets the Farnsworth spacing itself: leave out --farnsworth\n";
+        return false;
+    }
+    if (!o.wpm || g.effective > *o.wpm) {
+        err << kCliPrefix << "-e " << g.effective
+            << (o.wpm ? " with -w " + std::to_string(*o.wpm) : std::string(" without -w"))
+            << ": -e is the overall speed, characters going at -w: give -w at least as fast\n";
+        return false;
+    }
+    if (o.charWpm) {
+        err << kCliPrefix << "-e with -w sets the character speed itself: leave out --char-wpm\n";
+        return false;
+    }
+    if (*o.wpm == g.effective) {
+        o.farnsworth = 0;
+        return true;
+    }
+    o.charWpm = *o.wpm;
+    o.wpm = static_cast<std::uint16_t>(g.effective);
+    o.farnsworth = 1;
+    return true;
+}
+
+// The values given, into the options.
+void takeValues(const GivenValues& g, CliOptions& o) {
+    keepIfGiven(g.modeOpt, g.mode, o.mode);
+    keepIfGiven(g.wpmOpt, g.wpm, o.wpm);
+    keepIfGiven(g.groupOpt, g.group, o.group);
+    keepIfGiven(g.farnsOpt, g.farnsworth, o.farnsworth);
+    keepIfGiven(g.cuesOpt, g.cues, o.cues);
+    keepIfGiven(g.textModeOpt, g.textMode, o.textMode);
+    keepIfGiven(g.timeLimitOpt, g.timeLimit, o.timeLimit);
+    keepIfGiven(g.learnOpt, g.learn, o.learn);
+    keepIfGiven(g.emphasizeOpt, g.emphasize, o.emphasize);
+    keepIfGiven(g.seedOpt, g.seed, o.seed);
+    if (g.drillOpt->count() > 0) {
+        const std::string name = CLI::detail::to_lower(g.drill);
+        o.drill = static_cast<std::uint16_t>(name == "weak"    ? DrillChoice::Weak
+                                             : name == "pairs" ? DrillChoice::Pairs
+                                                               : DrillChoice::Recognition);
+    }
+    o.rateGiven = g.rateOpt->count() > 0;
+    o.titleGiven = g.titleOpt->count() > 0;
+    keepWordIfGiven(g.keyingOpt, g.keying, g.shapes, o.keying);
+    keepIfGiven(g.rampOpt, g.rampMs, o.rampMs);
+    keepIfGiven(g.charWpmOpt, g.charWpm, o.charWpm);
+    keepIfGiven(g.toneOpt, g.tone, o.tone);
+    keepWordIfGiven(g.qualityOpt, g.quality, g.qualities, o.quality);
+    if (g.snrOpt->count() > 0) {
+        const bool off = CLI::detail::to_lower(g.snr) == "off";
+        o.noise = off ? 0 : 1;
+        if (!off) o.snr = static_cast<std::int32_t>(std::stol(g.snr));
+    }
+    keepIfGiven(g.bandwidthOpt, g.bandwidth, o.bandwidth);
+    keepWordIfGiven(g.qsbOpt, g.qsb, g.fadings, o.qsb);
+    keepWordIfGiven(g.qrnOpt, g.qrn, g.statics, o.qrn);
+    keepIfGiven(g.qrmOpt, g.qrm, o.qrm);
+    keepWordIfGiven(g.agcOpt, g.agc, g.onOff, o.agc);
+}
+
+// What was chosen to send, and whether the options that choose it go together.
+bool takeWhatToSend(CliOptions& o, std::ostream& err) {
+    if (!o.words.empty() && (o.mode || !o.textFile.empty() || !o.textInOrder.empty())) {
+        err << kCliPrefix << "words to send (" << o.words.front()
+            << ") beside --mode, --file or --text: give the text one way\n";
+        return false;
+    }
+    o.chosenWhatToSend = o.mode || o.chars || o.learn || o.drill || !o.textFile.empty() ||
+                         !o.textInOrder.empty() || !o.words.empty();
+    for (const std::string& set : o.sets) {
+        const SettingKey* key = findSettingKey(std::string_view(set).substr(0, set.find('=')));
+        if (key != nullptr && key->field == SettingField(&SettingsRecord::OpMode)) {
+            o.chosenWhatToSend = true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostream& out,
+                                   std::ostream& err,
+                                   const std::function<ProgramFiles()>& defaultFiles) {
+    CliOptions o;
+    CLI::App app{
+        "Morse code reception practice without a window: the program logic of Tavik,\n"
+        "rendered as fast as possible or played on the sound device.",
+        "tavik-cli"};
+    app.set_version_flag("-V,--version", std::string("tavik-cli ") + kVersion);
+    // Only --help needs the default files; naming them creates nothing.
+    app.footer([&] { return helpFooter(defaultFiles()); });
+    app.get_formatter()->column_width(26);
+    app.get_formatter()->label("OPTIONS", "OPTION");
+    // Unknown options are told here, in the order given, rather than as the parser lists them.
+    app.allow_extras();
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string(kCliPrefix) + e.what() + "\nRun tavik-cli --help for the options.\n";
+    });
+    // As the field's tools take them: the last of a repeated option counts.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    GivenValues g;
+    addSoundOptions(app, g);
+    addSendOptions(app, o, g);
+    addStageOptions(app, g);
+    addOutputOptions(app, o, g);
+    addFileOptions(app, o, g);
+    addCheckOptions(app, o, g);
 
     try {
         app.parse(argc, argv);
@@ -469,78 +645,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[], std::ostr
         const int status = app.exit(e, out, err);
         return {std::nullopt, status == 0 ? 0 : 2};
     }
-    const std::vector<std::string> extras = app.remaining();
+    std::vector<std::string> extras = app.remaining();
+    // After "--" every argument is a word to send, even one that begins with a dash.
+    if (const auto end = std::find(extras.begin(), extras.end(), "--"); end != extras.end()) {
+        o.words.insert(o.words.end(), end + 1, extras.end());
+        extras.erase(end, extras.end());
+    }
     if (!extras.empty()) {
-        const std::string& first = extras.front();
-        err << kCliPrefix
-            << (!first.empty() && first[0] == '-' ? "no such option: " : "unexpected argument: ")
-            << first << "\nRun tavik-cli --help for the options.\n";
+        err << kCliPrefix << "no such option: " << extras.front()
+            << "\nRun tavik-cli --help for the options.\n";
         return {std::nullopt, 2};
     }
-
-    keepIfGiven(modeOpt, mode, o.mode);
-    keepIfGiven(wpmOpt, wpm, o.wpm);
-    keepIfGiven(freqOpt, freq, o.freq);
-    keepIfGiven(groupOpt, group, o.group);
-    keepIfGiven(farnsOpt, farnsworth, o.farnsworth);
-    keepIfGiven(cuesOpt, cues, o.cues);
-    keepIfGiven(textModeOpt, textMode, o.textMode);
-    keepIfGiven(timeLimitOpt, timeLimit, o.timeLimit);
-    keepIfGiven(learnOpt, learn, o.learn);
-    keepIfGiven(app.get_option("--emphasize"), emphasize, o.emphasize);
-    keepIfGiven(seedOpt, seed, o.seed);
-    if (drillOpt->count() > 0) {
-        const std::string name = CLI::detail::to_lower(drill);
-        o.drill = static_cast<std::uint16_t>(name == "weak"    ? DrillChoice::Weak
-                                             : name == "pairs" ? DrillChoice::Pairs
-                                                               : DrillChoice::Recognition);
+    takeValues(g, o);
+    if (o.force && o.outPath.empty() && o.keyPath.empty() && o.reportPath.empty()) {
+        err << kCliPrefix << "--force replaces the file of --out, --key or --report: give one\n";
+        return {std::nullopt, 2};
     }
-    o.rateGiven = rateOpt->count() > 0;
-    // The sound stages.
-    keepWordIfGiven(keyingOpt, keying, shapes, o.keying);
-    keepIfGiven(rampOpt, rampMs, o.rampMs);
-    keepIfGiven(charWpmOpt, charWpm, o.charWpm);
-    keepIfGiven(toneOpt, tone, o.tone);
-    keepWordIfGiven(qualityOpt, quality, qualities, o.quality);
-    if (snrOpt->count() > 0) {
-        const bool off = CLI::detail::to_lower(snr) == "off";
-        o.noise = off ? 0 : 1;
-        if (!off) o.snr = static_cast<std::int32_t>(std::stol(snr));
-    }
-    keepIfGiven(bandwidthOpt, bandwidth, o.bandwidth);
-    keepWordIfGiven(qsbOpt, qsb, fadings, o.qsb);
-    keepWordIfGiven(qrnOpt, qrn, statics, o.qrn);
-    keepIfGiven(qrmOpt, qrm, o.qrm);
-    keepWordIfGiven(agcOpt, agc, onOff, o.agc);
-
-    if (effectiveOpt->count() > 0) {
-        // The overall speed, characters at -w. Farnsworth spacing keeps characters at 15 WPM
-        // and stretches the gaps for an overall speed below it; that is the pair there is.
-        if (farnsOpt->count() > 0) {
-            err << kCliPrefix << "-e sets the Farnsworth spacing itself: leave out --farnsworth\n";
-            return {std::nullopt, 2};
-        }
-        if (o.wpm && *o.wpm == effective) {
-            o.farnsworth = 0;
-        } else if (o.wpm && *o.wpm == 15 && effective < 15) {
-            o.wpm = static_cast<std::uint16_t>(effective);
-            o.farnsworth = 1;
-        } else {
-            err << kCliPrefix << "-e " << effective
-                << (o.wpm ? " with -w " + std::to_string(*o.wpm) : std::string(" without -w"))
-                << ": Farnsworth spacing sends characters at 15 WPM, so -e takes 5 to 14 with "
-                   "-w 15 (or the speed of -w itself)\n";
-            return {std::nullopt, 2};
-        }
-    }
-    o.chosenWhatToSend =
-        o.mode || o.chars || o.learn || o.drill || !o.textFile.empty() || !o.textInOrder.empty();
-    for (const std::string& set : o.sets) {
-        const SettingKey* key = findSettingKey(std::string_view(set).substr(0, set.find('=')));
-        if (key != nullptr && key->field == SettingField(&SettingsRecord::OpMode)) {
-            o.chosenWhatToSend = true;
-        }
-    }
+    if (!takeSpeeds(g, o, err) || !takeWhatToSend(o, err)) return {std::nullopt, 2};
     return {std::move(o), 0};
 }
 

@@ -51,6 +51,7 @@ struct CliOptions {
 
     std::string textFile;               // modes 2 and 3; looked up in the mode's folder too
     std::string textInOrder;            // sent from start to end; "-": standard input
+    std::vector<std::string> words;     // given as arguments: sent in order as one line
     std::string voiceFile;              // empty: the default voice.iwv
     std::optional<std::uint32_t> seed;  // empty: the system's millisecond tick count
     std::uint32_t texts = 0;            // end after this many texts; 0: no such limit
@@ -59,27 +60,31 @@ struct CliOptions {
     int bits = 0;            // of a WAV file: 8 or 16; 0: 8 for WAV, 16 for the other formats
     int rate = 8000;         // samples per second of outPath
     bool rateGiven = false;  // --rate was given; otherwise the run's own rate
-    std::string title = "Tavik practice";  // the title tag of outPath (not of an 8-bit WAV)
+    std::string title = "Tavik practice";  // the title tag of outPath
+    // --title was given: the plain WAV recording, which carries no tags, is then written with
+    // them (as the other formats always are).
+    bool titleGiven = false;
     std::string keyPath;                   // the answer key: what was sent, with its timing
-    bool force = false;                    // outPath and keyPath may replace existing files
-    bool quiet = false;                    // no progress line, no closing summary
-    bool record = false;                   // record to the next numbered file in wavfiles
-    bool show = false;                     // print every text shown
-    bool play = false;                     // real time on the sound device
+    bool force = false;   // outPath, keyPath and reportPath may replace existing files
+    bool quiet = false;   // no progress line, no closing summary
+    bool record = false;  // record to the next numbered file in wavfiles
+    bool show = false;    // print every text shown
+    bool play = false;    // real time on the sound device
     // Drills: the letter groups drawn from what the history knows of the learner.
     std::optional<std::uint16_t> drill;  // Drill: 1 weak, 2 pairs, 3 icr
     bool ladder = false;                 // Ladder: the speed follows the checked copy
 
     // Checking the learner's copy.
     std::string checkPath;    // the copy of the run: a file, or "-" for standard input
-    std::string reportPath;   // the checked run's result as JSON
+    std::string againstPath;  // the answer key of a run made before: checked without a run
+    std::string reportPath;   // the checked run's result as JSON; "-": standard output
     std::string historyPath;  // the practice history; empty: the one beside the settings file
     bool noHistory = false;   // a checked run is not added to the history
     bool stats = false;       // print the history's per-character statistics, run nothing
     bool csv = false;         // with stats: the whole history as CSV
 
     // Whether an option chose what is sent (--mode, --file, --text, --chars, --learn, --drill,
-    // or OpMode by --set): without one, text piped to standard input is sent in order.
+    // words, or OpMode by --set): without one, text piped to standard input is sent in order.
     bool chosenWhatToSend = false;
 };
 

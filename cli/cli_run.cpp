@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_against.h"
 #include "cli/cli_check.h"
 #include "cli/cli_shell.h"
 #include "config/config_file.h"
@@ -36,6 +37,7 @@
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
 #include "synth/names.h"
+#include "synth/written_text.h"
 #include "text/copy_report.h"
 #include "text/selection.h"
 #include "training/training.h"
@@ -94,6 +96,11 @@ bool applySet(std::string_view assignment, SettingsRecord& settings, SettingSour
             << "); used as tavik.ini reads it\n";
     }
     return true;
+}
+
+// A text sent in order: --text, standard input, or words given as arguments.
+bool sendsInOrder(const CliOptions& o) {
+    return !o.textInOrder.empty() || !o.words.empty();
 }
 
 template <typename T, typename F>
@@ -180,11 +187,11 @@ bool applyCommandLineSettings(const CliOptions& o, ProgramState& p, std::ostream
     takeOption(o.agc, &SettingsRecord::Agc, "--agc", s, sources);
     // A text sent in order goes as the word/phrase mode sends a line.
     const std::optional<std::uint16_t> inOrder =
-        o.textInOrder.empty() ? std::nullopt : std::optional<std::uint16_t>(2);
+        sendsInOrder(o) ? std::optional<std::uint16_t>(2) : std::nullopt;
     takeOption(inOrder, &SettingsRecord::OpMode, "--text", s, sources);
     // Drills draw letter groups: --drill alone chooses them.
     if (o.drill) {
-        if (!o.mode && o.textInOrder.empty()) {
+        if (!o.mode && !sendsInOrder(o)) {
             takeOption(std::optional<std::uint16_t>(0), &SettingsRecord::OpMode, "--drill", s,
                        sources);
         }
@@ -233,6 +240,24 @@ std::string reason() {
     return std::strerror(errno);
 }
 
+// Why the file at `path` cannot be read as an input; empty when it can. A FIFO (a pipe, a
+// process substitution) is read where `streams` allows it.
+std::string inputProblem(const std::string& path, bool streams) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return errno == ENOENT ? std::string("no such file") : reason();
+    }
+    if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
+    if (S_ISFIFO(st.st_mode) && !streams) {
+        return "is a FIFO (a pipe), which cannot be read twice: give a regular file";
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        return "is not a regular file";
+    }
+    if (::access(path.c_str(), R_OK) != 0) return reason();
+    return {};
+}
+
 // What the run writes beside what START does, as the command line asked.
 struct RunOutputs {
     std::string textFile;                          // --file as found
@@ -243,7 +268,7 @@ struct RunOutputs {
 // --file as given, else in the program folder, else in the mode's own folder.
 std::string findTextFile(const std::string& name, const std::string& programDir,
                          PracticeMode mode) {
-    if (isRegularFile(name) || name.empty() || name[0] == '/') return name;
+    if (pathExists(name) || name.empty() || name[0] == '/') return name;
     const std::string folder = mode == PracticeMode::QsoFile ? "qsos/" : "words/";
     for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
         if (isRegularFile(candidate)) return candidate;
@@ -286,7 +311,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         return false;
     }
     if (knownMode && sendsTextFileLines(practice) && o.textFile.empty() && !p.inOrder.active &&
-        o.textInOrder.empty()) {
+        !sendsInOrder(o)) {
         err << kPrefix << "mode " << mode << " sends lines of a text file: give --file PATH\n";
         return false;
     }
@@ -294,17 +319,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
         return false;
     }
-    if (!o.textFile.empty()) {
-        outputs.textFile = findTextFile(o.textFile, p.programDir, practice);
-        if (!isRegularFile(outputs.textFile)) {
-            err << kPrefix << "--file " << o.textFile << ": no such file here, in " << p.programDir
-                << " or in its " << (practice == PracticeMode::QsoFile ? "qsos" : "words")
-                << " folder\n";
-            return false;
-        }
-    }
-    if (knownMode && !o.play && o.texts == 0 && p.settings.TimeLimit == 0 &&
-        o.textInOrder.empty()) {
+    if (knownMode && !o.play && o.texts == 0 && p.settings.TimeLimit == 0 && !sendsInOrder(o)) {
         err << kPrefix
             << "without --play the run is rendered as fast as possible and would never end: "
                "give --texts N or a time limit\n";
@@ -317,6 +332,7 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         settings.bits = o.bits == 0 ? settings.input.bits : o.bits;
         settings.rate = o.rateGiven ? o.rate : static_cast<int>(settings.input.rate);
         settings.title = o.title;
+        settings.comment = runNoteOf(static_cast<std::uint32_t>(p.seed), p.settings, p.selection);
         std::optional<ExportFormat> format;
         if (!o.format.empty()) {
             format = exportFormatNamed(o.format);
@@ -344,14 +360,22 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
             err << kPrefix << "--out " << o.outPath << ": " << problem << '\n';
             return false;
         }
-        if (o.outPath == "-" || !isPlainRecording(settings)) outputs.exportSettings = settings;
+        // Standard output, a FIFO and a device take a stream; a title asked for needs the tag
+        // that the plain recording does not carry.
+        if (o.outPath == "-" || isStreamTarget(o.outPath) || o.titleGiven ||
+            !isPlainRecording(settings)) {
+            outputs.exportSettings = settings;
+        }
         if (o.outPath == "-" && o.show) {
             err << kPrefix
                 << "-o - writes the sound to standard output, where --show would "
                    "print: leave out one of them\n";
             return false;
         }
-        if (o.outPath != "-" && refuseExisting("--out", o.outPath, o.force, err)) return false;
+        if (o.outPath != "-" && !isStreamTarget(o.outPath) &&
+            refuseExisting("--out", o.outPath, o.force, err)) {
+            return false;
+        }
     }
     if (!o.keyPath.empty()) {
         outputs.keyFormat = keyFormatOfPath(o.keyPath);
@@ -363,6 +387,44 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         if (refuseExisting("--key", o.keyPath, o.force, err)) return false;
     }
     return true;
+}
+
+// The files the run reads and the folders it writes in, before anything runs: 0 when all
+// can be used, else 1 (told).
+int checkFiles(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, std::ostream& err) {
+    const PracticeMode practice = practiceMode(p.settings);
+    if (!o.textFile.empty()) {
+        outputs.textFile = findTextFile(o.textFile, p.programDir, practice);
+        if (const std::string problem = inputProblem(outputs.textFile, false); !problem.empty()) {
+            err << kPrefix << "--file " << o.textFile << ": " << problem;
+            if (outputs.textFile == o.textFile && o.textFile[0] != '/') {
+                err << " (here, in " << p.programDir << " or in its "
+                    << (practice == PracticeMode::QsoFile ? "qsos" : "words") << " folder)";
+            }
+            err << '\n';
+            return 1;
+        }
+    }
+    const std::pair<const char*, const std::string*> inputs[] = {{"--check", &o.checkPath},
+                                                                 {"--voice-file", &o.voiceFile}};
+    for (const auto& [option, path] : inputs) {
+        if (path->empty() || *path == "-") continue;
+        if (const std::string problem = inputProblem(*path, true); !problem.empty()) {
+            err << kPrefix << option << ' ' << *path << ": " << problem << '\n';
+            return 1;
+        }
+    }
+    // An output that cannot be made is told now, not after the run has been rendered.
+    const std::pair<const char*, const std::string*> outputsToMake[] = {
+        {"--out", &o.outPath}, {"--key", &o.keyPath}, {"--report", &o.reportPath}};
+    for (const auto& [option, path] : outputsToMake) {
+        if (path->empty() || *path == "-" || pathExists(*path)) continue;
+        if (const std::string problem = outputFolderProblem(*path); !problem.empty()) {
+            err << kPrefix << option << ' ' << *path << ": " << problem << '\n';
+            return 1;
+        }
+    }
+    return 0;
 }
 
 // What can be told wrong about checking the copy before anything runs.
@@ -379,23 +441,38 @@ bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
                "leave out one of them\n";
         return false;
     }
-    if (o.checkPath != "-" && !isRegularFile(o.checkPath)) {
-        err << kPrefix << "--check " << o.checkPath << ": no such file\n";
+    // A run rendered now is new to the learner: only the seed of one rendered before, or the
+    // text, makes it the run that was copied.
+    if (!o.play && !o.seed && !sendsInOrder(o)) {
+        err << kPrefix
+            << "--check scores the copy of a run made before: add -s SEED (the seed that run's "
+               "closing line and key name), --text FILE, or --against KEY\n";
+        return false;
+    }
+    if (const std::string problem = reportProblem(o); !problem.empty()) {
+        err << kPrefix << "--report " << o.reportPath << ": " << problem << '\n';
         return false;
     }
     return true;
 }
 
-// --text: the whole text in memory, from a file or standard input. false (told) when it
-// cannot be read.
-bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
-    text = TextInOrder{};
-    const std::string name = o.textInOrder.empty() || o.textInOrder == "-"
-                                 ? std::string("standard input")
-                                 : o.textInOrder;
+// The bytes of --text, standard input or the words; false (told) when they cannot be read.
+bool readWrittenText(const CliOptions& o, const CliStreams& io, const std::string& name,
+                     std::vector<std::uint8_t>& bytes) {
+    if (!o.words.empty()) {
+        for (const std::string& word : o.words) {
+            if (!bytes.empty()) bytes.push_back(' ');
+            bytes.insert(bytes.end(), word.begin(), word.end());
+        }
+        return true;
+    }
     std::ifstream file;
     std::istream* in = io.input;
     if (!o.textInOrder.empty() && o.textInOrder != "-") {
+        if (const std::string problem = inputProblem(o.textInOrder, true); !problem.empty()) {
+            io.err << kPrefix << "--text " << name << ": " << problem << '\n';
+            return false;
+        }
         file.open(o.textInOrder, std::ios::binary);
         if (!file) {
             io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
@@ -411,21 +488,52 @@ bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& tex
     while (*in) {
         in->read(chunk.data(), chunk.size());
         const auto got = static_cast<std::size_t>(in->gcount());
-        if (text.bytes.size() + got > kMaxTextInOrderBytes) {
+        if (bytes.size() + got > kMaxTextInOrderBytes) {
             io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
                    << " MiB of text\n";
             return false;
         }
-        text.bytes.insert(text.bytes.end(), chunk.data(), chunk.data() + got);
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
     }
     if (in->bad()) {
         io.err << kPrefix << "--text " << name << ": could not be read\n";
         return false;
     }
+    return true;
+}
+
+// An answer key given as the text begins with the note of its run: that line is not sent.
+void skipRunNote(std::vector<std::uint8_t>& bytes) {
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
+                                std::min(bytes.size(), kRunNotePrefix.size()));
+    if (head != kRunNotePrefix) return;
+    const auto end = std::find(bytes.begin(), bytes.end(), '\n');
+    bytes.erase(bytes.begin(), end);
+}
+
+// --text (or the words, or standard input): the whole text in memory, as written (prosigns by
+// name, letters with accents) turned into what is sent; the characters that cannot be sent
+// are told once. false (told) when it cannot be read.
+bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+    text = TextInOrder{};
+    const std::string name = !o.words.empty() ? std::string("the words")
+                             : o.textInOrder.empty() || o.textInOrder == "-"
+                                 ? std::string("standard input")
+                                 : o.textInOrder;
+    std::vector<std::uint8_t> written;
+    if (!readWrittenText(o, io, name, written)) return false;
+    skipRunNote(written);
+    SendableText sendable = sendableText(written);
+    if (!sendable.dropped.empty()) {
+        io.err << kPrefix << (o.words.empty() ? "--text " : "") << name
+               << ": left out, having no Morse code: " << droppedList(sendable.dropped) << '\n';
+    }
+    text.bytes = std::move(sendable.bytes);
     CurrentText probe;
     TextInOrder scan = TextInOrder{text.bytes, 0, true};
     if (!pickNextLine(scan, probe)) {
-        io.err << kPrefix << "--text " << name << ": there is no text in it to send\n";
+        io.err << kPrefix << (o.words.empty() ? "--text " : "") << name
+               << ": there is no text in it to send\n";
         return false;
     }
     text.active = true;
@@ -633,13 +741,15 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
             ? std::filesystem::path(o.historyPath)
             : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
+    if (!o.againstPath.empty()) return checkAgainstKey(o, historyPath, io);
 
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
     ProgramState& p = *program;
     p.configPath = o.configPath.empty() ? files.configFile : o.configPath;
     p.voicePath = o.voiceFile.empty() ? files.voiceFile : o.voiceFile;
-    createProgram(p, device, files.programDir, o.seed ? *o.seed : systemTickCount());
+    const std::uint32_t seed = o.seed ? *o.seed : systemTickCount();
+    createProgram(p, device, files.programDir, seed);
     if (o.noConfig) {
         p.settings = SettingsRecord{};
         p.selection = SelectionList{};
@@ -652,7 +762,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
-    if (!o.textInOrder.empty() && !readTextInOrder(o, io, p.inOrder)) return 1;
+    if (const int status = checkFiles(o, p, outputs, io.err); status != 0) return status;
+    if (sendsInOrder(o) && !readTextInOrder(o, io, p.inOrder)) return 1;
     readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
@@ -705,6 +816,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     if (o.record) p.flags.recordWav = true;
     AnswerKey key;
+    key.setRunNote(runNoteOf(seed, p.settings, p.selection));
     if (outputs.keyFormat) p.sinks.push_back(&key);
     RunMeter meter;
     p.sinks.push_back(&meter);
@@ -793,13 +905,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                                 p.settings.LrnNum);
         }
         io.out.flush();
-        if (!o.reportPath.empty()) {
-            std::string error;
-            if (!writeCopyReport(o.reportPath, result, error)) {
-                io.err << kPrefix << "--report " << error << '\n';
-                if (status == 0) status = 1;
-            }
-        }
+        if (!o.reportPath.empty() && !writeReportFile(o, result, io) && status == 0) status = 1;
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
@@ -827,7 +933,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
         if (keyWritten) add("key " + o.keyPath);
         io.err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
-               << duration(meter.samples) << " of sound"
+               << duration(meter.samples) << " of sound, seed " << seed
                << (where.empty() ? std::string() : ": " + where) << '\n';
     }
     return status;

@@ -2,7 +2,8 @@
 #pragma once
 // The command line's shell: messages go to standard error as "tavik-cli: <text>", the text file
 // chooser answers with the file named on the command line, and with --show every text the
-// program shows is printed to standard output, one line each.
+// program shows is printed to standard output once, on a line of its own, as written (<AR>);
+// a text shown word by word grows on its line.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ class CliShell : public Shell {
     // the shell.
     CliShell(const ProgramState& program, std::ostream& out, std::ostream& err, bool show,
              std::string textFile);
+    ~CliShell() override;
+    CliShell(const CliShell&) = delete;
+    CliShell& operator=(const CliShell&) = delete;
 
     void repaint() override;
     void setNextButtonVisible(bool /*visible*/) override {}
@@ -32,6 +36,8 @@ class CliShell : public Shell {
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
     void showChanged(std::string& shown, std::string_view now);
+    // Ends the line of the text printed last, if one is open.
+    void endLine();
 
     const ProgramState& program_;
     std::ostream& out_;
@@ -40,6 +46,7 @@ class CliShell : public Shell {
     std::string textFile_;
     std::string windowText_;  // what the main window paints now; empty while nothing
     std::string boxText_;     // what the text box holds now
+    std::string line_;        // with --show: the text printed on the line still open
 };
 
 }  // namespace tavik

@@ -111,8 +111,13 @@ void recordBuffer(ProgramState& p, const std::uint8_t* bytes, std::uint32_t coun
                   std::uint8_t ch) {
     if (p.flags.recordWav) appendToWavFile(p.wav, bytes, count);
     if (p.sinks.empty()) return;
-    const SentBuffer what{
+    SentBuffer what{
         kind, ch, p.textsCompleted, {p.text.SendText.data(), p.text.sendLength}, p.device.format};
+    if (kind == SentKind::Character && p.sound.band && !p.sound.classic) {
+        what.keyedKnown = true;
+        what.keyedBegin = p.sound.keyedBegin;
+        what.keyedEnd = p.sound.keyedEnd;
+    }
     for (RecordingSink* sink : p.sinks) sink->append(bytes, count, what);
 }
 

@@ -47,7 +47,15 @@ std::uint32_t quantiseInto(SoundStages& st, std::span<const float> audio, Device
 std::uint32_t finish(SoundStages& st, std::uint32_t n, DeviceBuffer& buffer) {
     const std::span<const Baseband> wanted = std::span(st.baseband).first(n);
     if (st.band) {
-        const std::span<float> out = std::span(st.audio).first(n * st.band->factor());
+        const std::uint32_t factor = st.band->factor();
+        const auto keyed = [](Baseband b) { return b != Baseband{}; };
+        const auto first = std::find_if(wanted.begin(), wanted.end(), keyed);
+        const auto last = std::find_if(wanted.rbegin(), wanted.rend(), keyed);
+        st.keyedBegin = static_cast<std::uint32_t>(first - wanted.begin()) * factor;
+        st.keyedEnd = first == wanted.end()
+                          ? st.keyedBegin
+                          : static_cast<std::uint32_t>(wanted.rend() - last) * factor;
+        const std::span<float> out = std::span(st.audio).first(n * factor);
         st.band->process(wanted, out);
         return quantiseInto(st, out, buffer);
     }

@@ -54,10 +54,14 @@ struct SoundStages {
     ShapedKeyer keyer;
     PitchOscillator pitch;  // brings the keyer's baseband to the tone without band conditions
     std::unique_ptr<BandConditions> band;
-    std::vector<Baseband> baseband;         // one character
-    std::vector<float> audio;               // one buffer at the output rate
-    std::vector<std::int16_t> words;        // one buffer quantised to 16 bits
-    std::uint32_t runs = 0;                 // runs begun, so each run's band draws afresh
+    std::vector<Baseband> baseband;   // one character
+    std::vector<float> audio;         // one buffer at the output rate
+    std::vector<std::int16_t> words;  // one buffer quantised to 16 bits
+    std::uint32_t runs = 0;           // runs begun, so each run's band draws afresh
+    // The keyed part of the last character sent through the band, in samples of the output
+    // format: where its signal sounds, whatever the noise around it (begin == end: silent).
+    std::uint32_t keyedBegin = 0;
+    std::uint32_t keyedEnd = 0;
     WideVoice voice;                        // the voice clips at a wider format's rate
     const std::uint8_t* voiceOf = nullptr;  // the bank's samples they were made from
 };

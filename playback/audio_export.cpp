@@ -155,6 +155,11 @@ std::string_view exportFormatName(ExportFormat format) {
     return "wav";
 }
 
+bool isStreamTarget(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
 bool isPlainRecording(const ExportSettings& s) {
     return s.format == ExportFormat::Wav && s.bits == s.input.bits &&
            s.rate == static_cast<int>(s.input.rate);
@@ -192,6 +197,7 @@ struct AudioExport::Impl {
     std::string target;       // what the replacement takes the place of
     int fd = -1;
     bool toStdout = false;
+    bool throughDevice = false;  // a FIFO or a character device, written through, never removed
     bool seekable = false;
     bool failed = false;
     std::string error;
@@ -232,19 +238,27 @@ struct AudioExport::Impl {
         put32(&h[28], static_cast<std::uint32_t>(settings.rate * bytesPerSample));
         put16(&h[32], static_cast<std::uint32_t>(bytesPerSample));
         put16(&h[34], static_cast<std::uint32_t>(settings.bits));
-        if (!settings.title.empty()) {
-            // LIST INFO INAM: the title, NUL-terminated, padded to an even size.
-            std::string text = settings.title;
-            text.push_back('\0');
-            if (text.size() % 2 != 0) text.push_back('\0');
-            const std::size_t at = h.size();
-            h.resize(at + 20 + text.size());
-            std::memcpy(&h[at], "LIST", 4);
-            put32(&h[at + 4], static_cast<std::uint32_t>(12 + text.size()));
-            std::memcpy(&h[at + 8], "INFO", 4);
-            std::memcpy(&h[at + 12], "INAM", 4);
-            put32(&h[at + 16], static_cast<std::uint32_t>(text.size()));
-            std::memcpy(&h[at + 20], text.data(), text.size());
+        // LIST INFO: the title (INAM) and the comment (ICMT), each NUL-terminated and padded
+        // to an even size.
+        std::vector<std::pair<const char*, std::string>> tags;
+        if (!settings.title.empty()) tags.emplace_back("INAM", settings.title);
+        if (!settings.comment.empty()) tags.emplace_back("ICMT", settings.comment);
+        if (!tags.empty()) {
+            const std::size_t list = h.size();
+            h.resize(list + 12);
+            std::memcpy(&h[list], "LIST", 4);
+            std::memcpy(&h[list + 8], "INFO", 4);
+            for (auto& [id, value] : tags) {
+                std::string text = value;
+                text.push_back('\0');
+                if (text.size() % 2 != 0) text.push_back('\0');
+                const std::size_t at = h.size();
+                h.resize(at + 8 + text.size());
+                std::memcpy(&h[at], id, 4);
+                put32(&h[at + 4], static_cast<std::uint32_t>(text.size()));
+                std::memcpy(&h[at + 8], text.data(), text.size());
+            }
+            put32(&h[list + 4], static_cast<std::uint32_t>(h.size() - list - 8));
         }
         const std::size_t at = h.size();
         h.resize(at + 8);
@@ -270,7 +284,7 @@ struct AudioExport::Impl {
         info.samplerate = settings.rate;
         info.channels = 1;
         info.format = sndfileFormat(settings.format);
-        if (toStdout && !seekable && settings.format == ExportFormat::Mp3) {
+        if ((toStdout || throughDevice) && !seekable && settings.format == ExportFormat::Mp3) {
             // Its tag at the start is completed last: the stream is made in memory and written
             // out when the run ends.
             memory = std::make_unique<MemoryFile>();
@@ -284,6 +298,7 @@ struct AudioExport::Impl {
             return false;
         }
         if (!settings.title.empty()) sf_set_string(sf, SF_STR_TITLE, settings.title.c_str());
+        if (!settings.comment.empty()) sf_set_string(sf, SF_STR_COMMENT, settings.comment.c_str());
         sf_set_string(sf, SF_STR_SOFTWARE, "Tavik");
         return true;
     }
@@ -384,7 +399,13 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
         m.fd = STDOUT_FILENO;
     } else {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
+        struct stat followed {};
+        if (::stat(path.c_str(), &followed) == 0 &&
+            (S_ISFIFO(followed.st_mode) || S_ISCHR(followed.st_mode))) {
+            // A pipe or a device (/dev/null) takes the stream as standard output does.
+            m.throughDevice = true;
+            m.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        } else if (::lstat(path.c_str(), &st) == 0) {
             if (!overwrite) {
                 error = path + ": the file exists";
                 return false;
@@ -513,6 +534,9 @@ bool AudioExport::finish(std::string& error) {
         m.memory.reset();
     }
     if (m.toStdout) {
+        m.fd = -1;
+    } else if (m.throughDevice) {
+        if (::close(m.fd) != 0) m.fail(m.name() + ": " + systemReason(errno));
         m.fd = -1;
     } else {
         if (::close(m.fd) != 0) m.fail(m.name() + ": " + systemReason(errno));

@@ -19,7 +19,8 @@ struct ExportSettings {
     ExportFormat format = ExportFormat::Wav;
     int bits = 8;       // WAV only: 8 or 16; the other formats take 16-bit samples
     int rate = 8000;    // samples per second of the file
-    std::string title;  // the title tag; none when empty
+    std::string title;    // the title tag; none when empty
+    std::string comment;  // the comment tag (what repeats the run); none when empty
     // The run's samples as the sink is fed them: the recording's 8000 Hz 8-bit, or the high
     // quality's 48000 Hz 16-bit.
     AudioFormat input = kClassicFormat;
@@ -38,6 +39,8 @@ std::string exportProblem(const ExportSettings& settings);
 // The frames of the file for `recorded` samples of the run: exact to the sample after
 // resampling (rounded to the nearest).
 std::uint64_t exportedFrames(std::uint64_t recorded, int rate, int inputRate = 8000);
+// Whether something at `path` takes a stream rather than a file: a FIFO or a character device.
+bool isStreamTarget(const std::string& path);
 // Whether a WAV of the run's own samples is asked for (8-bit at 8000 Hz, or 16-bit at 48000 Hz
 // at high quality); it is made by the WAV recorder, whose files are readable at every moment.
 bool isPlainRecording(const ExportSettings& settings);
@@ -49,9 +52,11 @@ class AudioExport : public RecordingSink {
     AudioExport(const AudioExport&) = delete;
     AudioExport& operator=(const AudioExport&) = delete;
 
-    // Starts writing to `path`, or to standard output for "-". An existing file is refused
-    // unless `overwrite`; then the new file is written beside it and takes its place when it
-    // is finished. false with the reason in `error`.
+    // Starts writing to `path`, or to standard output for "-". A FIFO or a character device
+    // (/dev/null) at the path is written through as a stream, as standard output is, and never
+    // replaced or removed. An existing file is refused unless `overwrite`; then the new file
+    // is written beside it and takes its place when it is finished. false with the reason in
+    // `error`.
     bool open(const std::string& path, const ExportSettings& settings, bool overwrite,
               std::string& error);
     void append(const std::uint8_t* samples, std::uint32_t count, const SentBuffer& what) override;

@@ -18,6 +18,11 @@ struct SentBuffer {
     std::uint32_t text = 0;  // which text of the run: the texts completed before it
     std::span<const std::uint8_t> sending;  // the characters of the text being sent
     AudioFormat format = kClassicFormat;    // of the samples
+    // When the samples carry more than the signal (noise, static, other stations): the
+    // sample frames [keyedBegin, keyedEnd) in which the character's own signal sounds.
+    bool keyedKnown = false;
+    std::uint32_t keyedBegin = 0;
+    std::uint32_t keyedEnd = 0;
 };
 
 class RecordingSink {

@@ -331,8 +331,10 @@ CopyMarks::CopyMarks(QWidget* parent) : QWidget(parent) {
     view_->setObjectName(QStringLiteral("copyMarks"));
     view_->setAccessibleName(tr("Marks of your copy"));
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    view_->setMaximumHeight(view_->fontMetrics().height() * 7);
-    layout->addWidget(view_);
+    // Two texts' rows at least; more as the window grows.
+    view_->setMinimumHeight(view_->fontMetrics().height() * 7);
+    view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(view_, 1);
 }
 
 void CopyMarks::showTexts(const std::vector<TextResult>& texts) {
@@ -371,7 +373,7 @@ CopyArea::CopyArea(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     marks_ = new CopyMarks(this);
-    layout->addWidget(marks_);
+    layout->addWidget(marks_, 1);
     auto* row = new QHBoxLayout;
     field_ = new CopyField(this);
     row->addWidget(field_, 1);

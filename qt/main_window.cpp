@@ -128,14 +128,21 @@ void WindowShell::repaint() {
 
 void WindowShell::setNextButtonVisible(bool visible) {
     // Next takes the focus when it appears, so Enter or Space gives the next line; when it goes,
-    // the focus it had moves to START/STOP rather than into the text box.
+    // the focus it had moves to START/STOP rather than into the text box. While the learner
+    // copies into the copy field the focus stays there: typing never gives the next line, only
+    // Next's own keys (F6, Ctrl+Return) or a click do.
     QPushButton* next = window_.view_->nextButton();
+    QWidget* field = window_.copyArea_->field();
+    const bool copying = window_.copyArea_->isVisible() && field->isEnabled();
     const bool hadFocus = next->hasFocus();
+    next->setFocusPolicy(copying ? Qt::NoFocus : Qt::StrongFocus);
     next->setVisible(visible);
-    if (visible) {
+    if (visible && !copying) {
         next->setFocus(Qt::OtherFocusReason);
-    } else if (hadFocus) {
+    } else if (!visible && hadFocus) {
         window_.view_->startStopButton()->setFocus(Qt::OtherFocusReason);
+    } else if (copying && !field->hasFocus()) {
+        field->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -248,6 +255,11 @@ PracticeView::PracticeView(const ProgramState& state, QWidget* parent)
 QSize PracticeView::sizeHint() const {
     const DialogUnits units = dialogBaseUnits(font());
     return {80 * units.x, 24 * units.y};
+}
+
+QSize PracticeView::minimumSizeHint() const {
+    const DialogUnits units = dialogBaseUnits(font());
+    return {27 * units.x, 10 * units.y};
 }
 
 void PracticeView::setTextScale(double scale) {
@@ -394,9 +406,14 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
     view_ = new PracticeView(state_, client);
-    clientLayout->addWidget(view_, 1);
+    // The copy area, when it shows, grows with the window beside the practice text.
+    // Shares of the height by the stretch alone, the view's large hint aside; never below
+    // what keeps START and a line of text whole.
+    view_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    view_->setMinimumHeight(view_->minimumSizeHint().height());
+    clientLayout->addWidget(view_, 3);
     copyArea_ = new CopyArea(client);
-    clientLayout->addWidget(copyArea_);
+    clientLayout->addWidget(copyArea_, 2);
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
                                                  HistoryPlace{historyPathBeside(configPath())});
@@ -607,6 +624,22 @@ QString MainWindow::statusText() const {
     const SettingsRecord& s = state_.settings;
     QStringList parts;
     parts << modeName(s.OpMode);
+    // A drill draws the letter groups: the status line names the one that runs.
+    if (practiceMode(s) == PracticeMode::LetterGroups) {
+        switch (drillChoice(s)) {
+            case DrillChoice::Weak:
+                parts << translatedCaption("Drill: Weak Characters");
+                break;
+            case DrillChoice::Pairs:
+                parts << translatedCaption("Drill: Confused Pairs");
+                break;
+            case DrillChoice::Recognition:
+                parts << translatedCaption("Drill: Instant Recognition");
+                break;
+            case DrillChoice::None:
+                break;
+        }
+    }
     if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
         parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
     } else {
@@ -636,8 +669,11 @@ QString MainWindow::statusText() const {
                          .arg(names.join(QLatin1Char(' ')));
         }
     }
-    parts << (state_.textsCompleted == 1 ? tr("1 text sent")
-                                         : tr("%1 texts sent").arg(state_.textsCompleted));
+    // After a checked run, its texts as its result counts them (a text cut short by STOP was
+    // heard and is counted); otherwise the texts sent whole.
+    const std::size_t texts =
+        state_.flags.stopped && resultTexts_ ? *resultTexts_ : state_.textsCompleted;
+    parts << (texts == 1 ? tr("1 text sent") : tr("%1 texts sent").arg(texts));
     if (s.TimeLimit > 0) {
         if (!state_.flags.stopped && state_.device.handleOpen) {
             const std::uint32_t now = output_.tickCount();
@@ -799,6 +835,7 @@ void MainWindow::beginCheckedRun() {
     // A copy still waiting when the next practice starts is given as it stands.
     if (copySession_->open()) finishCheckedRun(true);
     stopPressed_ = false;
+    resultTexts_.reset();
     if (!checking()) return;
     std::erase(state_.sinks, &copySession_->sink());
     state_.sinks.push_back(&copySession_->sink());
@@ -872,6 +909,8 @@ void MainWindow::finishCheckedRun(bool /*asked*/) {
         copySession_->setCopy(TypedCopy{copySession_->copy().text, {}});
     }
     const CopyResult result = copySession_->finish();
+    resultTexts_ = result.texts.size();
+    updateStatus();
     copyArea_->setPaperCopy(false);
     copyArea_->marks()->showTexts(result.texts);
     showRunResult(result);
@@ -909,8 +948,10 @@ void MainWindow::showRunResult(const CopyResult& result) {
     History* history = copySession_->history();
     if (history != nullptr && result.sentCharacters > 0 &&
         inLearningCourse(state_.settings, state_.selection)) {
-        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum),
-                                  [this] { takeNextCharacter(state_.settings, state_.selection); });
+        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum), [this] {
+            takeNextCharacter(state_.settings, state_.selection);
+            updateStatus();
+        });
     }
     runner_(dialog);
 }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/desktop_settings.h"
@@ -66,6 +67,8 @@ class PracticeView : public QWidget {
     QPushButton* nextButton() const { return next_; }
     QPlainTextEdit* textBox() const { return textBox_; }
     QSize sizeHint() const override;
+    // START, Next and a line of the practice text stay whole at the smallest size.
+    QSize minimumSizeHint() const override;
 
     // The painted text's size is scaled by this (1 by default), as the box's font is.
     void setTextScale(double scale);
@@ -180,6 +183,8 @@ class MainWindow : public QMainWindow {
     WindowShell shell_;
     std::string helpPage_;        // tavik-help.html
     HelpWindow* help_ = nullptr;  // the user guide, once opened
+    // The texts of the last checked run as its result counted them, for the status line.
+    std::optional<std::size_t> resultTexts_;
     PracticeView* view_;
     QLabel* status_ = nullptr;
     QTimer* statusTimer_ = nullptr;

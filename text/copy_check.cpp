@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/copy_check.h"
 
+#include "synth/written_text.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -19,15 +21,21 @@ constexpr int kGapOpen = 20;       // 1.0
 constexpr int kGapExtend = 18;     // 0.9 per further character of a gap
 constexpr int kGapBlank = 5;       // 0.25 for a missed or an extra blank
 constexpr int kBlankPair = -2;     // -0.1 for a blank against a blank
-// A sent character after the copy's last character: the learner has not got there (yet). Cheaper
-// than a gap inside the copy, so that the last typed characters are not paired with look-alikes far
-// ahead (with gaps of 0.9 a character, pairing one of them far ahead would save more than it costs
-// to open one more gap).
-constexpr int kOutsideCopy = 10;    // 0.5
-constexpr int kInfinity = 1 << 28;  // stays far from overflow after any number of additions
+// Sent characters after the copy's last character: the copy stopped there (Finished), or the
+// learner has not got there yet (StillTyping). Both cost less than a gap inside the copy, so that
+// the last typed characters stay with the group where the copy stopped instead of being paired
+// with look-alikes further on; while typing, less still (with gaps of 0.9 a character, pairing one
+// of them far ahead would save more than it costs to open one more gap).
+constexpr int kAfterCopyStopped = 15;  // 0.75
+constexpr int kAfterCopyTyping = 10;   // 0.5
+constexpr std::int64_t kInfinity = std::int64_t{1} << 50;
+constexpr int kIntInfinity = std::numeric_limits<int>::max();
 
 // The first band half width; it is doubled while the best path touches the band's edge.
 constexpr int kFirstBand = 48;
+// The most cells of the matrix one alignment computes (two bytes of trace each): a band that
+// would need more is not tried, and the cheapest path found in the bands tried is kept.
+constexpr long long kCellBudget = 40'000'000;
 
 bool isBlank(char c) {
     return c == ' ';
@@ -41,50 +49,105 @@ char foldCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
 }
 
-// States of the run of gaps the alignment is in: the last character step was a pair (or
-// nothing yet), a missed sent character, or an extra copied character. Blanks in a gap neither
-// open nor close a run.
-enum State : int { kPair = 0, kMissed = 1, kExtra = 2 };
+// States of the alignment after a step: the last character step was a pair (or nothing yet), a
+// missed sent character or an extra copied character; or a blank was just left out inside a
+// group of the other side (Join: a sent blank inside a copied group, the groups were run
+// together; Split: a copied blank inside a sent group, the group was split), after which only a
+// pair of characters may follow. Other blanks neither open nor close a run of gaps.
+enum State : int { kPair = 0, kMissed = 1, kExtra = 2, kJoin = 3, kSplit = 4 };
 enum Step : int { kDiagonal = 0, kUp = 1, kLeft = 2 };
 
-int pairCost(char a, char b) {
-    if (isBlank(a) != isBlank(b)) return kInfinity;
-    if (isBlank(a)) return kBlankPair;
-    return a == b ? 0 : kSubstitution;
-}
+// What the alignment works on: the two token strings, and for the pairs a limit from the key
+// times (a copied character may pair only with sent characters of texts up to its limit).
+struct AlignInput {
+    std::string_view sent;
+    std::string_view copy;
+    CopyEnd end = CopyEnd::Finished;
+    const int* sentText = nullptr;   // per sent token: its text; nullptr: no limits
+    const int* copyLimit = nullptr;  // per copy token: the last text it may pair with
+    int afterCopy() const {
+        return end == CopyEnd::StillTyping ? kAfterCopyTyping : kAfterCopyStopped;
+    }
+    // Whether position j (between copy tokens j - 1 and j) lies inside a copied group.
+    bool insideCopiedGroup(std::size_t j) const {
+        return j > 0 && j < copy.size() && !isBlank(copy[j - 1]) && !isBlank(copy[j]);
+    }
+    bool insideSentGroup(std::size_t i) const {
+        return i > 0 && i < sent.size() && !isBlank(sent[i - 1]) && !isBlank(sent[i]);
+    }
+    // The cost of pairing sent token i with copy token j; kInfinity where they may not pair.
+    std::int64_t pairCost(std::size_t i, std::size_t j) const {
+        const char a = sent[i];
+        const char b = copy[j];
+        if (isBlank(a) != isBlank(b)) return kInfinity;
+        if (isBlank(a)) return kBlankPair;
+        if (sentText != nullptr && sentText[i] > copyLimit[j]) return kInfinity;
+        return a == b ? 0 : kSubstitution;
+    }
+};
 
+// The band: for each row i (after i sent tokens), the copy positions computed.
 struct Band {
     std::vector<int> lo;
     std::vector<int> hi;
+    long long cells = 0;
 };
 
-// A band around the line from the matrix's corner to (knee, m), and from there straight down to
-// (n, m): with knee = n the diagonal of the length ratio; with knee < n the path of a copy that
-// stops at sent character `knee`.
-Band makeBand(int n, int m, long long width, int knee) {
+// A corner of the line a band follows: after `sent` sent tokens and `copy` copy tokens.
+struct Corner {
+    long long sent;
+    long long copy;
+};
+
+// A band of half width `width` around the line from (0, 0) through the corners given to (n, m):
+// without corners the diagonal of the length ratio; through (start, 0) and (stop, m) the path
+// of a copy that begins at sent token `start` and stops at `stop`; through (0, a) and (n, b) that
+// of a copy that holds more before and after the sent text.
+Band makeBand(int n, int m, long long width, std::vector<Corner> corners) {
+    corners.insert(corners.begin(), Corner{0, 0});
+    corners.push_back({n, m});
+    // The columns the line passes at each row.
+    std::vector<long long> first(static_cast<std::size_t>(n) + 1, m);
+    std::vector<long long> last(static_cast<std::size_t>(n) + 1, 0);
+    const auto mark = [&](long long i, long long lo, long long hi) {
+        const auto r = static_cast<std::size_t>(i);
+        first[r] = std::min(first[r], lo);
+        last[r] = std::max(last[r], hi);
+    };
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+        const Corner a = corners[k - 1];
+        const Corner b = corners[k];
+        if (a.sent == b.sent) {
+            mark(a.sent, a.copy, b.copy);
+            continue;
+        }
+        const long long rows = b.sent - a.sent;
+        const long long cols = b.copy - a.copy;
+        for (long long i = a.sent; i <= b.sent; ++i) {
+            mark(i, a.copy + (i - a.sent) * cols / rows,
+                 a.copy + ((i - a.sent) * cols + rows - 1) / rows);
+        }
+    }
     Band band;
     band.lo.resize(static_cast<std::size_t>(n) + 1);
     band.hi.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
-        long long lo = 0;
-        long long hi = m;
-        if (knee > 0) {
-            // Row i reaches from where row i starts on the line to where row i + 1 starts, so
-            // consecutive rows always overlap.
-            lo = std::min<long long>(m, static_cast<long long>(i) * m / knee) - width;
-            hi = std::min<long long>(m, (static_cast<long long>(i + 1) * m + knee - 1) / knee) +
-                 width;
-        }
-        band.lo[static_cast<std::size_t>(i)] = static_cast<int>(std::max(0LL, lo));
-        band.hi[static_cast<std::size_t>(i)] = static_cast<int>(std::min<long long>(m, hi));
+        const auto r = static_cast<std::size_t>(i);
+        // Row i reaches to where the line is at row i + 1, so consecutive rows overlap.
+        const long long hi = std::max(last[r], i < n ? last[r + 1] : last[r]) + width;
+        const int l = static_cast<int>(std::max(0LL, first[r] - width));
+        const int h = static_cast<int>(std::min<long long>(m, hi));
+        band.lo[r] = l;
+        band.hi[r] = h;
+        band.cells += h - l + 1;
     }
     return band;
 }
 
 struct Candidate {
-    int cost = kInfinity;
+    std::int64_t cost = kInfinity;
     int code = 0;  // step | predecessor state << 2
-    void offer(int c, Step step, State from) {
+    void offer(std::int64_t c, Step step, State from) {
         if (c < cost) {
             cost = c;
             code = step | (from << 2);
@@ -92,113 +155,156 @@ struct Candidate {
     }
 };
 
-// One banded run of the alignment. Returns false when the best path touched the band's edge
-// where the band did not reach the matrix's edge, so a wider band might find a cheaper path.
-bool alignInBand(std::string_view sent, std::string_view copy, CopyEnd end, const Band& band,
-                 std::vector<AlignmentStep>& out) {
-    const bool typing = end == CopyEnd::StillTyping;
-    const int n = static_cast<int>(sent.size());
-    const int m = static_cast<int>(copy.size());
+// One row of costs within the band: the five states at copy positions lo..hi.
+struct Row {
+    int lo = 0;
+    int hi = -1;
+    std::array<std::vector<std::int64_t>, 5> cost;
+    void reset(int l, int h) {
+        lo = l;
+        hi = h;
+        for (auto& v : cost) v.assign(static_cast<std::size_t>(h - l + 1), kInfinity);
+    }
+    std::int64_t at(int state, int j) const {
+        if (j < lo || j > hi) return kInfinity;
+        return cost[static_cast<std::size_t>(state)][static_cast<std::size_t>(j - lo)];
+    }
+};
+
+struct BandResult {
+    std::vector<AlignmentStep> steps;
+    std::int64_t cost = kInfinity;
+    bool inside = false;  // the path never touched an edge of the band inside the matrix
+};
+
+// One banded run of the alignment.
+BandResult alignInBand(const AlignInput& in, const Band& band) {
+    const int n = static_cast<int>(in.sent.size());
+    const int m = static_cast<int>(in.copy.size());
+    const int after = in.afterCopy();
     std::vector<std::size_t> rowStart(static_cast<std::size_t>(n) + 2);
     for (int i = 0; i <= n; ++i) {
         const auto r = static_cast<std::size_t>(i);
         rowStart[r + 1] = rowStart[r] + static_cast<std::size_t>(band.hi[r] - band.lo[r] + 1);
     }
+    // Per cell, 5 bits for each of the states Pair, Missed and Extra; Join and Split always
+    // come from Pair, a step up or left.
     std::vector<std::uint16_t> trace(rowStart.back());
 
-    std::array<std::vector<int>, 3> prev;
-    std::array<std::vector<int>, 3> cur;
-    for (auto* rows : {&prev, &cur}) {
-        for (auto& v : *rows) v.assign(static_cast<std::size_t>(m) + 1, kInfinity);
-    }
+    Row prev;
+    Row cur;
     for (int i = 0; i <= n; ++i) {
         const auto r = static_cast<std::size_t>(i);
-        if (i >= 2) {
-            // cur still holds row i - 2: clear it, so nothing outside the band is read.
-            for (int j = band.lo[r - 2]; j <= band.hi[r - 2]; ++j) {
-                for (auto& v : cur) v[static_cast<std::size_t>(j)] = kInfinity;
-            }
-        }
-        const char a = i > 0 ? sent[r - 1] : '\0';
-        for (int j = band.lo[r]; j <= band.hi[r]; ++j) {
+        cur.reset(band.lo[r], band.hi[r]);
+        const bool sentBlank = i > 0 && isBlank(in.sent[r - 1]);
+        const bool sentInside = in.insideSentGroup(r);
+        for (int j = cur.lo; j <= cur.hi; ++j) {
             const auto c = static_cast<std::size_t>(j);
-            std::uint16_t& cellTrace =
-                trace[rowStart[r] + static_cast<std::size_t>(j - band.lo[r])];
+            const auto k = static_cast<std::size_t>(j - cur.lo);
             if (i == 0 && j == 0) {
-                cur[kPair][0] = 0;
-                cur[kMissed][0] = kInfinity;
-                cur[kExtra][0] = kInfinity;
+                cur.cost[kPair][k] = 0;
                 continue;
             }
-            const char b = j > 0 ? copy[c - 1] : '\0';
             Candidate pair;
             Candidate missed;
             Candidate extra;
+            std::int64_t join = kInfinity;
+            std::int64_t split = kInfinity;
             if (i > 0) {
-                if (isBlank(a)) {
-                    pair.offer(prev[kPair][c] + kGapBlank, kUp, kPair);
-                    missed.offer(prev[kMissed][c] + kGapBlank, kUp, kMissed);
-                    extra.offer(prev[kExtra][c] + kGapBlank, kUp, kExtra);
-                } else if (typing && j == m) {
-                    missed.offer(prev[kMissed][c] + kOutsideCopy, kUp, kMissed);
-                    missed.offer(prev[kPair][c] + kOutsideCopy, kUp, kPair);
-                    missed.offer(prev[kExtra][c] + kOutsideCopy, kUp, kExtra);
+                if (sentBlank) {
+                    if (in.insideCopiedGroup(c)) {
+                        // A sent blank left out inside a copied group: the groups were run
+                        // together, so the characters on both sides of it are paired.
+                        join = prev.at(kPair, j) + kGapBlank;
+                    } else {
+                        pair.offer(prev.at(kPair, j) + kGapBlank, kUp, kPair);
+                        missed.offer(prev.at(kMissed, j) + kGapBlank, kUp, kMissed);
+                        extra.offer(prev.at(kExtra, j) + kGapBlank, kUp, kExtra);
+                    }
+                } else if (j == m) {
+                    // After the copy's last character: the copy stopped before this one.
+                    missed.offer(prev.at(kMissed, j) + after, kUp, kMissed);
+                    missed.offer(prev.at(kPair, j) + after, kUp, kPair);
+                    missed.offer(prev.at(kExtra, j) + after, kUp, kExtra);
                 } else {
                     // A gap that goes on is kept over an equal one that ends here, so a long
                     // gap stays one run instead of leaving a lone pair far ahead.
-                    missed.offer(prev[kMissed][c] + kGapExtend, kUp, kMissed);
-                    missed.offer(prev[kPair][c] + kGapOpen, kUp, kPair);
-                    missed.offer(prev[kExtra][c] + kGapOpen, kUp, kExtra);
+                    missed.offer(prev.at(kMissed, j) + kGapExtend, kUp, kMissed);
+                    missed.offer(prev.at(kPair, j) + kGapOpen, kUp, kPair);
+                    missed.offer(prev.at(kExtra, j) + kGapOpen, kUp, kExtra);
                 }
             }
-            if (j > 0) {
-                if (isBlank(b)) {
-                    pair.offer(cur[kPair][c - 1] + kGapBlank, kLeft, kPair);
-                    missed.offer(cur[kMissed][c - 1] + kGapBlank, kLeft, kMissed);
-                    extra.offer(cur[kExtra][c - 1] + kGapBlank, kLeft, kExtra);
+            if (j > cur.lo) {
+                const auto left = [&](int s) {
+                    return cur.cost[static_cast<std::size_t>(s)][k - 1];
+                };
+                if (isBlank(in.copy[c - 1])) {
+                    if (sentInside) {
+                        // A copied blank inside a sent group: the group was split.
+                        split = left(kPair) + kGapBlank;
+                    } else {
+                        pair.offer(left(kPair) + kGapBlank, kLeft, kPair);
+                        missed.offer(left(kMissed) + kGapBlank, kLeft, kMissed);
+                        extra.offer(left(kExtra) + kGapBlank, kLeft, kExtra);
+                    }
                 } else {
-                    extra.offer(cur[kExtra][c - 1] + kGapExtend, kLeft, kExtra);
-                    extra.offer(cur[kPair][c - 1] + kGapOpen, kLeft, kPair);
-                    extra.offer(cur[kMissed][c - 1] + kGapOpen, kLeft, kMissed);
+                    extra.offer(left(kExtra) + kGapExtend, kLeft, kExtra);
+                    extra.offer(left(kPair) + kGapOpen, kLeft, kPair);
+                    extra.offer(left(kMissed) + kGapOpen, kLeft, kMissed);
                 }
             }
-            // Offered last, a pair wins only when it is cheaper: of equal alignments the one
-            // that pairs as early as it can is kept, and what is left over comes at the end.
+            // Offered last, a pair wins only when it is cheaper; and of the ways into a pair,
+            // one that comes from a gap is kept. So of equal alignments the one kept pairs as
+            // early as it can, and what is left over comes at the end.
             if (i > 0 && j > 0) {
-                const int cost = pairCost(a, b);
+                const std::int64_t cost = in.pairCost(r - 1, c - 1);
                 if (cost < kInfinity) {
-                    for (int s = 0; s < 3; ++s) {
-                        pair.offer(prev[s][c - 1] + cost, kDiagonal, static_cast<State>(s));
+                    for (int s : {kMissed, kExtra, kJoin, kSplit, kPair}) {
+                        if ((s == kJoin || s == kSplit) && isBlank(in.copy[c - 1])) continue;
+                        pair.offer(prev.at(s, j - 1) + cost, kDiagonal, static_cast<State>(s));
                     }
                 }
             }
-            cur[kPair][c] = std::min(pair.cost, kInfinity);
-            cur[kMissed][c] = std::min(missed.cost, kInfinity);
-            cur[kExtra][c] = std::min(extra.cost, kInfinity);
-            cellTrace = static_cast<std::uint16_t>(pair.code | missed.code << 4 | extra.code << 8);
+            cur.cost[kPair][k] = std::min(pair.cost, kInfinity);
+            cur.cost[kMissed][k] = std::min(missed.cost, kInfinity);
+            cur.cost[kExtra][k] = std::min(extra.cost, kInfinity);
+            cur.cost[kJoin][k] = std::min(join, kInfinity);
+            cur.cost[kSplit][k] = std::min(split, kInfinity);
+            trace[rowStart[r] + k] =
+                static_cast<std::uint16_t>(pair.code | missed.code << 5 | extra.code << 10);
         }
         std::swap(prev, cur);
     }
 
-    // prev now holds row n.
-    // Of equal ends, one that leaves sent characters over is kept: the learner is behind.
+    // prev now holds row n. Of equal ends, one that leaves sent characters over is kept: the
+    // learner is behind.
+    BandResult result;
     int state = kMissed;
     for (int s : {kExtra, kPair}) {
-        if (prev[s][static_cast<std::size_t>(m)] < prev[state][static_cast<std::size_t>(m)]) {
-            state = s;
-        }
+        if (prev.at(s, m) < prev.at(state, m)) state = s;
     }
-    out.clear();
+    result.cost = prev.at(state, m);
+    if (result.cost >= kInfinity) return result;
     bool touched = false;
     int i = n;
     int j = m;
+    std::vector<AlignmentStep>& out = result.steps;
+    out.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(m));
     while (i > 0 || j > 0) {
         const auto r = static_cast<std::size_t>(i);
         if ((j == band.lo[r] && j > 0) || (j == band.hi[r] && j < m)) touched = true;
-        const int code =
-            trace[rowStart[r] + static_cast<std::size_t>(j - band.lo[r])] >> (4 * state) & 15;
-        const int step = code & 3;
-        state = code >> 2;
+        int step = kUp;
+        if (state == kJoin) {
+            state = kPair;
+        } else if (state == kSplit) {
+            step = kLeft;
+            state = kPair;
+        } else {
+            const int code =
+                trace[rowStart[r] + static_cast<std::size_t>(j - band.lo[r])] >> (5 * state) & 31;
+            step = code & 3;
+            state = code >> 2;
+        }
         if (step == kDiagonal) {
             out.push_back({i - 1, j - 1});
             --i;
@@ -212,15 +318,13 @@ bool alignInBand(std::string_view sent, std::string_view copy, CopyEnd end, cons
         }
     }
     std::reverse(out.begin(), out.end());
-    return !touched;
+    result.inside = !touched;
+    return result;
 }
 
-// Where in the sent text a copy that stops early ends: the end of the best match of the copy's
-// last characters anywhere in the sent text (edit distance, the match free to start and end
-// anywhere). Of equal matches the first is taken.
-int copyEndInSent(std::string_view sent, std::string_view copy) {
-    constexpr std::size_t kTail = 32;
-    const std::string_view tail = copy.substr(copy.size() - std::min(copy.size(), kTail));
+// The best match of `tail` anywhere in `sent` (edit distance, the match free to start and end
+// anywhere): where it ends; of equal matches the first.
+int bestMatchEnd(std::string_view sent, std::string_view tail) {
     const std::size_t t = tail.size();
     // column[k]: the cost of matching tail[0, k) so that it ends at the present sent position.
     std::vector<int> column(t + 1);
@@ -241,6 +345,100 @@ int copyEndInSent(std::string_view sent, std::string_view copy) {
         }
     }
     return end;
+}
+
+constexpr std::size_t kEndProbe = 32;
+
+// Where in the sent text a copy that stops early ends: the end of the best match of its last
+// characters.
+int copyEndInSent(std::string_view sent, std::string_view copy) {
+    return bestMatchEnd(sent, copy.substr(copy.size() - std::min(copy.size(), kEndProbe)));
+}
+
+// Where in the sent text a copy that begins late begins: the start of the best match of its
+// first characters (the last of equal matches seen backwards, that is the first).
+int copyStartInSent(std::string_view sent, std::string_view copy) {
+    const std::string backwards(sent.rbegin(), sent.rend());
+    const std::string_view head = copy.substr(0, std::min(copy.size(), kEndProbe));
+    const std::string headBackwards(head.rbegin(), head.rend());
+    return static_cast<int>(sent.size()) - bestMatchEnd(backwards, headBackwards);
+}
+
+// Of equal alignments, a copied blank that has left-out sent groups after it pairs with the
+// sent blank after them, just before the copied group that follows: the left-out groups lie
+// between the blank after the group copied before them and the one before the next. Moving the
+// pair over a run of missed sent tokens inside the copy costs the same.
+void placeBlanksAfterLeftOutGroups(const AlignInput& in, std::vector<AlignmentStep>& steps) {
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const AlignmentStep pair = steps[k];
+        if (pair.sent < 0 || pair.copy < 0 ||
+            !isBlank(in.copy[static_cast<std::size_t>(pair.copy)])) {
+            continue;
+        }
+        std::size_t last = k;
+        std::size_t r = k + 1;
+        for (; r < steps.size() && steps[r].copy < 0; ++r) {
+            if (isBlank(in.sent[static_cast<std::size_t>(steps[r].sent)])) last = r;
+        }
+        // Only where the copied group follows at once (sent characters left out before it
+        // would end a gap), and inside the copy (after its end they cost less than a gap).
+        if (last == k || last + 1 != r || r == steps.size()) continue;
+        steps[last].copy = pair.copy;
+        steps[k].copy = -1;
+        k = last;
+    }
+}
+
+// The alignment of the marks: a band around the diagonal, then (when its best path touched the
+// edge) one around the path of a copy that begins late or stops early, then bands around the
+// diagonal twice as wide each time, within the cell budget.
+std::vector<AlignmentStep> alignMarked(const AlignInput& in, int* bandGrowths) {
+    const int n = static_cast<int>(in.sent.size());
+    const int m = static_cast<int>(in.copy.size());
+    int growths = 0;
+    // The first band fits the budget even for the longest runs.
+    long long width =
+        std::clamp<long long>((kCellBudget / 2 - n - m) / (2LL * n + 2), 4, kFirstBand);
+    BandResult best = alignInBand(in, makeBand(n, m, width, {}));
+    // A copy that begins late or stops early (or holds more than was sent before or after it)
+    // runs along its own line: where its first and last characters match the sent text best
+    // (or the sent text's in the copy). A band around that line is tried whenever the line
+    // leaves the first band, as the first band's best path need not touch its edge then.
+    std::vector<Corner> corners;
+    if (m < n && m > 0) {
+        corners = {{copyStartInSent(in.sent, in.copy), 0},
+                   {std::max(copyEndInSent(in.sent, in.copy), 1), m}};
+    } else if (m > n && n > 0) {
+        corners = {{0, copyStartInSent(in.copy, in.sent)},
+                   {n, std::max(copyEndInSent(in.copy, in.sent), 1)}};
+    }
+    const bool offDiagonal = corners.size() == 2 && corners[0].sent <= corners[1].sent &&
+                             corners[0].copy <= corners[1].copy &&
+                             (corners[0].sent + corners[0].copy > 2 * width ||
+                              corners[1].sent + corners[1].copy < n + m - 2 * width);
+    if (offDiagonal) {
+        const Band band = makeBand(n, m, width, corners);
+        if (band.cells <= kCellBudget) {
+            ++growths;
+            BandResult other = alignInBand(in, band);
+            if (other.cost < best.cost || (other.cost == best.cost && other.inside)) {
+                best = std::move(other);
+            }
+        }
+    }
+    bool done = best.inside || width >= m;
+    while (!done) {
+        width *= 2;
+        const Band band = makeBand(n, m, width, {});
+        if (band.cells > kCellBudget) break;  // the cheapest path found so far is kept
+        ++growths;
+        BandResult wider = alignInBand(in, band);
+        done = wider.inside || width >= m;
+        if (wider.cost <= best.cost) best = std::move(wider);
+    }
+    if (bandGrowths != nullptr) *bandGrowths = growths;
+    placeBlanksAfterLeftOutGroups(in, best.steps);
+    return std::move(best.steps);
 }
 
 struct SentToken {
@@ -291,29 +489,6 @@ bool isSpaceByte(unsigned char c) {
     return c <= 32 || c == 127;
 }
 
-// Names a copy may give in angle brackets besides the ones the screen shows between blanks
-// (<AR>, <Para>, <Err>): the equals sign as the signal BT, the error signal as HH or ERROR.
-const struct {
-    std::string_view name;
-    char ch;
-} kOtherSignalNames[] = {{"BT", '='}, {"HH", '^'}, {"ERROR", '^'}};
-
-// The character a bracketed name (already upper case) stands for; nullopt when none.
-std::optional<char> namedCharacter(std::string_view name) {
-    for (const Character& ch : CHARACTERS) {
-        if (!ch.isSignal() || ch.signalName.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size(); ++k) {
-            same = same && foldCase(static_cast<unsigned char>(ch.signalName[k])) == name[k];
-        }
-        if (same) return ch.character;
-    }
-    for (const auto& other : kOtherSignalNames) {
-        if (name == other.name) return other.ch;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<CopyToken> normaliseCopy(std::string_view copy) {
@@ -350,7 +525,7 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
                 for (std::size_t k = i + 1; k < close; ++k) {
                     name += foldCase(static_cast<unsigned char>(copy[k]));
                 }
-                if (const std::optional<char> ch = namedCharacter(name)) {
+                if (const std::optional<char> ch = signalCharacterNamed(name)) {
                     push(*ch, i, close + 1);
                     i = close + 1;
                     named = true;
@@ -393,70 +568,59 @@ std::string shownForm(char c) {
 
 std::vector<AlignmentStep> alignCopy(std::string_view sent, std::string_view copy, CopyEnd end,
                                      int* bandGrowths) {
-    const int n = static_cast<int>(sent.size());
-    const int m = static_cast<int>(copy.size());
-    std::vector<AlignmentStep> steps;
-    int growths = 0;
-    long long width = kFirstBand;
-    bool done = alignInBand(sent, copy, end, makeBand(n, m, width, n), steps) || width >= m;
-    if (!done && m < n) {
-        // The best path left the diagonal of the length ratio. A copy that stops early runs
-        // along its own rate to where it stops, then straight down: try a band of the first
-        // width around that path before widening the band around the diagonal.
-        ++growths;
-        const int knee = std::max(copyEndInSent(sent, copy), 1);
-        std::vector<AlignmentStep> stopped;
-        // A knee near the end gives nearly the same band again.
-        if (knee < n - 2 * width &&
-            alignInBand(sent, copy, end, makeBand(n, m, width, knee), stopped) &&
-            alignmentCost(sent, copy, end, stopped) <= alignmentCost(sent, copy, end, steps)) {
-            steps = std::move(stopped);
-            done = true;
-        }
-    }
-    while (!done) {
-        width *= 2;
-        ++growths;
-        done = alignInBand(sent, copy, end, makeBand(n, m, width, n), steps) || width >= m;
-    }
-    if (bandGrowths != nullptr) *bandGrowths = growths;
-    return steps;
+    return alignMarked({sent, copy, end}, bandGrowths);
 }
 
 int alignmentCost(std::string_view sent, std::string_view copy, CopyEnd end,
                   const std::vector<AlignmentStep>& steps) {
-    int cost = 0;
+    const AlignInput in{sent, copy, end};
+    std::int64_t cost = 0;
     int state = kPair;
-    int copied = 0;
-    const int m = static_cast<int>(copy.size());
+    std::size_t i = 0;  // sent tokens passed
+    std::size_t j = 0;  // copy tokens passed
     for (const auto& step : steps) {
-        if (step.copy >= 0) ++copied;
+        const bool forced = state == kJoin || state == kSplit;
         if (step.sent >= 0 && step.copy >= 0) {
-            const int c = pairCost(sent[static_cast<std::size_t>(step.sent)],
-                                   copy[static_cast<std::size_t>(step.copy)]);
-            if (c >= kInfinity) return kInfinity;
+            const std::int64_t c = in.pairCost(i, j);
+            if (c >= kInfinity || (forced && isBlank(copy[j]))) return kIntInfinity;
             cost += c;
             state = kPair;
-        } else if (step.sent >= 0) {
-            if (isBlank(sent[static_cast<std::size_t>(step.sent)])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (forced) return kIntInfinity;
+        if (step.sent >= 0) {
+            if (isBlank(sent[i])) {
                 cost += kGapBlank;
-            } else if (end == CopyEnd::StillTyping && copied == m) {
-                cost += kOutsideCopy;
+                if (in.insideCopiedGroup(j)) {
+                    if (state != kPair) return kIntInfinity;
+                    state = kJoin;
+                }
+            } else if (j == copy.size()) {
+                cost += in.afterCopy();
                 state = kMissed;
             } else {
                 cost += state == kMissed ? kGapExtend : kGapOpen;
                 state = kMissed;
             }
+            ++i;
         } else {
-            if (isBlank(copy[static_cast<std::size_t>(step.copy)])) {
+            if (isBlank(copy[j])) {
                 cost += kGapBlank;
+                if (in.insideSentGroup(i)) {
+                    if (state != kPair) return kIntInfinity;
+                    state = kSplit;
+                }
             } else {
                 cost += state == kExtra ? kGapExtend : kGapOpen;
                 state = kExtra;
             }
+            ++j;
         }
     }
-    return cost;
+    if (state == kJoin || state == kSplit) return kIntInfinity;
+    return static_cast<int>(std::min<std::int64_t>(cost, kIntInfinity));
 }
 
 namespace {
@@ -477,6 +641,38 @@ struct PendingRun {
     std::vector<TextResult> texts;
     std::size_t typedPast = 0;
 };
+
+// Whether the copy was typed along as the texts were heard: it has a key time for every
+// character, and never more characters typed than had been heard by then, give or take a group.
+// A copy that runs ahead of the sound (one pasted or piped in at once) says nothing by its times
+// about which text a key copies.
+bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
+                     const std::vector<CopySymbol>& copySide) {
+    constexpr int kAhead = 8;
+    std::vector<double> heard;
+    for (std::size_t t = first; t < sent.size(); ++t) {
+        const SentText& text = sent[t];
+        for (std::size_t p = 0; p < text.text.size(); ++p) {
+            const auto ch =
+                static_cast<unsigned char>(foldCase(static_cast<unsigned char>(text.text[p])));
+            if (!isCodeCharacter(ch)) continue;
+            heard.push_back(text.soundEnd.size() == text.text.size()
+                                ? text.soundEnd[p]
+                                : -std::numeric_limits<double>::infinity());
+        }
+    }
+    std::sort(heard.begin(), heard.end());
+    long long typed = 0;
+    for (const CopySymbol& s : copySide) {
+        if (isBlank(s.token.ch)) continue;
+        if (!s.keyTime) return false;
+        ++typed;
+        const auto heardBy =
+            std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin();
+        if (typed > heardBy + kAhead) return false;
+    }
+    return true;
+}
 
 // Aligns texts [first, end) of `sent` against the copy from byte `base` on.
 PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, const TypedCopy& copy,
@@ -507,7 +703,42 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     for (const auto& t : sentSide) a += t.ch;
     std::string b;
     for (const auto& s : copySide) b += s.token.ch;
-    const std::vector<AlignmentStep> steps = alignCopy(a, b, end);
+    // With key times and sound ends, what was typed while text k was heard (or later, before
+    // text k + 1 began) can be the copy only of texts up to k. Texts play back to back: text k
+    // is heard from the moment the last sound of the text before it ended.
+    AlignInput in{a, b, end};
+    std::vector<int> sentText;
+    std::vector<int> copyLimit;
+    if (followsTheSound(sent, first, copySide)) {
+        std::vector<double> heardFrom(textCount, -std::numeric_limits<double>::infinity());
+        for (std::size_t t = 1; t < textCount; ++t) {
+            const SentText& before = sent[first + t - 1];
+            if (before.soundEnd.size() != before.text.size()) continue;
+            for (std::size_t p = before.text.size(); p-- > 0;) {
+                const auto ch = static_cast<unsigned char>(
+                    foldCase(static_cast<unsigned char>(before.text[p])));
+                if (isCodeCharacter(ch)) {
+                    heardFrom[t] = before.soundEnd[p];
+                    break;
+                }
+            }
+        }
+        for (const auto& t : sentSide) sentText.push_back(t.text);
+        for (const auto& s : copySide) {
+            int limit = std::numeric_limits<int>::max();
+            if (s.keyTime) {
+                limit = -1;
+                while (limit + 1 < static_cast<int>(textCount) &&
+                       heardFrom[static_cast<std::size_t>(limit + 1)] <= *s.keyTime) {
+                    ++limit;
+                }
+            }
+            copyLimit.push_back(limit);
+        }
+        in.sentText = sentText.data();
+        in.copyLimit = copyLimit.data();
+    }
+    const std::vector<AlignmentStep> steps = alignMarked(in, nullptr);
 
     // Which text each step belongs to: its sent token's text; a copied token that pairs with
     // nothing goes to the text before it, or to the next one when it follows a text's end.

@@ -59,7 +59,10 @@ int runOnce(const std::string& texts) {
                                              [&](bool) -> tavik::AudioOutput& { return device; });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const auto recorded = std::filesystem::file_size(out);
+    // A run that failed may have left no recording: its size is then 0, not an exception.
+    std::error_code noFile;
+    const auto size = std::filesystem::file_size(out, noFile);
+    const auto recorded = noFile ? 0 : size;
     std::filesystem::remove_all(dir);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -71,7 +74,22 @@ int runOnce(const std::string& texts) {
 
 }  // namespace
 
+bool isCount(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && !isCount(argv[1]))) {
+        const std::string arg = argc == 2 ? argv[1] : "";
+        const bool help = arg == "--help" || arg == "-h";
+        std::fprintf(help ? stdout : stderr,
+                     "Usage: %s [TEXTS]\n"
+                     "Renders runs of 1000 and 100000 texts (or TEXTS alone) with voice cues to a "
+                     "WAV file,\neach in a process of its own, and prints the recording's size, "
+                     "the time taken and\nthe peak resident memory.\n",
+                     argv[0]);
+        return help ? 0 : 2;
+    }
     if (argc == 2) return runOnce(argv[1]);
     int failed = 0;
     for (const char* texts : {"1000", "100000"}) {

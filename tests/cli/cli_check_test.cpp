@@ -32,20 +32,22 @@ std::vector<std::string> runArgs(const TempDir& dir) {
         "--chars",       "KMRE AR SK"};
 }
 
-// The texts of the run as the window shows them, one per entry ("KM AR", prosigns by name).
+// The texts of the run as --show writes them, one per entry ("KM<AR>", prosigns by name).
 std::vector<std::string> sentTexts(const TempDir& dir) {
     return shownTexts(runArgs(dir));
 }
 
-// A shown text's words, prosign names as single characters.
+// A written text's characters, blanks left out, a prosign's name in brackets as one.
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) {
-        if (w == "AR" || w == "SK") {
-            out.push_back(w);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        const std::size_t close = text.find('>', i);
+        if (text[i] == '<' && close != std::string::npos) {
+            out.push_back(text.substr(i + 1, close - i - 1));
+            i = close;
         } else {
-            for (char c : w) out.emplace_back(1, c);
+            out.emplace_back(1, text[i]);
         }
     }
     return out;
@@ -57,17 +59,11 @@ int characterCount(const std::vector<std::string>& texts) {
     return n;
 }
 
-// The copy as a learner would type it: each character, prosigns as <AR> and <SK>, a blank
-// after each word.
+// The copy as a learner would type it: each text as written (prosigns as <AR> and <SK>), a
+// blank after each.
 std::string typed(const std::vector<std::string>& texts) {
     std::string copy;
-    for (const std::string& t : texts) {
-        std::istringstream words(t);
-        for (std::string w; words >> w;) {
-            copy += (w == "AR" || w == "SK") ? "<" + w + ">" : w;
-            copy += ' ';
-        }
-    }
+    for (const std::string& t : texts) copy += t + ' ';
     return copy;
 }
 
@@ -154,9 +150,10 @@ TEST(CliCheck, CopiesWithPlantedErrorsAreCountedAsPlanted) {
         const Counts expected = row.plant(texts, copy, n);
         writeFile(dir.file("copy.txt"), copy);
         SimulatedOutput device;
-        const CliResult r = runCli(with(runArgs(dir), {"--check", dir.file("copy.txt"), "--report",
-                                                       dir.file("report.json"), "--no-history"}),
-                                   device);
+        const CliResult r =
+            runCli(with(runArgs(dir), {"--check", dir.file("copy.txt"), "--report",
+                                       dir.file("report.json"), "--force", "--no-history"}),
+                   device);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(summaryLine(n, expected)), std::string::npos) << r.out;
         const std::string report = readText(dir.file("report.json"));
@@ -337,7 +334,8 @@ TEST(CliCheck, OptionsThatCannotGoTogetherAreRefused) {
     const std::vector<RefuseRow> rows = {
         {"copy and text both from standard input", {"--check", "-", "--text", "-"}},
         {"sound and marks both to standard output", {"--check", "{copy}", "-o", "-"}},
-        {"a copy file that does not exist", {"--check", "{D}/none.txt"}},
+        {"a report in place of the copy", {"--check", "{copy}", "--report", "{copy}", "--force"}},
+        {"a report over a file without --force", {"--check", "{copy}", "--report", "{copy}"}},
         {"a report without a copy", {"--report", "{D}/r.json"}},
         {"csv without stats", {"--csv"}},
         {"no history and another history",

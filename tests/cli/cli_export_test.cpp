@@ -227,23 +227,29 @@ TEST(CommandLineExport, AnswerKeysFollowTheRecordingsTiming) {
     ASSERT_EQ(spans.size(), 4u);
     ASSERT_EQ(shown.size(), 4u);
 
-    EXPECT_EQ(lines(readText(dir.file("k.txt"))), shown);
+    // Each key but .srt begins with the run's note: its seed and settings.
+    const std::vector<std::string> txtKey = lines(readText(dir.file("k.txt")));
+    ASSERT_FALSE(txtKey.empty());
+    const std::string note = txtKey.front();
+    EXPECT_EQ(note.rfind("# tavik run: Seed=9 OpMode=0 ", 0), 0u) << note;
+    EXPECT_EQ(std::vector<std::string>(txtKey.begin() + 1, txtKey.end()), shown);
 
-    std::vector<std::string> expectedLrc = {"[ti:Tavik practice]"};
+    std::vector<std::string> expectedLrc = {"[ti:Tavik practice]", "[re:" + note.substr(2) + "]"};
     auto lrcTime = [](std::size_t samples) {
         const std::size_t cs = samples / 80;
         char t[32];
         std::snprintf(t, sizeof t, "[%02zu:%02zu.%02zu]", cs / 6000, cs / 100 % 60, cs % 100);
         return std::string(t);
     };
-    std::vector<std::string> expectedVtt = {"WEBVTT - Tavik practice", ""};
+    std::vector<std::string> expectedVtt = {"WEBVTT - Tavik practice", "", "NOTE " + note.substr(2),
+                                            ""};
     auto vttTime = [](std::size_t ms) {
         char t[32];
         std::snprintf(t, sizeof t, "%02zu:%02zu:%02zu.%03zu", ms / 3600000, ms / 60000 % 60,
                       ms / 1000 % 60, ms % 1000);
         return std::string(t);
     };
-    std::vector<std::string> expectedCsv = {"start,end,text"};
+    std::vector<std::string> expectedCsv = {note, "start,end,text"};
     for (std::size_t i = 0; i < spans.size(); ++i) {
         expectedLrc.push_back(lrcTime(spans[i].start) + shown[i]);
         expectedLrc.push_back(lrcTime(spans[i].end));
@@ -296,10 +302,8 @@ TEST(CommandLineExport, TextIsSentInOrderAndTheRunEndsWithIt) {
         {"standard input", "ONE\nTWO\n", {"--text", "-"}, {"ONE", "TWO"}},
         {"piped with nothing else chosen", "ONE\nTWO\nTHREE", {}, {"ONE", "TWO", "THREE"}},
         {"ended by -n first", "ONE\nTWO\nTHREE\n", {"--text", "-", "-n", "2"}, {"ONE", "TWO"}},
-        {"prosigns shown by name",
-         "R + TNX\n",
-         {"--text", "-"},
-         {std::string("R ") + displayTextOf('+') + " TNX"}},
+        {"prosigns shown by name", "R + TNX\n", {"--text", "-"}, {"R <AR> TNX"}},
+        {"prosigns written by name", "R <AR> TNX\n", {"--text", "-"}, {"R <AR> TNX"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -386,7 +390,10 @@ TEST(CommandLineExport, ShortOptionsAndTheEffectiveSpeed) {
         {{"-w", "15", "-e", "10"}, 0, 10, -1, 1},
         {{"-w", "25", "-e", "25"}, 0, 25, -1, 0},
         {{"-e", "10"}, 2, 0, 0, 0},
-        {{"-w", "20", "-e", "10"}, 2, 0, 0, 0},
+        {{"-w", "20", "-e", "10"}, 0, 10, -1, 1},
+        {{"-w", "10", "-e", "20"}, 2, 0, 0, 0},
+        {{"-f", "700"}, 0, -1, -1, -1},
+        {{"-f", "600", "-f", "800"}, 0, -1, 800, -1},
         {{"-w", "15", "-e", "10", "--farnsworth", "1"}, 2, 0, 0, 0},
         {{"-x", "1", "-y"}, 2, 0, 0, 0},
     };

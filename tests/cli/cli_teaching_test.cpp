@@ -46,7 +46,9 @@ std::vector<KeyRow> readKey(const std::string& path) {
     std::ifstream in(path);
     std::vector<KeyRow> rows;
     std::string line;
-    std::getline(in, line);  // the header
+    while (std::getline(in, line) && line != "start,end,text") {
+        // the run's note, then the header
+    }
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         KeyRow row{};

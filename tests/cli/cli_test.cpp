@@ -49,7 +49,8 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
     const std::vector<RejectRow> rows = {
         {"wpm above 40", {"--wpm", "41"}},
         {"wpm below 5", {"--wpm", "4"}},
-        {"tone not offered", {"--freq", "700"}},
+        {"tone neither offered nor free", {"--freq", "5000"}},
+        {"speed that is no number", {"--wpm", "abc"}},
         {"group size not offered", {"--group", "3"}},
         {"mode 4", {"--mode", "4"}},
         {"farnsworth 2", {"--farnsworth", "2"}},
@@ -70,17 +71,16 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"chars with none", {"--chars", "  "}},
         {"chars and learn together", {"--chars", "KM", "--learn", "3"}},
         {"configuration file that does not exist", {"--config", "{D}/none.ini"}},
-        {"text file that does not exist", {"--mode", "2", "--file", "{D}/none.txt"}},
         {"mode 2 without a text file", {"--mode", "2"}},
         {"text file in mode 0", {"--file", "{D}/lines.txt"}},
-        {"voice file that does not exist", {"--voice-file", "{D}/none.iwv"}},
         {"negative seed", {"--seed", "-1"}},
         {"seed that is no number", {"--seed", "abc"}},
         {"texts 0", {"--texts", "0"}},
         {"force without out", {"--force"}},
         {"record and out together", {"--record"}},
         {"unknown option", {"--bogus"}},
-        {"stray argument", {"extra"}},
+        {"words beside a text file", {"--text", "{D}/lines.txt", "extra"}},
+        {"an unknown option after the words", {"CQ", "--bogus"}},
         // The sound options.
         {"keying of no such shape", {"--keying", "soft"}},
         {"edge of 11 ms", {"--ramp-ms", "11"}},
@@ -384,7 +384,7 @@ TEST(CommandLine, GroupRunsSendAndRecordExactlyTheirTexts) {
         EXPECT_EQ(recorded.size(), expected.samples.size());
         EXPECT_TRUE(recorded == expected.samples);
         EXPECT_TRUE(device.played() == recorded);  // what was heard is what was recorded
-        EXPECT_EQ(lines(r.out), expected.shown);
+        EXPECT_EQ(lines(r.out), expected.written);
         EXPECT_FALSE(device.isOpen());
     }
 }
@@ -443,7 +443,7 @@ TEST(CommandLine, TextFileRunsSendTheirLinesAndShowThemByTextMode) {
         EXPECT_EQ(recorded.size(), expected.samples.size());
         EXPECT_TRUE(recorded == expected.samples);
         EXPECT_TRUE(device.played() == recorded);
-        EXPECT_EQ(lines(r.out), expected.shown);
+        EXPECT_EQ(lines(r.out), expected.written);
     }
 }
 

@@ -102,7 +102,9 @@ while IFS= read -r example; do
             for day in 1 2 3 4 5 6 7; do
                 [ -s "$folder/day$day.${format:-mp3}" ] || problem="$problem day $day has no sound;"
                 [ -s "$folder/day$day.txt" ] || problem="$problem day $day has no key;"
-                if grep -q "[^${order:0:$((day + 1))}]" "$folder/day$day.txt"; then
+                # The key's first line is the run's note (seed and settings), not a text.
+                if grep -v '^# tavik run: ' "$folder/day$day.txt" |
+                    grep -q "[^${order:0:$((day + 1))}]"; then
                     problem="$problem day $day sends more than ${order:0:$((day + 1))};"
                 fi
             done

@@ -33,7 +33,7 @@ struct PinnedRun {
     const char* name;
     std::vector<std::string> args;
     std::uint64_t recording;  // checksum of the whole WAV file
-    std::uint64_t shown;      // checksum of the --show output
+    std::uint64_t shown;      // checksum of the --show output: each text once, as written
 };
 
 // Lines with prosigns, lower case, a blank line and a line ending in a space.
@@ -90,39 +90,39 @@ TEST(RecordingChecksum, SeededRunsOfEveryModeRecordAndShowWhatTheyAlwaysHave) {
          {"--mode", "2", "--file", "{D}/lines.txt", "--text-mode", "0", "--cues", "0", "--seed",
           "7", "--texts", "9"},
          0xf2160d1c0c930c0ull,
-         0xda9f77eea2c01379ull},
+         0x3f74f721ceed5921ull},
         {"word file, shown by word, voice cues, no Farnsworth",
          {"--mode", "2", "--file", "{D}/lines.txt", "--text-mode", "1", cues, "--farnsworth", "0",
           "--seed", "8", "--texts", "9"},
          0x55c870ec3ea50804ull,
-         0x3703e011d8a042a5ull},
+         0xd0ef1656d95a491bull},
         {"word file, shown after, 25 WPM",
          {"--mode", "2", "--file", "{D}/lines.txt", "--text-mode", "2", "--wpm", "25", "--seed",
           "9", "--texts", "7"},
          0x45349c35c7607383ull,
-         0x453df6d419edb035ull},
+         0xd6695de1252a21dbull},
         {"QSO file, shown before, voice cues",
          {"--mode", "3", "--file", "{D}/lines.txt", "--text-mode", "0", cues, "--seed", "10",
           "--texts", "8"},
          0x778c2bf791f766ceull,
-         0x6d2a6a34af647844ull},
+         0x5b0befdf80b7c69aull},
         {"QSO file, shown by word, no Farnsworth",
          {"--mode", "3", "--file", "{D}/lines.txt", "--text-mode", "1", "--cues", "0",
           "--farnsworth", "0", "--seed", "11", "--texts", "8"},
          0xb07ab622ee4ced5full,
-         0x69e748a3f5e33cf6ull},
+         0x8b20fc608aeaadd4ull},
         {"QSO file, shown after, the sound options at their built-in values",
          {"--mode", "3",          "--file", "{D}/lines.txt", "--text-mode", "2",       "--cues",
           "0",      "--seed",     "14",     "--texts",       "6",           "--set",   "Keying=0",
           "--set",  "CharWpm=15", "--set",  "Quality=0",     "--set",       "Noise=0", "--set",
           "Qrm=0",  "--set",      "Agc=1"},
          0x56a4080d5eb715dull,
-         0xc63553a9094188ccull},
+         0x64d3a65847cae140ull},
         {"QSO file, shown after",
          {"--mode", "3", "--file", "{D}/lines.txt", "--text-mode", "2", "--cues", "0", "--seed",
           "14", "--texts", "6"},
          0x56a4080d5eb715dull,
-         0xc63553a9094188ccull},
+         0x64d3a65847cae140ull},
     };
     const auto voiceFile = encodeVoiceFile(syntheticClips());
     for (const PinnedRun& row : rows) {

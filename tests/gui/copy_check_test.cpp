@@ -4,6 +4,7 @@
 // window.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -146,6 +147,9 @@ TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneCl
         EXPECT_EQ(settings.LrnNum, before + (row.button ? 1 : 0));
         if (row.button) {
             EXPECT_TRUE(inLearningCourse(settings, window->state().selection));
+            const QString status = window->statusLabel()->text();
+            EXPECT_TRUE(status.contains(QStringLiteral("Koch %1:").arg(settings.LrnNum)))
+                << "the status line follows the added character at once: " << status.toStdString();
         }
     }
 }
@@ -286,6 +290,74 @@ TEST(PlotColours, TheAccentStandsOutInEveryStyle) {
         EXPECT_GE(contrastRatio(plotAccent(palette), style.base), kPlotContrast);
     }
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+}
+
+// Copying a QSO: the copy field keeps the focus when a line ends and Next appears, so what the
+// learner types just then, the Space among it, goes into the copy and never presses Next (nor,
+// after it, STOP); only Next's own key gives the next line.
+TEST_F(CopyCheckGui, CopyingAQsoLineKeepsEveryKeyInTheCopyField) {
+    const auto file = dir / "qsos" / "qs_test.txt";
+    writeFile(file, "CQ DE K1ABC\r\nTNX FER CALL\r\n");
+    answer = [&](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            chooser->selectFile(QString::fromStdString(file.string()));
+            return int(QDialog::Accepted);
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    window->state().settings.OpMode = 3;
+    start();
+    ASSERT_EQ(startStop()->text(), "STOP");
+    ASSERT_EQ(QApplication::focusWidget(), field());
+    QPushButton* next = window->view()->nextButton();
+    QTest::keyClicks(field(), QStringLiteral("cq de"));
+    while (!next->isVisible() && step()) {
+    }
+    ASSERT_TRUE(next->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field()) << "Next does not take the focus";
+    // The rest of the line, typed as the line ends: Space twice among it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" k1abc  "));
+    EXPECT_TRUE(next->isVisible()) << "Space typed into the copy never gives the next line";
+    EXPECT_EQ(startStop()->text(), "STOP");
+    EXPECT_EQ(field()->text(), "cq de k1abc  ");
+    QTest::keyClick(field(), Qt::Key_F6);
+    EXPECT_FALSE(next->isVisible()) << "F6 gives the next line";
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    click(startStop());
+}
+
+// The status line names the drill that runs, and after a checked run counts its texts as the
+// result counts them: a text cut short by STOP was heard, and is in both.
+TEST_F(CopyCheckGui, TheStatusLineNamesTheDrillAndCountsTheTextsAsTheResult) {
+    struct Row {
+        const char* name;
+        std::uint16_t drill;
+        const char* caption;
+    };
+    for (const Row& row :
+         {Row{"weak", 1, "Drill: Weak Characters"}, Row{"pairs", 2, "Drill: Confused Pairs"},
+          Row{"recognition", 3, "Drill: Instant Recognition"}}) {
+        SCOPED_TRACE(row.name);
+        window->state().settings.Drill = row.drill;
+        EXPECT_TRUE(window->statusText().contains(row.caption))
+            << window->statusText().toStdString();
+    }
+    window->state().settings.Drill = 0;
+    window->state().textLimit = 0;
+    start();
+    // Two texts whole, then STOP in the third.
+    while (window->state().textsCompleted < 2 && step()) {
+    }
+    ASSERT_TRUE(step());
+    QTest::keyClicks(field(), QStringLiteral("k"));
+    click(startStop());
+    settle();
+    ASSERT_EQ(results.size(), 1u);
+    const std::size_t counted = results.front().texts.size();
+    EXPECT_TRUE(
+        window->statusLabel()->text().contains(QStringLiteral("%1 texts sent").arg(counted)))
+        << counted << " in the result; " << window->statusLabel()->text().toStdString();
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {

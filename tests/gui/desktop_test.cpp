@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
+#include "qt/copy_windows.h"
 
 namespace tavik::testing {
 namespace {
@@ -210,6 +211,37 @@ TEST_F(DesktopTest, StatusLineWrapsInANarrowWindow) {
             << width << ": the bar is " << window->statusBar()->height() << " high, the label "
             << label->height();
     }
+}
+
+// The smallest window keeps START and a line of the practice text in view, and the copy area,
+// when "Check my copy" shows it, grows with the window instead of leaving the room to the
+// empty display.
+TEST_F(DesktopTest, TheWindowKeepsStartInViewAndTheMarksGrowWithIt) {
+    writeFile(dir / "tavik.ini", "[Settings]\nVoice=0\n[Tavik]\nCheckCopy=1\n");
+    create();
+    window->show();
+    window->resize(300, 200);
+    for (int i = 0; i < 5; ++i) settle();
+    QWidget* view = window->view();
+    const QRect start = startStop()->geometry();
+    EXPECT_TRUE(view->rect().contains(start))
+        << "START at " << start.x() << "," << start.y() << " " << start.width() << "x"
+        << start.height() << " in a view of " << view->width() << "x" << view->height();
+    EXPECT_GE(view->height(), view->minimumSizeHint().height());
+
+    QWidget* marks = window->copyArea()->marks();
+    ASSERT_TRUE(marks->isVisible());
+    window->resize(600, 420);
+    for (int i = 0; i < 5; ++i) settle();
+    const int small = marks->height(), smallWindow = window->height();
+    window->resize(760, 590);
+    for (int i = 0; i < 5; ++i) settle();
+    ASSERT_GT(window->height(), smallWindow + 100);
+    EXPECT_GT(marks->height(), small);
+    const int client = view->height() + window->copyArea()->height();
+    EXPECT_GE(marks->height(), client * 3 / 10)
+        << "the marks take a share of the window: " << marks->height() << " of " << client;
+    EXPECT_GT(view->height(), marks->height()) << "and the practice text still the most";
 }
 
 // The rows of the view's image (outside the buttons) that hold painted text, and the image.

@@ -460,7 +460,9 @@ TEST_F(GuiTest, TextBoxFollowsTheWindowSizeAndTheButtonsStay) {
         EXPECT_EQ(box.height(), std::max(0, client.height() - 70));
         EXPECT_EQ(startStop()->geometry(), start);
     }
-    EXPECT_LT(window->view()->height(), 70) << "the small size leaves no room for the box";
+    // Smaller than that the window does not go: START and a line of the text stay whole.
+    EXPECT_EQ(window->view()->height(), window->view()->minimumSizeHint().height());
+    EXPECT_GT(window->view()->textBox()->height(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "config/settings_record.h"
 #include "synth/code_table.h"
 #include "synth/renderer.h"
+#include "synth/written_text.h"
 #include "text/current_text.h"
 #include "text/generators.h"
 #include "text/random.h"
@@ -36,11 +37,20 @@ inline Clips syntheticClips() {
 struct ExpectedRun {
     std::vector<std::uint8_t> samples;
     std::vector<std::string> shown;  // each text as shown, trailing blanks trimmed
+    // Each text once as written (prosigns as <AR>), as tavik-cli --show prints it.
+    std::vector<std::string> written;
 };
 
 inline std::string trimmedRight(std::string_view s) {
     const auto end = s.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string{} : std::string(s.substr(0, end + 1));
+}
+
+// The text's characters as written, without its closing blank.
+inline std::string writtenText(const CurrentText& text) {
+    const std::string_view sent(reinterpret_cast<const char*>(text.SendText.data()),
+                                text.sendLength);
+    return writtenForm(trimmedRight(sent));
 }
 
 inline void appendFill(std::vector<std::uint8_t>& to, const SampleBuffer& buffer) {
@@ -72,6 +82,7 @@ inline ExpectedRun expectedGroups(std::uint32_t seed, std::uint32_t texts,
             appendFill(run.samples, *buffer);
         }
         run.shown.push_back(trimmedRight(text->display()));
+        run.written.push_back(writtenText(*text));
         if (clips != nullptr && text->sendLength > 1) {
             for (std::uint16_t k = 0; k + 1 < text->sendLength; ++k) {
                 std::uint8_t index = codeIndexOf(text->SendText[k]);
@@ -102,6 +113,7 @@ inline ExpectedRun expectedLines(std::uint32_t seed, std::uint32_t texts,
     auto text = std::make_unique<CurrentText>();
     for (std::uint32_t t = 0; t < texts; ++t) {
         pickRandomLine(*file, *text, random);
+        run.written.push_back(writtenText(*text));
         std::string heard;
         std::string lastShown;
         for (std::uint16_t k = 0; k < text->sendLength; ++k) {

@@ -101,6 +101,75 @@ TEST(CopyCheck, EverySentCharacterIsScoredAcrossTheWholeRun) {
     }
 }
 
+// Copies marked by hand as a person marks them, one row per rule of docs/copy-report.md.
+TEST(CopyCheck, MarksAsAPersonMarks) {
+    struct Row {
+        std::string name;
+        std::vector<std::string> sent;
+        std::string copy;
+        std::vector<std::string> marks;
+        int extra;
+        std::vector<std::vector<double>> soundEnd = {};  // per text, or none
+        std::vector<double> keyTimes = {};
+    };
+    const std::vector<Row> rows = {
+        {"a left-out group then a mis-copied one stay apart",
+         {"MKMK ", "MKKK ", "MKKM ", "KMKM ", "MMKK ", "KMMK ", "KKMK ", "KMMM "},
+         "mkmk mkkk kkkm mmkk kmmk kkmk kmmm",
+         {"....", "....", "x...", "----", "....", "....", "....", "...."},
+         0},
+        {"a copied group never takes characters of two groups",
+         {"MKKM ", "KMKM "},
+         "KKKM",
+         {"x...", "----"},
+         0},
+        {"a copy that stops early leaves the texts after it missed",
+         {"ABCDE FGHIJ ", "KLMNO PQRST ", "UVWXY Z1234 ", "56789 ABCDE "},
+         "ABCDE FGH12",
+         {"..... ...xx", "----- -----", "----- -----", "----- -----"},
+         0},
+        {"a copy that stops inside a group",
+         {"ABCDE ", "FGHIJ ", "KLMNO "},
+         "ABCDE FG",
+         {".....", "..---", "-----"},
+         0},
+        {"of equal alignments the earliest pairs", {"OOKK "}, "OOK", {"...-"}, 0},
+        {"a missed character inside a group", {"ABCDE "}, "ABDE", {"..-.."}, 0},
+        {"a left-out group leaves its neighbours where they are",
+         {"ABCDE FGHIJ KLMNO "},
+         "ABCDE KLMNO",
+         {"..... ----- ....."},
+         0},
+        {"groups run together", {"CQ DE ", "W1AW "}, "CQDEW1AW", {".. ..", "...."}, 0},
+        {"a group split", {"KLMNO "}, "KL MNO", {"....."}, 0},
+        {"groups run together and split again", {"ABCD EFGH "}, "ABC DEFGH", {".... ...."}, 0},
+        {"an extra group is extra", {"ABCD EFGH "}, "ABCD XY EFGH", {".... ...."}, 2},
+        {"prosigns by name and a star", {"TU + K "}, "T* <AR> K", {".- . ."}, 0},
+        {"what was typed before a text was heard is no copy of it",
+         {"EEEEE ", "KMRSA "},
+         "KMRSA",
+         {"xxxxx", "-----"},
+         0,
+         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
+         {4.5, 4.6, 4.7, 4.8, 4.9}},
+        {"the same copy typed while the second text was heard",
+         {"EEEEE ", "KMRSA "},
+         "KMRSA",
+         {"-----", "....."},
+         0,
+         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
+         {7.5, 8.5, 9.5, 10.5, 11.5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<SentText> sent = texts(row.sent);
+        for (std::size_t t = 0; t < row.soundEnd.size(); ++t) sent[t].soundEnd = row.soundEnd[t];
+        const CopyResult r = checkCopy(sent, {row.copy, row.keyTimes});
+        EXPECT_EQ(marksOf(r), row.marks);
+        EXPECT_EQ(r.extra, row.extra);
+    }
+}
+
 TEST(CopyCheck, TextsKeepTheirSentAndCopiedParts) {
     const CopyResult r = checkCopy(texts({"CQ  de ", "W1AW ", "K "}), {"cq de k", {}});
     ASSERT_EQ(r.texts.size(), 3u);
@@ -283,47 +352,71 @@ TEST(CopyAlignment, FindsTheCheapestAlignmentOfShortStrings) {
     }
 }
 
-// The cost of the best alignment over the whole matrix, without a band.
+// The cost of the best alignment over the whole matrix, without a band, written out from the
+// rules: blanks pair only with blanks; a blank left out inside a group of the other side (the
+// groups run together, or one split) needs a pair of characters on both sides of it; sent
+// characters after the copy's end cost 0.75 (0.5 while typing).
 int fullMatrixCost(const std::string& a, const std::string& b, CopyEnd end) {
     const int inf = 1 << 28;
     const std::size_t n = a.size();
     const std::size_t m = b.size();
-    // pair, missed, extra: the kind of the last character step
-    std::vector<std::array<int, 3>> d((n + 1) * (m + 1), {inf, inf, inf});
-    const auto at = [&](std::size_t i, std::size_t j) -> std::array<int, 3>& {
+    // pair, missed, extra: the kind of the last character step; join, split: a blank was just
+    // left out inside a group of the other side
+    enum { P, M, X, J, S };
+    std::vector<std::array<int, 5>> d((n + 1) * (m + 1), {inf, inf, inf, inf, inf});
+    const auto at = [&](std::size_t i, std::size_t j) -> std::array<int, 5>& {
         return d[i * (m + 1) + j];
     };
-    at(0, 0) = {0, inf, inf};
+    const auto insideCopy = [&](std::size_t j) {
+        return j > 0 && j < m && b[j - 1] != ' ' && b[j] != ' ';
+    };
+    const auto insideSent = [&](std::size_t i) {
+        return i > 0 && i < n && a[i - 1] != ' ' && a[i] != ' ';
+    };
+    const int after = end == CopyEnd::StillTyping ? 10 : 15;
+    at(0, 0)[P] = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         for (std::size_t j = 0; j <= m; ++j) {
             auto& cell = at(i, j);
             if (i > 0 && j > 0 && (a[i - 1] == ' ') == (b[j - 1] == ' ')) {
                 const auto& p = at(i - 1, j - 1);
-                const int c = a[i - 1] == ' ' ? -2 : (a[i - 1] == b[j - 1] ? 0 : 20);
-                cell[0] = std::min(cell[0], std::min({p[0], p[1], p[2]}) + c);
+                if (a[i - 1] == ' ') {
+                    cell[P] = std::min(cell[P], std::min({p[P], p[M], p[X]}) - 2);
+                } else {
+                    const int c = a[i - 1] == b[j - 1] ? 0 : 20;
+                    cell[P] = std::min(cell[P], std::min({p[P], p[M], p[X], p[J], p[S]}) + c);
+                }
             }
             if (i > 0) {
                 const auto& p = at(i - 1, j);
                 if (a[i - 1] == ' ') {
-                    for (int s = 0; s < 3; ++s) cell[s] = std::min(cell[s], p[s] + 5);
-                } else if (end == CopyEnd::StillTyping && j == m) {
-                    cell[1] = std::min(cell[1], std::min({p[0], p[1], p[2]}) + 10);
+                    if (insideCopy(j)) {
+                        cell[J] = std::min(cell[J], p[P] + 5);
+                    } else {
+                        for (int s : {P, M, X}) cell[s] = std::min(cell[s], p[s] + 5);
+                    }
+                } else if (j == m) {
+                    cell[M] = std::min(cell[M], std::min({p[P], p[M], p[X]}) + after);
                 } else {
-                    cell[1] = std::min({cell[1], p[0] + 20, p[2] + 20, p[1] + 18});
+                    cell[M] = std::min({cell[M], p[P] + 20, p[X] + 20, p[M] + 18});
                 }
             }
             if (j > 0) {
                 const auto& p = at(i, j - 1);
                 if (b[j - 1] == ' ') {
-                    for (int s = 0; s < 3; ++s) cell[s] = std::min(cell[s], p[s] + 5);
+                    if (insideSent(i)) {
+                        cell[S] = std::min(cell[S], p[P] + 5);
+                    } else {
+                        for (int s : {P, M, X}) cell[s] = std::min(cell[s], p[s] + 5);
+                    }
                 } else {
-                    cell[2] = std::min({cell[2], p[0] + 20, p[1] + 20, p[2] + 18});
+                    cell[X] = std::min({cell[X], p[P] + 20, p[M] + 20, p[X] + 18});
                 }
             }
         }
     }
     const auto& last = at(n, m);
-    return std::min({last[0], last[1], last[2]});
+    return std::min({last[P], last[M], last[X]});
 }
 
 // A run of five-letter groups, and a copy of it with the learner's kinds of error.
