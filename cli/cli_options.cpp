@@ -268,7 +268,8 @@ struct GivenValues {
                 *seedOpt = nullptr, *drillOpt = nullptr, *keyingOpt = nullptr, *rampOpt = nullptr,
                 *charWpmOpt = nullptr, *toneOpt = nullptr, *qualityOpt = nullptr, *snrOpt = nullptr,
                 *bandwidthOpt = nullptr, *qsbOpt = nullptr, *qrnOpt = nullptr, *qrmOpt = nullptr,
-                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr, *checkOpt = nullptr;
+                *agcOpt = nullptr, *rateOpt = nullptr, *titleOpt = nullptr, *outOpt = nullptr,
+                *checkOpt = nullptr;
 };
 
 // The tone of -f: one of the four of the window, or any other that --tone takes.
@@ -437,9 +438,9 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
                     ->needs(g.outOpt)
                     ->group(output);
     g.titleOpt = app.add_option("--title", o.title, "Title tag (default \"Tavik practice\")")
-        ->type_name("TEXT")
-        ->needs(g.outOpt)
-        ->group(output);
+                     ->type_name("TEXT")
+                     ->needs(g.outOpt)
+                     ->group(output);
     app.add_flag("--force", o.force, "Replace an existing --out, --key or --report file")
         ->group(output);
     app.add_flag("--record", o.record, "Record to the next numbered file in wavfiles")

@@ -64,7 +64,7 @@ struct CliOptions {
     // --title was given: the plain WAV recording, which carries no tags, is then written with
     // them (as the other formats always are).
     bool titleGiven = false;
-    std::string keyPath;                   // the answer key: what was sent, with its timing
+    std::string keyPath;  // the answer key: what was sent, with its timing
     bool force = false;   // outPath, keyPath and reportPath may replace existing files
     bool quiet = false;   // no progress line, no closing summary
     bool record = false;  // record to the next numbered file in wavfiles

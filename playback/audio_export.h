@@ -17,8 +17,8 @@ enum class ExportFormat { Wav, Flac, Ogg, Opus, Mp3 };
 
 struct ExportSettings {
     ExportFormat format = ExportFormat::Wav;
-    int bits = 8;       // WAV only: 8 or 16; the other formats take 16-bit samples
-    int rate = 8000;    // samples per second of the file
+    int bits = 8;         // WAV only: 8 or 16; the other formats take 16-bit samples
+    int rate = 8000;      // samples per second of the file
     std::string title;    // the title tag; none when empty
     std::string comment;  // the comment tag (what repeats the run); none when empty
     // The run's samples as the sink is fed them: the recording's 8000 Hz 8-bit, or the high
