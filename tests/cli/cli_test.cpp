@@ -172,14 +172,11 @@ TEST(CommandLine, ForceLeavesAloneWhatIsNotARegularFile) {
         void (*make)(const TempDir& dir);
         const char* what;
     };
+    // A FIFO or a device is written through as a stream (CliExport's tests); what can take
+    // no stream is refused.
     const std::vector<Row> rows = {
-        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file("x.wav").c_str(), 0600), 0); },
-         "a FIFO"},
         {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("x.wav")); },
          "a folder"},
-        {"link to a device",
-         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.file("x.wav")); },
-         "a link to a device"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
