@@ -153,11 +153,11 @@ void printSummary(std::ostream& out, const CopyResult& result) {
 void printRecognition(std::ostream& out, const std::vector<RecognitionDrill::Row>& rows) {
     if (rows.empty()) return;
     out << "Instant recognition\n";
-    out << "Character  Shown  In time  Slow  Wrong  Median response\n";
+    out << "Character  Shown  In time  Slow  Wrong  Missed  Median response\n";
     for (const RecognitionDrill::Row& r : rows) {
         char line[128];
-        std::snprintf(line, sizeof line, "%-9s %6d %8d %5d %6d  %s\n",
-                      shownForm(r.character).c_str(), r.shown, r.inTime, r.slow, r.wrong,
+        std::snprintf(line, sizeof line, "%-9s %6d %8d %5d %6d %7d  %s\n",
+                      shownForm(r.character).c_str(), r.shown, r.inTime, r.slow, r.wrong, r.missed,
                       r.medianResponse ? seconds(*r.medianResponse).c_str() : "-");
         out << line;
     }
@@ -168,7 +168,17 @@ void printCourseDecision(std::ostream& out, const CourseDecision& decision, int 
     for (const CourseCheck& check : decision.checks) {
         out << (check.met ? "  [x] " : "  [ ] ") << check.words << "\n";
     }
-    if (decision.moveOn) out << "Next time: --learn " << lrnNum + 1 << "\n";
+    if (decision.orderComplete) return;
+    if (decision.moveOn) {
+        out << "Next time: --learn " << lrnNum + 1 << " (adds " << shownForm(decision.next)
+            << ")\n";
+    } else {
+        out << "Next time: --learn " << lrnNum << " again; " << shownForm(decision.next)
+            << " comes once every character is " << CourseRules::kPercent
+            << " % right over its last " << CourseRules::kCopies << " copies and the lesson "
+            << CourseRules::kLessonPercent << " % over its newest " << CourseRules::kLessonWindow
+            << "\n";
+    }
 }
 
 bool readCopy(std::istream& in, TypedCopy& copy, std::string& error) {

@@ -18,6 +18,11 @@ bool inLearningCourse(const SettingsRecord& settings, const SelectionList& selec
     return picked == wanted;
 }
 
+bool countsForCourse(const SettingsRecord& settings) {
+    return practiceMode(settings) == PracticeMode::LetterGroups &&
+           drillChoice(settings) == DrillChoice::None;
+}
+
 bool takeNextCharacter(SettingsRecord& settings, SelectionList& selection) {
     if (settings.LrnNum >= kLearningOrderLength) return false;
     settings.LrnNum = static_cast<std::uint16_t>(std::max<int>(settings.LrnNum, 1) + 1);

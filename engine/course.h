@@ -11,6 +11,10 @@ namespace tavik {
 // from learning list" leaves them), so that a run practises the course.
 bool inLearningCourse(const SettingsRecord& settings, const SelectionList& selection);
 
+// Whether a run of these settings counts towards the course gate: plain letter groups, no
+// drill (a drill picks its characters by need, instant recognition asks single characters).
+bool countsForCourse(const SettingsRecord& settings);
+
 // Adds the next character of the learning order: LrnNum + 1 and the learning set picked, with
 // the newest character's extra weight when EmphLast is on, as Pick letters would leave them.
 // false, and nothing changed, when the whole order is already picked.

@@ -54,6 +54,9 @@ void beginDrillRun(ProgramState& p) {
     DrillRunState& d = p.drills;
     d.drill.reset();
     d.ladder.reset();
+    d.asked = 0;
+    d.answer = 0;
+    d.revealed = false;
     d.characterWpm = settingsCharacterWpm(p.settings);
     if (const auto kind = drillKindOf(p.settings)) {
         const std::span<const std::uint8_t> picked(p.selection.entries.data(),
@@ -71,14 +74,46 @@ void beginDrillRun(ProgramState& p) {
 }
 
 bool drawDrillText(ProgramState& p) {
-    if (!p.drills.drill) return false;
-    setDrillText(p.text, p.drills.drill->nextText());
+    DrillRunState& d = p.drills;
+    if (!d.drill) return false;
+    const std::string text = d.drill->nextText();
+    setDrillText(p.text, text);
+    d.asked = recognitionDrillOf(p) != nullptr && !text.empty() ? text[0] : '\0';
+    d.answer = 0;
+    d.revealed = false;
     return true;
 }
 
 void drillTextScored(ProgramState& p, const TextResult& text) {
     if (p.drills.drill) p.drills.drill->observe(text);
     if (p.drills.ladder) p.drills.ladder->afterText(text);
+}
+
+bool recognitionTyped(ProgramState& p, std::string_view typed) {
+    DrillRunState& d = p.drills;
+    if (recognitionDrillOf(p) == nullptr || d.asked == 0 || d.revealed || d.answer != 0) {
+        return false;
+    }
+    for (char c : typed) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        d.answer = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        revealRecognition(p);
+        return true;
+    }
+    return false;
+}
+
+void revealRecognition(ProgramState& p) {
+    if (recognitionDrillOf(p) == nullptr || p.drills.asked == 0) return;
+    p.drills.revealed = true;
+    p.flags.showText = true;
+}
+
+RecognitionMark recognitionMark(const ProgramState& p) {
+    const DrillRunState& d = p.drills;
+    if (recognitionDrillOf(p) == nullptr || !d.revealed) return RecognitionMark::Asking;
+    if (d.answer == 0) return RecognitionMark::Missed;
+    return d.answer == d.asked ? RecognitionMark::Right : RecognitionMark::Wrong;
 }
 
 const RecognitionDrill* recognitionDrillOf(const ProgramState& p) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "config/settings_record.h"
 #include "synth/timing.h"
@@ -33,7 +34,16 @@ struct DrillRunState {
     std::unique_ptr<Drill> drill;       // while a drill run plays
     std::optional<SpeedLadder> ladder;  // while a laddered run plays
     std::uint16_t characterWpm = 0;     // the run's character speed, which the ladder keeps
+    // Instant recognition: the character asked, the learner's answer (0 until one comes) and
+    // whether the character is shown yet.
+    char asked = 0;
+    char answer = 0;
+    bool revealed = false;
 };
+
+// How instant recognition marks the character asked: not yet (until it is shown), or right,
+// wrong or missed (no answer within the answer window).
+enum class RecognitionMark { Asking, Right, Wrong, Missed };
 
 // The drill of the settings: only letter groups (mode 0) take one.
 std::optional<DrillKind> drillKindOf(const SettingsRecord& s);
@@ -58,6 +68,18 @@ SendTiming runTiming(const ProgramState& p);
 
 // The run's instant recognition drill, for its results; null when the drill is another or none.
 const RecognitionDrill* recognitionDrillOf(const ProgramState& p);
+
+// Instant recognition: the copy typed while a character is asked. Its first character that is
+// not a blank is the answer, and the character is shown at once; true when this typing showed it
+// (the front end then repaints). Anything else, and in any other run, changes nothing.
+bool recognitionTyped(ProgramState& p, std::string_view typed);
+
+// Instant recognition: the character asked is shown, at the answer or at the end of the answer
+// window, whichever comes first.
+void revealRecognition(ProgramState& p);
+
+// The mark of the character asked; Asking in any other run.
+RecognitionMark recognitionMark(const ProgramState& p);
 
 // Whether this run's speed can differ from computeSendTiming(Wpm, Farns).
 bool runTimingMoves(const ProgramState& p);

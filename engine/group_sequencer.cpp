@@ -2,7 +2,9 @@
 // Letter groups and grid squares: each text is sent one character per buffer, shown once its
 // trailing space has been heard, then named clip by clip by the voice cues or followed by the
 // two-second pause, and the next text starts in the two idle buffers. In instant recognition the
-// voice names the character only after the pause, so the learner answers before hearing it.
+// character is asked: after its sound comes the pause in which the learner answers, and the
+// character is shown at the answer or at the end of that pause; then the voice names it (when
+// on), and a second pause comes before the next character.
 #include <utility>
 
 #include "engine/audio_device.h"
@@ -29,8 +31,8 @@ bool cuesWanted(const ProgramState& p) {
     return p.settings.Voice == 1 && p.voice.loaded && p.text.sendLength > 1;
 }
 
-// Instant recognition asks the learner first: the clips wait for the pause.
-bool namedAfterTheAnswer(const ProgramState& p) {
+// Instant recognition asks the learner first: the character and the clips wait for the pause.
+bool asksTheLearner(const ProgramState& p) {
     return recognitionDrillOf(p) != nullptr;
 }
 
@@ -62,22 +64,42 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
         case Returned::Last:
             if (g.cuePhase) {
                 g.cuePhase = false;
-                nextText(p, shell, b);
+                if (asksTheLearner(p)) {
+                    g.nextPause = true;
+                    holdWithPause(p, g.pump, b);
+                } else {
+                    nextText(p, shell, b);
+                }
+                break;
+            }
+            if (asksTheLearner(p)) {
+                // Shown only once answered; the answer may already have come.
+                p.flags.showText = p.drills.revealed;
+                shell.repaint();
+                g.answerPause = true;
+                holdWithPause(p, g.pump, b);
                 break;
             }
             p.flags.showText = true;
             shell.repaint();
-            if (cuesWanted(p) && !namedAfterTheAnswer(p)) {
+            if (cuesWanted(p)) {
                 startCues(p, b);
             } else {
-                g.answerPause = cuesWanted(p);
                 holdWithPause(p, g.pump, b);
             }
             break;
         case Returned::Held:
             if (std::exchange(g.answerPause, false) && !p.flags.stopped) {
-                startCues(p, b);
+                revealRecognition(p);
+                shell.repaint();
+                if (cuesWanted(p)) {
+                    startCues(p, b);
+                } else {
+                    g.nextPause = true;
+                    holdWithPause(p, g.pump, b);
+                }
             } else {
+                g.nextPause = false;
                 nextText(p, shell, b);
             }
             break;

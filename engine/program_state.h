@@ -59,11 +59,18 @@ struct PumpState {
 struct GroupSequencerState {
     PumpState pump;
     bool cuePhase = false;     // the sequence is the clips naming the text, not its characters
-    bool answerPause = false;  // the pause before the clips: the learner's time to answer
+    bool answerPause = false;  // instant recognition: the pause in which the learner answers
+    bool nextPause = false;    // instant recognition: the pause before the next character
 };
 
 struct TextSequencerState {
     PumpState pump;
+    // With band conditions the band goes on while Next waits: both buffers carry stretches of
+    // it, one after the other. `bandWaiting` counts those queued; once Next has been pressed
+    // (`nextPressed`) they are let come back, and the next line starts in both.
+    std::uint8_t bandWaiting = 0;
+    bool nextPressed = false;
+    WaveHeader* bandReturned = nullptr;  // the first of them back after Next
 };
 
 struct ProgramState {

@@ -21,10 +21,11 @@ namespace tavik {
 
 enum class HistoryStatus {
     Ok,
-    Recreated,   // the file was damaged: it was moved aside and a new history started
-    Locked,      // another program holds the file: no history this time
-    CannotOpen,  // the file cannot be opened or made: no history this time
-    Newer,       // a newer Tavik wrote the file: it is left untouched, no history this time
+    Recreated,    // the file was damaged: it was moved aside and a new history started
+    Locked,       // another program holds the file: no history this time
+    CannotOpen,   // the file cannot be opened or made: no history this time
+    Newer,        // a newer Tavik wrote the file: it is left untouched, no history this time
+    NotAHistory,  // another program's file (the learner's notes, a foreign database): untouched
 };
 
 struct RunInfo {
@@ -90,8 +91,11 @@ class History {
         std::string message;               // what to tell the learner, once; empty when Ok
         std::filesystem::path movedAside;  // where a damaged file went
     };
+    // Only an empty file or a Tavik history (the database's application id, or for files of
+    // older versions the schema) is used; anything else is left exactly as it is.
     static Opened open(const std::filesystem::path& path);
     static constexpr int kSchemaVersion = 3;
+    static constexpr std::int32_t kApplicationId = 0x5441564B;  // "TAVK"
 
     ~History();
     History(const History&) = delete;
@@ -111,9 +115,13 @@ class History {
     std::vector<ConfusionCount> confusions();  // most frequent first
     // The last `perCharacter` occurrences of every character, oldest first.
     std::vector<Occurrence> recentOccurrences(int perCharacter);
+    // The newest `newest` copies of the characters in `set`, from runs of plain letter groups
+    // (mode 0 without a drill), oldest first, each run's in a vector of its own.
+    std::vector<std::vector<CourseCopy>> courseCopies(const std::string& set, int newest);
     // The spaced-practice box of every character that has one (the others are in the first).
     std::vector<CharacterBox> boxes();
-    // Moves each character of a run's table to its next box, as of `day` ("YYYY-MM-DD", UTC).
+    // Moves each character of a run's table to its next box, as of `day` ("YYYY-MM-DD", the
+    // learner's local date).
     bool updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day);
     // Every sent character of every run, one line each, with a header line.
     bool exportCsv(std::ostream& out);

@@ -470,24 +470,73 @@ RunResultDialog::RunResultDialog(const CopyResult& result, QWidget* parent)
 void RunResultDialog::showRecognition(const std::vector<RecognitionDrill::Row>& rows) {
     if (rows.empty()) return;
     QTableWidget* table = makeTable({tr("Character"), tr("Shown"), tr("In time"), tr("Slow"),
-                                     tr("Wrong"), tr("Median response")},
+                                     tr("Wrong"), tr("Missed"), tr("Median response")},
                                     tabs_);
     table->setObjectName(QStringLiteral("recognition"));
     for (const RecognitionDrill::Row& r : rows) {
-        addRow(table,
-               {shown(r.character), QString::number(r.shown), QString::number(r.inTime),
-                QString::number(r.slow), QString::number(r.wrong), seconds(r.medianResponse)});
+        addRow(table, {shown(r.character), QString::number(r.shown), QString::number(r.inTime),
+                       QString::number(r.slow), QString::number(r.wrong), QString::number(r.missed),
+                       seconds(r.medianResponse)});
     }
     tabs_->insertTab(0, table, tr("Instant recognition"));
     tabs_->setCurrentIndex(0);
 }
 
+QString RunResultDialog::courseLine(const CourseCheck& check) {
+    const QString percentText = tr("%1 %").arg(check.percent);
+    const QString needed = tr("%1 %").arg(check.needed);
+    switch (check.kind) {
+        case CourseCheck::Kind::Character:
+            if (check.count < CourseRules::kCopies) {
+                return tr("%1: heard %2 times; %3 are needed.")
+                    .arg(shown(check.character))
+                    .arg(check.count)
+                    .arg(CourseRules::kCopies);
+            }
+            if (!check.met) {
+                return tr("%1: %2 over its last %3; %4 is needed.")
+                    .arg(shown(check.character), percentText)
+                    .arg(CourseRules::kCopies)
+                    .arg(needed);
+            }
+            return tr("%1: %2 over its last %3; the offer holds down to %4.")
+                .arg(shown(check.character), percentText)
+                .arg(CourseRules::kCopies)
+                .arg(tr("%1 %").arg(CourseRules::kHoldPercent));
+        case CourseCheck::Kind::Every:
+            return tr("Every character: %1 or more over its last %2.")
+                .arg(needed)
+                .arg(CourseRules::kCopies);
+        case CourseCheck::Kind::EveryOther:
+            return tr("Every other character: %1 or more over its last %2.")
+                .arg(needed)
+                .arg(CourseRules::kCopies);
+        case CourseCheck::Kind::Lesson:
+            return check.met ? tr("The lesson: %1 over its newest %2 characters.")
+                                   .arg(percentText)
+                                   .arg(check.count)
+                             : tr("The lesson: %1 over its newest %2 characters; %3 is needed.")
+                                   .arg(percentText)
+                                   .arg(check.count)
+                                   .arg(needed);
+    }
+    return translatedMessage(check.words);
+}
+
 void RunResultDialog::showCourseDecision(const CourseDecision& decision,
                                          std::function<void()> addNext) {
-    QString text = translatedMessage(decision.summary);
+    QString text;
+    if (decision.orderComplete || decision.next == 0) {
+        text = translatedMessage(decision.summary);
+    } else if (decision.moveOn) {
+        text = tr("Ready for the next character, %1.").arg(shown(decision.next));
+    } else {
+        text = tr("Stay with these characters for now; %1 comes next once every line below is "
+                  "met.")
+                   .arg(shown(decision.next));
+    }
     for (const CourseCheck& check : decision.checks) {
-        text += "\n" +
-                (check.met ? tr("Met: %1") : tr("Not yet: %1")).arg(translatedMessage(check.words));
+        text += "\n" + (check.met ? tr("Met: %1") : tr("Not yet: %1")).arg(courseLine(check));
     }
     course_ = new QLabel(text, this);
     course_->setObjectName(QStringLiteral("courseDecision"));

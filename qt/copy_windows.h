@@ -89,6 +89,7 @@ class RunResultDialog : public QDialog {
     RunResultDialog(const CopyResult& result, QWidget* parent);
     const CopyResult& result() const { return result_; }
     QString summaryText() const;
+    static QString courseLine(const CourseCheck& check);
 
     // Instant recognition's rows: a tab with each character's answers and median response.
     void showRecognition(const std::vector<RecognitionDrill::Row>& rows);

@@ -157,12 +157,9 @@ constexpr const char* kMessages[] = {
     QT_TRANSLATE_NOOP("tavik::Messages",
                       "The recording stopped early: a Wave Output File holds at most 4 GiB.\n"),
     // The course gate after a run
-    QT_TRANSLATE_NOOP("tavik::Messages", "Ready for the next character."),
-    QT_TRANSLATE_NOOP("tavik::Messages", "Stay with these characters for now."),
     QT_TRANSLATE_NOOP("tavik::Messages", "You copy the whole learning order well."),
     QT_TRANSLATE_NOOP("tavik::Messages", "Keep practising the whole learning order."),
     QT_TRANSLATE_NOOP("tavik::Messages", "There is no learning set yet."),
-    QT_TRANSLATE_NOOP("tavik::Messages", "No character is below 80 %."),
     // Reasons of the file reader
     QT_TRANSLATE_NOOP("tavik::Messages", "Not a regular file"),
     QT_TRANSLATE_NOOP("tavik::Messages", "The file ended early"),

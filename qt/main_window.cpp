@@ -291,6 +291,20 @@ QColor PracticeView::foreground() const {
     return lightTheme(palette()) ? QColor(Qt::black) : palette().color(QPalette::WindowText);
 }
 
+QString PracticeView::recognitionMarkText() const {
+    switch (recognitionMark(state_)) {
+        case RecognitionMark::Asking:
+            break;
+        case RecognitionMark::Right:
+            return tr("Right");
+        case RecognitionMark::Wrong:
+            return tr("Wrong: you typed %1").arg(QString(QChar::fromLatin1(state_.drills.answer)));
+        case RecognitionMark::Missed:
+            return tr("Missed");
+    }
+    return {};
+}
+
 QString PracticeView::shownText() const {
     if (!paintsDisplayText(state_)) return {};
     QString shown = displayString(state_.text.display());
@@ -361,9 +375,22 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
         visible += part.toAlignedRect();
     }
     if (visible.isEmpty()) return;
+    painter.save();
     painter.setClipRegion(visible);
     painter.setPen(foreground());
     layout.draw(&painter, origin);
+    painter.restore();
+    // Instant recognition marks the answer below the character, at once.
+    const QString mark = recognitionMarkText();
+    if (mark.isEmpty()) return;
+    QFont small = font();
+    small.setPixelSize(std::max(1, static_cast<int>(std::lround(big.pixelSize() / 3.0))));
+    small.setBold(true);
+    painter.setFont(small);
+    const bool right = recognitionMark(state_) == RecognitionMark::Right;
+    painter.setPen(right ? QColor(0, 128, 0) : QColor(176, 0, 0));
+    const QRectF below(0, origin.y() + height, width(), this->height() - origin.y() - height);
+    painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop, mark);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -394,7 +421,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
       output_(output),
       runner_(std::move(runner)),
       shell_(*this),
-      helpPage_(files.helpPage) {
+      helpPage_(files.helpPage),
+      historyPath_(files.historyFile) {
     setWindowTitle(QStringLiteral("Tavik"));
     state_.configPath = files.configFile;
     state_.voicePath = files.voiceFile;
@@ -416,7 +444,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     clientLayout->addWidget(copyArea_, 2);
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
-                                                 HistoryPlace{historyPathBeside(configPath())});
+                                                 HistoryPlace{historyPath_});
     copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
     connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
     connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
@@ -473,9 +501,7 @@ MainWindow::~MainWindow() {
 void MainWindow::readDrillModel() {
     if (!drillKindOf(state_.settings)) return;
     std::string message;
-    const std::filesystem::path history =
-        std::filesystem::path(configPath()).parent_path() / "tavik-history.sqlite";
-    state_.drills.model = learnerModelAt(history, message);
+    state_.drills.model = learnerModelAt(historyPath_, message);
     // Practice goes on without it; the words stay in the status line for a while.
     if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
 }
@@ -702,6 +728,7 @@ void MainWindow::updateStatus() {
 
 void MainWindow::announceShownText() {
     QString text = view_->shownText();
+    if (const QString mark = view_->recognitionMarkText(); !mark.isEmpty()) text += " " + mark;
     if (practiceMode(state_.settings) == PracticeMode::QsoFile)
         text = view_->textBox()->toPlainText().trimmed();
     if (text == announced_) return;
@@ -857,6 +884,10 @@ void MainWindow::showCopy() {
 void MainWindow::copyTyped(const QString& text) {
     if (!copySession_->open()) return;
     const QByteArray bytes = text.toUtf8();
+    // Instant recognition shows the character asked, and its mark, at the answer.
+    if (recognitionTyped(
+            state_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        shell_.repaint();
     copySession_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                        output_.tickCount());
     if (!copySession_->ended()) {
@@ -941,13 +972,15 @@ void MainWindow::skipPaperCopy() {
 void MainWindow::showRunResult(const CopyResult& result) {
     showCopy();
     updateCopyArea();
+    // A close by a signal shows nothing: nobody may be there (a logout, a closed terminal).
+    if (closingBySignal_) return;
     RunResultDialog dialog(result, this);
     if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
         dialog.showRecognition(recognition->results());
     }
     History* history = copySession_->history();
     if (history != nullptr && result.sentCharacters > 0 &&
-        inLearningCourse(state_.settings, state_.selection)) {
+        inLearningCourse(state_.settings, state_.selection) && countsForCourse(state_.settings)) {
         dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum), [this] {
             takeNextCharacter(state_.settings, state_.selection);
             updateStatus();
@@ -965,7 +998,7 @@ void MainWindow::openProgress() {
     followCheckedRun();
     // Looking creates nothing: without a checked run there is no history yet.
     std::error_code ec;
-    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    const bool kept = !historyPath_.empty() && std::filesystem::exists(historyPath_, ec);
     History* history = kept ? copySession_->history() : nullptr;
     if (history == nullptr) {
         showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
@@ -1049,8 +1082,21 @@ void MainWindow::saveDesktopState() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeNow_) {
+        // A window open over this one (the result of the checked run that the close has just
+        // ended) is dismissed first, so the program never goes on without a window.
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            event->ignore();
+            connect(
+                dialog, &QDialog::finished, this,
+                [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                Qt::SingleShotConnection);
+            return;
+        }
+        // The checked run that the close ended gets its result now, before the window goes.
+        if (!paperCopy_) finishCheckedRun(true);
         saveDesktopState();
         event->accept();
+        emit closedForGood();
         return;
     }
     if (!settingsKeptOnClose()) {
@@ -1067,6 +1113,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeNow_ = true;
         saveDesktopState();
         event->accept();
+        emit closedForGood();
     } else {
         // The device plays out what is queued and then closes; closeWindow() follows.
         event->ignore();

@@ -12,8 +12,15 @@ namespace tavik {
 
 namespace {
 
+// The least and the mirror images' Morse similarity (patterns of two elements or more).
+constexpr double kLeastSimilar = 0.2;
+constexpr double kMirrorSimilar = 0.8;
 // How much less often each box comes up in the weak-character drill than the first.
 constexpr std::array<double, kBoxCount> kBoxFactor = {1.0, 0.7, 0.5, 0.35, 0.25};
+// A character heard fewer times than this is not yet well known: it keeps part of the weight of
+// a never-heard one (an error estimate of 0.5, squared).
+constexpr int kHeardEnough = 20;
+constexpr double kNeverHeardWeight = 0.25;
 // The stream cap holds once the stream has this many characters.
 constexpr int kCapWarmUp = 20;
 
@@ -27,6 +34,19 @@ int codeOrder(char c) {
     return codeIndexOf(static_cast<std::uint8_t>(c));
 }
 
+// The pattern of a code character as dits and dahs ('.' and '-'); empty for any other.
+std::string elementsOf(char c) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < kFirstTableChar || code > kLastTableChar || codeIndexOf(code) == kNoCodeIndex) {
+        return {};
+    }
+    std::string elements;
+    for (std::uint16_t p = codeRow(code).pattern; p != 0; p >>= 2) {
+        elements += (p & 3) == 1 ? '.' : '-';
+    }
+    return elements;
+}
+
 std::string percentOf(int whole) {
     return std::to_string(whole) + " %";
 }
@@ -36,12 +56,6 @@ bool reaches(int right, int n, int pct) {
     return n > 0 && 100L * right >= long(pct) * n;
 }
 
-std::string percent(double share) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.0f %%", std::floor(share * 100.0 + 1e-9));
-    return buf;
-}
-
 }  // namespace
 
 std::optional<double> CharacterEvidence::medianResponse() const {
@@ -49,8 +63,46 @@ std::optional<double> CharacterEvidence::medianResponse() const {
     return medianOf(responses);
 }
 
+double weakCap(std::size_t n) {
+    if (n == 0) return 1.0;
+    return std::min(1.0, std::max(kWeakCap, 2.0 / double(n)));
+}
+
+double morseSimilarity(char a, char b) {
+    const std::string pa = elementsOf(a);
+    const std::string pb = elementsOf(b);
+    if (pa.empty() || pb.empty()) return kLeastSimilar;
+    if (pa == pb) return 1.0;
+    // Levenshtein distance of the two patterns.
+    std::vector<std::size_t> row(pb.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= pa.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= pb.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (pa[i - 1] == pb[j - 1] ? 0u : 1u)});
+            diagonal = up;
+        }
+    }
+    const double longer = double(std::max(pa.size(), pb.size()));
+    double similar = 1.0 - double(row[pb.size()]) / longer;
+    std::string mirrored(pb.rbegin(), pb.rend());
+    std::string swapped = pb;
+    for (char& c : swapped) c = c == '.' ? '-' : '.';
+    if (pa.size() > 1 && (pa == mirrored || pa == swapped))
+        similar = std::max(similar, kMirrorSimilar);
+    return std::max(similar, kLeastSimilar);
+}
+
 void LearnerModel::record(char sent, Outcome outcome, char copied, std::optional<double> response) {
     CharacterEvidence& e = characters_[sent];
+    e.lastCopies.push_back(outcome == Outcome::Correct  ? sent
+                           : outcome == Outcome::Missed ? '\0'
+                                                        : copied);
+    if (e.lastCopies.size() > kPairWindow) e.lastCopies.erase(e.lastCopies.begin());
+    e.rightRun = outcome == Outcome::Correct ? e.rightRun + 1 : 0;
     e.errors *= kEvidenceDecay;
     e.rights *= kEvidenceDecay;
     for (auto& [other, count] : e.copiedAs) count *= kEvidenceDecay;
@@ -65,7 +117,33 @@ void LearnerModel::record(char sent, Outcome outcome, char copied, std::optional
         e.errors += 1.0;
         if (outcome == Outcome::Substituted && copied != '\0' && copied != sent) {
             e.copiedAs[copied] += 1.0;
+            pairs_.try_emplace(std::minmax(sent, copied), false);
         }
+    }
+    for (auto& [pair, held] : pairs_) {
+        if (pair.first == sent || pair.second == sent) updatePair(pair.first, pair.second);
+    }
+}
+
+double LearnerModel::pairEvidence(char a, char b) const {
+    const auto confusions = [](const CharacterEvidence& e, char as) {
+        return static_cast<int>(std::count(e.lastCopies.begin(), e.lastCopies.end(), as));
+    };
+    const int n = confusions(evidence(a), b) + confusions(evidence(b), a);
+    return n < kPairConfusions ? 0.0 : n * morseSimilarity(a, b);
+}
+
+bool LearnerModel::pairHeld(char a, char b) const {
+    const auto it = pairs_.find(std::minmax(a, b));
+    return it != pairs_.end() && it->second;
+}
+
+void LearnerModel::updatePair(char a, char b) {
+    bool& held = pairs_[std::minmax(a, b)];
+    if (!held) {
+        held = pairEvidence(a, b) >= kPairEvidence;
+    } else if (evidence(a).rightRun >= kPairLetGo && evidence(b).rightRun >= kPairLetGo) {
+        held = false;
     }
 }
 
@@ -94,7 +172,12 @@ std::vector<char> charactersOf(std::span<const std::uint8_t> codes) {
 }
 
 double weakWeight(const CharacterEvidence& e) {
-    double w = e.errorEstimate();
+    // The square of the error estimate puts a character copied wrong half the time far ahead of
+    // one copied right nine times in ten (25 to 1, not 5 to 1); a character heard fewer than
+    // kHeardEnough times weighs at least as much as a fading share of a never-heard one.
+    const double est = e.errorEstimate();
+    const double unheard = double(std::max(0, kHeardEnough - e.occurrences)) / kHeardEnough;
+    double w = std::max(est * est, kNeverHeardWeight * unheard);
     if (const auto median = e.medianResponse(); median && *median > kSlowResponse) {
         w *= 1.0 + std::min(1.0, (*median - kSlowResponse) / kSlowResponse);
     }
@@ -142,25 +225,18 @@ std::vector<double> weakShares(const LearnerModel& model, const std::vector<char
     std::vector<double> weights;
     weights.reserve(set.size());
     for (char c : set) weights.push_back(weakWeight(model.evidence(c)));
-    return shapeShares(std::move(weights), kWeakFloor, kWeakCap);
+    return shapeShares(std::move(weights), kWeakFloor, weakCap(set.size()));
 }
 
 std::vector<ConfusedPair> confusedPairs(const LearnerModel& model, const std::vector<char>& set) {
     std::vector<ConfusedPair> pairs;
     for (std::size_t i = 0; i < set.size(); ++i) {
         for (std::size_t j = i + 1; j < set.size(); ++j) {
-            const CharacterEvidence& a = model.evidence(set[i]);
-            const CharacterEvidence& b = model.evidence(set[j]);
-            const auto ab = a.copiedAs.find(set[j]);
-            const auto ba = b.copiedAs.find(set[i]);
-            const double swapped = (ab == a.copiedAs.end() ? 0.0 : ab->second) +
-                                   (ba == b.copiedAs.end() ? 0.0 : ba->second);
-            const double sent = a.errors + a.rights + b.errors + b.rights;
-            if (swapped <= 0.0 || sent <= 0.0) continue;
+            if (!model.pairHeld(set[i], set[j])) continue;
             char x = set[i];
             char y = set[j];
             if (codeOrder(y) < codeOrder(x)) std::swap(x, y);
-            pairs.push_back({x, y, swapped / sent});
+            pairs.push_back({x, y, model.pairEvidence(x, y)});
         }
     }
     std::sort(pairs.begin(), pairs.end(), [](const ConfusedPair& p, const ConfusedPair& q) {
@@ -172,13 +248,13 @@ std::vector<ConfusedPair> confusedPairs(const LearnerModel& model, const std::ve
 }
 
 char StreamDrawer::draw(const std::vector<char>& set, const std::vector<double>& shares,
-                        DrillRandom& random) {
+                        DrillRandom& random, double cap) {
     if (set.empty()) return 0;
     // Leave out a character that would come a third time in a row, or go beyond the cap of the
     // stream; a set too small for that keeps them.
     std::vector<double> w(shares.begin(), shares.end());
     w.resize(set.size(), 0.0);
-    const double cap = std::max(kWeakCap, 1.0 / double(set.size()));
+    cap = std::max(cap > 0.0 ? cap : weakCap(set.size()), 1.0 / double(set.size()));
     for (std::size_t i = 0; i < set.size(); ++i) {
         const char c = set[i];
         if (set.size() > 1 && run_ >= 2 && c == last_) w[i] = 0.0;
@@ -250,12 +326,14 @@ std::string ConfusedPairsDrill::nextText() {
     // either of its two characters alike.
     std::vector<char> pairChars;
     std::vector<double> pairShares;
+    // A held pair whose newest copies show no confusion any more still counts a little.
+    const auto weightOf = [](const ConfusedPair& p) { return std::max(p.score, 0.5); };
     double total = 0.0;
-    for (const ConfusedPair& p : pairs) total += p.score;
+    for (const ConfusedPair& p : pairs) total += weightOf(p);
     for (const ConfusedPair& p : pairs) {
         for (char c : {p.a, p.b}) {
             const auto it = std::find(pairChars.begin(), pairChars.end(), c);
-            const double share = p.score / total / 2.0;
+            const double share = weightOf(p) / total / 2.0;
             if (it == pairChars.end()) {
                 pairChars.push_back(c);
                 pairShares.push_back(share);
@@ -276,7 +354,12 @@ std::string ConfusedPairsDrill::nextText() {
         shares[i] =
             pairChars.empty() ? weak[i] : kPairShare * fromPairs + (1 - kPairShare) * weak[i];
     }
-    for (int i = 0; i < groupLength_; ++i) text += drawer_.draw(set_, shares, random_);
+    // The pairs' characters may take their share of the stream between them.
+    double cap = weakCap(set_.size());
+    if (!pairChars.empty()) {
+        for (double share : shares) cap = std::max(cap, std::min(1.0, share + 0.05));
+    }
+    for (int i = 0; i < groupLength_; ++i) text += drawer_.draw(set_, shares, random_, cap);
     return text;
 }
 
@@ -322,13 +405,13 @@ std::string RecognitionDrill::nextText() {
     return std::string(1, best);
 }
 
-void RecognitionDrill::answer(char sent, bool correct, std::optional<double> response) {
+void RecognitionDrill::answer(char sent, Outcome outcome, std::optional<double> response) {
     const auto it = slots_.find(sent);
     if (it == slots_.end()) return;
     Slot& s = it->second;
     const long n = static_cast<long>(slots_.size());
-    if (!correct) {
-        ++s.row.wrong;
+    if (outcome != Outcome::Correct) {
+        ++(outcome == Outcome::Missed ? s.row.missed : s.row.wrong);
         s.interval = std::max<long>(2, s.interval / 2);
         s.due = step_ + 2;
     } else if (response && *response > window_) {
@@ -348,7 +431,7 @@ void RecognitionDrill::answer(char sent, bool correct, std::optional<double> res
 void RecognitionDrill::observe(const TextResult& text) {
     Drill::observe(text);
     for (const SentMark& m : text.characters) {
-        answer(m.sent, m.outcome == Outcome::Correct, m.response);
+        answer(m.sent, m.outcome, m.response);
     }
 }
 
@@ -394,79 +477,141 @@ SpeedLadder::SpeedLadder(double start, int lowest, int highest)
     wpm_ = std::clamp(start, double(lowest_), double(highest_));
 }
 
-void SpeedLadder::afterText(bool clean) {
-    wpm_ = std::clamp(wpm_ + (clean ? kUp : -kDown), double(lowest_), double(highest_));
+void SpeedLadder::afterText(int characters, int errors) {
+    if (characters <= 0) return;
+    recent_.emplace_back(characters, std::max(0, errors));
+    // The newest texts that make up the window; older ones are no longer needed.
+    int sent = 0;
+    int wrong = 0;
+    std::size_t from = recent_.size();
+    while (from > 0 && sent < kWindow) {
+        --from;
+        sent += recent_[from].first;
+        wrong += recent_[from].second;
+    }
+    recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(from));
+    const double rate = std::min(1.0, double(wrong) / double(sent));
+    const double step =
+        std::clamp(kStep * characters * (1.0 - rate / (1.0 - kTarget)), -kMaxStep, kMaxStep);
+    wpm_ = std::clamp(wpm_ + step, double(lowest_), double(highest_));
 }
 
 void SpeedLadder::afterText(const TextResult& text) {
-    afterText(text.substituted == 0 && text.missed == 0 && text.extra == 0);
+    afterText(static_cast<int>(text.characters.size()),
+              text.substituted + text.missed + text.extra);
 }
 
 int SpeedLadder::effectiveWpm() const {
     return static_cast<int>(std::lround(wpm_));
 }
 
-CourseDecision courseGate(const CourseEvidence& evidence, const CourseThresholds& t) {
+CourseTracker::CourseTracker(std::vector<char> set, char next) : set_(std::move(set)), next_(next) {
+    for (char c : set_) characters_[c];
+}
+
+void CourseTracker::addRun(std::span<const CourseCopy> copies) {
+    for (const CourseCopy& c : copies) {
+        const auto it = characters_.find(c.sent);
+        if (it == characters_.end()) continue;
+        Window& w = it->second;
+        ++w.heard;
+        w.copies.push_back(c.right);
+        if (w.copies.size() > std::size_t(CourseRules::kCopies)) w.copies.erase(w.copies.begin());
+        lesson_.push_back(c.right);
+    }
+    if (lesson_.size() > std::size_t(CourseRules::kLessonWindow)) {
+        lesson_.erase(lesson_.begin(), lesson_.end() - std::ptrdiff_t(CourseRules::kLessonWindow));
+    }
+    // Judged at the end of each run, so the offer does not come and go within one.
+    offered_ = decision().moveOn;
+}
+
+int CourseTracker::rightPercent(const Window& w) const {
+    if (w.copies.empty()) return 0;
+    const long right = std::count(w.copies.begin(), w.copies.end(), true);
+    return static_cast<int>(100 * right / long(w.copies.size()));
+}
+
+CourseDecision CourseTracker::decision() const {
     CourseDecision d;
-    if (evidence.set.empty()) {
+    d.next = next_;
+    d.orderComplete = next_ == 0;
+    if (set_.empty()) {
         d.summary = "There is no learning set yet.";
         return d;
     }
-    const int sent = evidence.overallSent;
-    const int correct = evidence.overallCorrect;
-    const double overall = sent == 0 ? 0.0 : double(correct) / sent;
-    {
-        const bool enough = sent >= t.overallCharacters;
-        const bool good = reaches(correct, sent, t.overallPercent);
-        std::string words =
-            "Overall " + percent(overall) + " right over " + std::to_string(sent) + " characters";
+    // Holding an offer asks less than making one.
+    const int needed = offered_ ? CourseRules::kHoldPercent : CourseRules::kPercent;
+    int others = 0;
+    bool allMet = true;
+    for (char c : set_) {
+        const Window& w = characters_.at(c);
+        const int pct = rightPercent(w);
+        const bool enough = w.heard >= CourseRules::kCopies;
+        const bool good = pct >= needed;
+        if (enough && good && pct >= CourseRules::kPercent) {
+            ++others;
+            continue;
+        }
+        CourseCheck check;
+        check.kind = CourseCheck::Kind::Character;
+        check.met = enough && good;
+        check.character = c;
+        check.count = w.heard;
+        check.percent = pct;
+        check.needed = needed;
         if (!enough) {
-            words += "; at least " + std::to_string(t.overallCharacters) + " are needed";
+            check.words = shownForm(c) + ": heard " + std::to_string(w.heard) + " times; " +
+                          std::to_string(CourseRules::kCopies) + " are needed.";
+        } else if (!good) {
+            check.words = shownForm(c) + ": " + percentOf(pct) + " over its last " +
+                          std::to_string(CourseRules::kCopies) + "; " + percentOf(needed) +
+                          " is needed.";
+        } else {
+            check.words = shownForm(c) + ": " + percentOf(pct) + " over its last " +
+                          std::to_string(CourseRules::kCopies) + "; the offer holds down to " +
+                          percentOf(CourseRules::kHoldPercent) + ".";
         }
-        if (!good) words += "; " + percentOf(t.overallPercent) + " is needed";
-        d.checks.push_back({enough && good, words + "."});
+        allMet = allMet && check.met;
+        d.checks.push_back(check);
     }
-    const char newest = evidence.set.back();
+    if (others > 0) {
+        CourseCheck check;
+        check.kind =
+            others == int(set_.size()) ? CourseCheck::Kind::Every : CourseCheck::Kind::EveryOther;
+        check.met = true;
+        check.count = others;
+        check.percent = CourseRules::kPercent;
+        check.needed = CourseRules::kPercent;
+        check.words =
+            std::string(others == int(set_.size()) ? "Every character" : "Every other character") +
+            ": " + percentOf(CourseRules::kPercent) + " or more over its last " +
+            std::to_string(CourseRules::kCopies) + ".";
+        d.checks.push_back(check);
+    }
     {
-        const auto it = evidence.recent.find(newest);
-        const int n = it == evidence.recent.end() ? 0 : it->second.first;
-        const int right = it == evidence.recent.end() ? 0 : it->second.second;
-        const bool enough = n >= t.newestOccurrences;
-        const bool good = reaches(right, n, t.newestPercent);
-        std::string words = "The newest character, " + shownForm(newest) + ", " +
-                            percent(n == 0 ? 0.0 : double(right) / n) + " right over " +
-                            std::to_string(n) + " times";
-        if (!enough) {
-            words += "; it needs at least " + std::to_string(t.newestOccurrences);
-        }
-        if (!good) words += "; " + percentOf(t.newestPercent) + " is needed";
-        d.checks.push_back({enough && good, words + "."});
+        CourseCheck check;
+        check.kind = CourseCheck::Kind::Lesson;
+        const long right = std::count(lesson_.begin(), lesson_.end(), true);
+        check.count = static_cast<int>(lesson_.size());
+        check.percent = lesson_.empty() ? 0 : static_cast<int>(100 * right / long(lesson_.size()));
+        check.needed = offered_ ? CourseRules::kHoldPercent : CourseRules::kLessonPercent;
+        check.met = !lesson_.empty() && check.percent >= check.needed;
+        check.words = "The lesson: " + percentOf(check.percent) + " over its newest " +
+                      std::to_string(check.count) + " characters";
+        check.words += check.met ? "." : "; " + percentOf(check.needed) + " is needed.";
+        allMet = allMet && check.met;
+        d.checks.push_back(check);
     }
-    {
-        std::string weak;
-        for (char c : evidence.set) {
-            const auto it = evidence.recent.find(c);
-            if (it == evidence.recent.end() || it->second.first < t.floorOccurrences) continue;
-            if (!reaches(it->second.second, it->second.first, t.floorPercent)) {
-                if (!weak.empty()) weak += ", ";
-                weak += shownForm(c) + " (" +
-                        percent(double(it->second.second) / it->second.first) + ")";
-            }
-        }
-        d.checks.push_back(
-            {weak.empty(), weak.empty()
-                               ? "No character is below " + percentOf(t.floorPercent) + "."
-                               : "Below " + percentOf(t.floorPercent) + ": " + weak + "."});
-    }
-    const bool allMet =
-        std::all_of(d.checks.begin(), d.checks.end(), [](const CourseCheck& c) { return c.met; });
-    if (evidence.orderComplete) {
+    if (d.orderComplete) {
         d.summary = allMet ? "You copy the whole learning order well."
                            : "Keep practising the whole learning order.";
         return d;
     }
     d.moveOn = allMet;
-    d.summary = allMet ? "Ready for the next character." : "Stay with these characters for now.";
+    d.summary = allMet ? "Ready for the next character, " + shownForm(next_) + "."
+                       : "Stay with these characters for now; " + shownForm(next_) +
+                             " comes next once every line below is met.";
     return d;
 }
 
@@ -476,7 +621,7 @@ CharacterBox nextBox(const CharacterBox& current, const CharacterSummary& run,
     next.box = std::clamp(current.box, 1, kBoxCount);
     if (run.sent < kBoxJudged) return next;
     if (!reaches(run.correct, run.sent, kDemotePercent)) {
-        next.box = 1;
+        next.box = std::max(1, next.box - 1);
         return next;
     }
     const bool quick = !run.medianResponse || *run.medianResponse <= kSlowResponse;

@@ -28,12 +28,28 @@ inline constexpr double kEvidenceDecay = 0.95;
 // A correct answer slower than this (seconds) raises the character's weight.
 inline constexpr double kSlowResponse = 0.6;
 // Shares of the weak-character stream: every character of the set at least kWeakFloor of it
-// (when the set is small enough for that), none more than kWeakCap.
+// (when the set is small enough for that), none more than weakCap(n) of a set of n.
 inline constexpr double kWeakFloor = 0.02;
 inline constexpr double kWeakCap = 0.30;
-// Of the confused-pairs groups, this share comes from the characters of the most confused pairs.
-inline constexpr double kPairShare = 0.6;
+// The most one character may take of a set of n: kWeakCap, or twice an even share in a small
+// set, so that even among three characters one copied wrong half the time gets two thirds.
+double weakCap(std::size_t n);
+// Of the confused-pairs groups, this share comes from the characters of the pairs it holds.
+inline constexpr double kPairShare = 0.7;
+// A pair is taken up when the confusions between its two characters, among the last
+// kPairWindow copies of either, weigh at least kPairEvidence (each confusion weighs the Morse
+// similarity of the two, 0.2 to 1) and number at least kPairConfusions. It is let go once both
+// have been copied right kPairLetGo times in a row.
+inline constexpr std::size_t kPairWindow = 20;
+inline constexpr double kPairEvidence = 2.0;
+inline constexpr int kPairConfusions = 2;
+inline constexpr int kPairLetGo = 20;
 inline constexpr int kBoxCount = 5;
+
+// How alike two characters sound, 0.2 (nothing alike) to 1 (the same): one less the edit
+// distance of their patterns over the longer one; a pattern of two elements or more that is the
+// other's mirror image (backwards, or dits and dahs swapped: K and R, A and N) counts 0.8.
+double morseSimilarity(char a, char b);
 
 // What is known of one character, oldest results forgotten bit by bit.
 struct CharacterEvidence {
@@ -42,6 +58,8 @@ struct CharacterEvidence {
     int occurrences = 0;              // plain count of every occurrence seen
     std::vector<double> responses;    // the newest correct response times, seconds
     std::map<char, double> copiedAs;  // decayed count of substitutions, by what was copied
+    std::vector<char> lastCopies;     // the newest kPairWindow copies: what was copied, 0 missed
+    int rightRun = 0;                 // right copies in a row, up to the newest
     int box = 1;                      // 1..kBoxCount
 
     // The mean of a Beta(1 + errors, 1 + rights) estimate: 0.5 with no evidence at all.
@@ -63,8 +81,15 @@ class LearnerModel {
     const CharacterEvidence& evidence(char c) const;
     const std::map<char, CharacterEvidence>& characters() const { return characters_; }
 
+    // The weight of the confusions between a and b among the newest copies of either, and
+    // whether the pair is held (taken up and not yet let go).
+    double pairEvidence(char a, char b) const;
+    bool pairHeld(char a, char b) const;
+
   private:
+    void updatePair(char a, char b);
     std::map<char, CharacterEvidence> characters_;
+    std::map<std::pair<char, char>, bool> pairs_;  // every pair ever confused, ordered
 };
 
 // The drills' own pseudo-random numbers (a 32-bit Mersenne twister, which every standard
@@ -82,9 +107,10 @@ class DrillRandom {
 // The code characters of a list of code indices (a selection list's front, a learning set).
 std::vector<char> charactersOf(std::span<const std::uint8_t> codes);
 
-// The weight of a character in the weak-character drill before the shares are shaped: its
-// error estimate, raised up to twice for a median correct response slower than kSlowResponse,
-// lowered for higher boxes.
+// The weight of a character in the weak-character drill before the shares are shaped: the
+// square of its error estimate (at least a fading part of a never-heard character's weight
+// over its first 20 occurrences), raised up to twice for a median correct response slower than
+// kSlowResponse, lowered for higher boxes.
 double weakWeight(const CharacterEvidence& e);
 // Scales weights to shares summing to 1 with every share at least `floor` and at most `cap`
 // (both relaxed to 1/n when the set is too small or too large for them). All weights 0 share
@@ -93,21 +119,23 @@ std::vector<double> shapeShares(std::vector<double> weights, double floor, doubl
 // The weak-character shares of each character of the set, in the set's order.
 std::vector<double> weakShares(const LearnerModel& model, const std::vector<char>& set);
 
-// A pair of characters that the learner copies as each other, scored by how often either was
-// copied as the other over how often the two were sent (both counts decayed).
+// A pair of characters that the learner copies as each other, scored by the weight of its
+// confusions among the newest copies of either (LearnerModel::pairEvidence).
 struct ConfusedPair {
     char a;
     char b;
     double score;
 };
-// Pairs within the set with any confusion, most confused first (ties by code alphabet).
+// The held pairs within the set, most confused first (ties by code alphabet).
 std::vector<ConfusedPair> confusedPairs(const LearnerModel& model, const std::vector<char>& set);
 
 // Draws characters for a stream of texts: by the shares given, never the same character three
-// times in a row, and (after the first twenty characters) none beyond kWeakCap of the stream.
+// times in a row, and (after the first twenty characters) none beyond `cap` of the stream
+// (weakCap of the set when not given).
 class StreamDrawer {
   public:
-    char draw(const std::vector<char>& set, const std::vector<double>& shares, DrillRandom& rnd);
+    char draw(const std::vector<char>& set, const std::vector<double>& shares, DrillRandom& rnd,
+              double cap = 0.0);
     int drawn() const { return total_; }
 
   private:
@@ -150,8 +178,9 @@ class WeakCharacterDrill : public Drill {
 };
 
 // Letter groups of which about kPairShare comes from the characters of the (up to three) most
-// confused pairs, a pair picked by its score, and the rest from the set as the weak-character
-// drill draws it. With no confusion known, all of it is drawn as the weak-character drill does.
+// confused held pairs, a pair picked by its score, and the rest from the set as the
+// weak-character drill draws it. With no pair held, all of it is drawn as the weak-character
+// drill does.
 class ConfusedPairsDrill : public Drill {
   public:
     static constexpr std::size_t kPairsUsed = 3;
@@ -172,14 +201,15 @@ class RecognitionDrill : public Drill {
                      double window = kDefaultWindow);
     std::string nextText() override;
     void observe(const TextResult& text) override;
-    void answer(char sent, bool correct, std::optional<double> response);
+    void answer(char sent, Outcome outcome, std::optional<double> response);
 
     struct Row {
         char character;
         int shown = 0;
         int inTime = 0;                        // correct within the window
         int slow = 0;                          // correct, but beyond it
-        int wrong = 0;                         // substituted or missed
+        int wrong = 0;                         // copied as another character
+        int missed = 0;                        // not answered
         std::optional<double> medianResponse;  // of the correct answers, seconds
     };
     // One row per character of the set that came up, in the set's order.
@@ -205,16 +235,22 @@ std::unique_ptr<Drill> makeDrill(DrillKind kind, std::vector<char> set, LearnerM
 // closing space, and what is shown for them.
 void setDrillText(CurrentText& text, std::string_view characters);
 
-// The effective speed moves after every checked text: up a little after a clean one, down more
-// after one with an error, so it settles where about nine texts in ten are clean. It stays in
-// [lowest, highest]; the character speed is not its business.
+// The effective speed follows the copy, a staircase on the error rate per character: after
+// every checked text it moves by kStep WPM for each character of the text, times (1 - r / (1 -
+// kTarget)), r the error rate over the newest kWindow characters (at least the whole text).
+// A clean window steps up, one at 90 % right stays, one at 80 % steps down as much as a clean
+// one steps up; so it settles where the learner copies about 90 %. No step is more than kMaxStep.
+// It stays in [lowest, highest]; the character speed is not its business.
 class SpeedLadder {
   public:
-    static constexpr double kUp = 0.25;
-    static constexpr double kDown = 2.25;
+    static constexpr double kTarget = 0.9;
+    static constexpr double kStep = 0.05;
+    static constexpr int kWindow = 20;
+    static constexpr double kMaxStep = 2.0;
     SpeedLadder(double start, int lowest, int highest);
-    void afterText(bool clean);
-    void afterText(const TextResult& text);  // clean: every character right, nothing extra
+    // A text of `characters` sent characters with `errors` (substituted, missed and extra).
+    void afterText(int characters, int errors);
+    void afterText(const TextResult& text);
     double wpm() const { return wpm_; }
     int effectiveWpm() const;  // rounded to whole words per minute
 
@@ -222,43 +258,75 @@ class SpeedLadder {
     double wpm_;
     int lowest_;
     int highest_;
+    std::vector<std::pair<int, int>> recent_;  // the newest texts: (characters, errors)
 };
 
 // Whether a learner in the learning course should take the next character of the learning
-// order, and why, in words.
-struct CourseEvidence {
-    std::vector<char> set;  // the learning set; its last character is the newest
-    // The newest characters sent of the set (for example the last 400) and how many were right.
-    int overallSent = 0;
-    int overallCorrect = 0;
-    // Per character, its recent occurrences and how many were right (for example the last 50).
-    std::map<char, std::pair<int, int>> recent;  // character -> (occurrences, correct)
-    bool orderComplete = false;                  // the set is the whole learning order
+// order. Only runs of plain letter groups from the learning set count (the front ends and the
+// history choose them); each run's copies are added oldest first. The next character is offered
+// when every character of the set has been heard at least kCopies times and is at least
+// kPercent right over its last kCopies copies, and the whole lesson at least kLessonPercent
+// right over its newest kLessonWindow characters (all of them while fewer were sent). Once
+// offered, it stays offered until a character falls below kHoldPercent over its last kCopies
+// (or the lesson below it over its window).
+struct CourseRules {
+    static constexpr int kCopies = 20;
+    static constexpr int kPercent = 90;
+    static constexpr int kLessonWindow = 200;
+    static constexpr int kLessonPercent = 90;
+    static constexpr int kHoldPercent = 85;
 };
-// Accuracies in whole percent, so a threshold is met exactly at its value.
-struct CourseThresholds {
-    int overallPercent = 90;
-    int overallCharacters = 200;
-    int newestPercent = 90;
-    int newestOccurrences = 20;
-    int floorPercent = 80;
-    int floorOccurrences = 10;
+struct CourseCopy {
+    char sent = 0;
+    bool right = false;
 };
 struct CourseCheck {
-    bool met;
-    std::string words;
+    enum class Kind {
+        Character,   // one character of the set, short of the rule or holding the offer
+        Every,       // every character of the set met the rule
+        EveryOther,  // every character not named in a line of its own
+        Lesson,      // the lesson as a whole
+    };
+    Kind kind = Kind::Character;
+    bool met = false;
+    char character = 0;  // Kind::Character
+    int count = 0;       // Character: copies heard; EveryOther: how many characters; Lesson: n
+    int percent = 0;     // right over the window, whole percent rounded down
+    int needed = 0;      // the percent it needs
+    std::string words;   // the line in English
 };
 struct CourseDecision {
     bool moveOn = false;
+    bool orderComplete = false;
+    char next = 0;                    // the character the offer adds; 0 at the order's end
     std::string summary;              // one sentence for the learner
-    std::vector<CourseCheck> checks;  // each condition, met or not, in words
+    std::vector<CourseCheck> checks;  // what is short, per character, then the lesson
 };
-CourseDecision courseGate(const CourseEvidence& evidence, const CourseThresholds& t = {});
+class CourseTracker {
+  public:
+    // `next` is the character the course adds next, 0 when the set is the whole order.
+    CourseTracker(std::vector<char> set, char next);
+    void addRun(std::span<const CourseCopy> copies);
+    bool offered() const { return offered_; }
+    CourseDecision decision() const;
+
+  private:
+    struct Window {
+        std::vector<bool> copies;  // the newest kCopies, oldest first
+        int heard = 0;
+    };
+    int rightPercent(const Window& w) const;
+    std::vector<char> set_;
+    char next_;
+    std::map<char, Window> characters_;
+    std::vector<bool> lesson_;  // the newest kLessonWindow, oldest first
+    bool offered_ = false;
+};
 
 // Spaced practice: each character sits in one of kBoxCount boxes. A run with at least
 // kBoxJudged occurrences of it, kPromotePercent or better and a quick median response moves it
-// up one box (at most once a day, so a high box means good results on several days); below
-// kDemotePercent it goes back to the first box.
+// up one box (at most once a day, the learner's day, so a high box means good results on
+// several days); below kDemotePercent it goes one box down.
 inline constexpr int kBoxJudged = 10;
 inline constexpr int kPromotePercent = 95;
 inline constexpr int kDemotePercent = 80;
@@ -267,7 +335,8 @@ struct CharacterBox {
     int box = 1;
     std::string promotedDay;  // "YYYY-MM-DD" of the last promotion, empty if never
 };
-// The character's box after a run on `day` ("YYYY-MM-DD") with this summary of it.
+// The character's box after a run on `day` ("YYYY-MM-DD", the learner's local date) with this
+// summary of it.
 CharacterBox nextBox(const CharacterBox& current, const CharacterSummary& run,
                      std::string_view day);
 

@@ -2,6 +2,8 @@
 #include "training/training.h"
 
 #include <algorithm>
+#include <charconv>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -29,33 +31,46 @@ LearnerModel learnerModelAt(const std::filesystem::path& path, std::string& mess
 }
 
 CourseDecision courseGateFrom(History& history, std::uint16_t lrnNum) {
-    CourseEvidence evidence;
-    evidence.set = charactersOf(learningSet(lrnNum));
-    evidence.orderComplete = lrnNum >= kLearningOrderLength;
-    const std::vector<Occurrence> all = history.recentOccurrences(kModelOccurrences);
-    // Newest first: the last kCourseOverall of the set overall, the last kCourseOccurrences of
-    // each character.
-    std::map<char, int> seen;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        const char c = it->sent;
-        if (std::find(evidence.set.begin(), evidence.set.end(), c) == evidence.set.end()) continue;
-        const bool right = it->outcome == Outcome::Correct;
-        if (evidence.overallSent < kCourseOverall) {
-            ++evidence.overallSent;
-            evidence.overallCorrect += right ? 1 : 0;
-        }
-        if (seen[c]++ < kCourseOccurrences) {
-            auto& [n, r] = evidence.recent[c];
-            ++n;
-            r += right ? 1 : 0;
+    const std::vector<char> set = charactersOf(learningSet(lrnNum));
+    const auto order = learningSet(kLearningOrderLength);
+    const char next = lrnNum >= kLearningOrderLength || set.empty()
+                          ? '\0'
+                          : charactersOf(order.subspan(set.size(), 1)).front();
+    CourseTracker tracker(set, next);
+    for (const std::vector<CourseCopy>& run :
+         history.courseCopies(std::string(set.begin(), set.end()), kCourseReplayed)) {
+        tracker.addRun(run);
+    }
+    return tracker.decision();
+}
+
+std::string localDayOf(const std::string& startedUtc) {
+    // "YYYY-MM-DDTHH:MM:SSZ": each field at its place, digits only.
+    const auto field = [&](std::size_t at, std::size_t length, int& value) {
+        if (startedUtc.size() < at + length) return false;
+        const char* first = startedUtc.data() + at;
+        const auto [end, error] = std::from_chars(first, first + length, value);
+        return error == std::errc{} && end == first + length;
+    };
+    std::tm utc{};
+    if (field(0, 4, utc.tm_year) && field(5, 2, utc.tm_mon) && field(8, 2, utc.tm_mday) &&
+        field(11, 2, utc.tm_hour) && field(14, 2, utc.tm_min) && field(17, 2, utc.tm_sec)) {
+        utc.tm_year -= 1900;
+        utc.tm_mon -= 1;
+        const std::time_t at = timegm(&utc);
+        std::tm local{};
+        char day[16];
+        if (at != std::time_t(-1) && localtime_r(&at, &local) != nullptr &&
+            std::strftime(day, sizeof day, "%Y-%m-%d", &local) == 10) {
+            return day;
         }
     }
-    return courseGate(evidence);
+    return startedUtc.substr(0, 10);
 }
 
 bool recordBoxes(History& history, const CopyResult& run, const std::string& startedUtc) {
-    const std::string day = startedUtc.empty() ? utcNow().substr(0, 10) : startedUtc.substr(0, 10);
-    return history.updateBoxes(run.characters, day);
+    return history.updateBoxes(run.characters,
+                               localDayOf(startedUtc.empty() ? utcNow() : startedUtc));
 }
 
 }  // namespace tavik

@@ -15,10 +15,9 @@ namespace tavik {
 // How many of each character's newest occurrences the learner model replays; older ones weigh
 // less than a thousandth of the newest under the decay.
 inline constexpr int kModelOccurrences = 150;
-// The course gate judges each character on its newest kCourseOccurrences, and the set as a
-// whole on its newest kCourseOverall characters.
-inline constexpr int kCourseOccurrences = 50;
-inline constexpr int kCourseOverall = 400;
+// The course gate replays the newest kCourseReplayed characters of the set from runs of plain
+// letter groups, run by run, so that an offer made in one of them holds as CourseTracker says.
+inline constexpr int kCourseReplayed = 4000;
 
 LearnerModel learnerModelFrom(History& history);
 
@@ -28,11 +27,14 @@ LearnerModel learnerModelFrom(History& history);
 LearnerModel learnerModelAt(const std::filesystem::path& path, std::string& message);
 
 // The course gate for the learning set of `lrnNum` characters, on the history as it stands
-// (the run just finished included).
+// (the run just finished included); drills, word and QSO files do not count.
 CourseDecision courseGateFrom(History& history, std::uint16_t lrnNum);
 
-// After a checked run: each character of its table to its next box, as of the run's day (the
-// first ten characters of its UTC start, "YYYY-MM-DD").
+// The learner's local date ("YYYY-MM-DD") of a UTC time "YYYY-MM-DDTHH:MM:SSZ".
+std::string localDayOf(const std::string& startedUtc);
+
+// After a checked run: each character of its table to its next box, as of the learner's local
+// date of the run's UTC start.
 bool recordBoxes(History& history, const CopyResult& run, const std::string& startedUtc);
 
 }  // namespace tavik

@@ -392,14 +392,6 @@ als die entsprechenden unteren.
 </translation>
     </message>
     <message>
-        <source>Ready for the next character.</source>
-        <translation>Bereit für das nächste Zeichen.</translation>
-    </message>
-    <message>
-        <source>Stay with these characters for now.</source>
-        <translation>Bleiben Sie vorerst bei diesen Zeichen.</translation>
-    </message>
-    <message>
         <source>You copy the whole learning order well.</source>
         <translation>Sie schreiben die ganze Lernreihenfolge gut mit.</translation>
     </message>
@@ -410,10 +402,6 @@ als die entsprechenden unteren.
     <message>
         <source>There is no learning set yet.</source>
         <translation>Es gibt noch keine Lernauswahl.</translation>
-    </message>
-    <message>
-        <source>No character is below 80 %.</source>
-        <translation>Kein Zeichen liegt unter 80 %.</translation>
     </message>
 </context>
 <context>
@@ -444,6 +432,18 @@ als die entsprechenden unteren.
     <message>
         <source>Sent text</source>
         <translation>Gesendeter Text</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Richtig</translation>
+    </message>
+    <message>
+        <source>Wrong: you typed %1</source>
+        <translation>Falsch: Sie tippten %1</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
     </message>
 </context>
 <context>
@@ -684,6 +684,46 @@ als die entsprechenden unteren.
     <message>
         <source>The next character is added</source>
         <translation>Das nächste Zeichen ist dazugenommen</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1: heard %2 times; %3 are needed.</source>
+        <translation>%1: %2 Mal gehört; %3 sind nötig.</translation>
+    </message>
+    <message>
+        <source>%1: %2 over its last %3; %4 is needed.</source>
+        <translation>%1: %2 über seine letzten %3; %4 sind nötig.</translation>
+    </message>
+    <message>
+        <source>%1: %2 over its last %3; the offer holds down to %4.</source>
+        <translation>%1: %2 über seine letzten %3; das Angebot gilt bis hinab zu %4.</translation>
+    </message>
+    <message>
+        <source>Every character: %1 or more over its last %2.</source>
+        <translation>Jedes Zeichen: %1 oder mehr über seine letzten %2.</translation>
+    </message>
+    <message>
+        <source>Every other character: %1 or more over its last %2.</source>
+        <translation>Jedes andere Zeichen: %1 oder mehr über seine letzten %2.</translation>
+    </message>
+    <message>
+        <source>The lesson: %1 over its newest %2 characters.</source>
+        <translation>Die Lektion: %1 über ihre letzten %2 Zeichen.</translation>
+    </message>
+    <message>
+        <source>The lesson: %1 over its newest %2 characters; %3 is needed.</source>
+        <translation>Die Lektion: %1 über ihre letzten %2 Zeichen; %3 sind nötig.</translation>
+    </message>
+    <message>
+        <source>Ready for the next character, %1.</source>
+        <translation>Bereit für das nächste Zeichen, %1.</translation>
+    </message>
+    <message>
+        <source>Stay with these characters for now; %1 comes next once every line below is met.</source>
+        <translation>Bleiben Sie vorerst bei diesen Zeichen; %1 kommt als Nächstes, sobald jede Zeile unten erfüllt ist.</translation>
     </message>
 </context>
 <context>
@@ -1063,6 +1103,53 @@ als die entsprechenden unteren.
     <message>
         <source>Check m&amp;y copy</source>
         <translation>Mits&amp;chrift prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>tavik::WebPage</name>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>F8 starts and stops (Esc stops), Ctrl+Enter gives the next line or checks the copy.</source>
+        <translation>F8 startet und stoppt (Esc stoppt), Strg+Eingabe gibt die nächste Zeile oder prüft die Mitschrift.</translation>
+    </message>
+    <message>
+        <source>Text file</source>
+        <translation>Textdatei</translation>
+    </message>
+    <message>
+        <source>Shipped file</source>
+        <translation>Mitgelieferte Datei</translation>
+    </message>
+    <message>
+        <source>Your own file</source>
+        <translation>Eigene Datei</translation>
+    </message>
+    <message>
+        <source>Export settings</source>
+        <translation>Einstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>Import settings</source>
+        <translation>Einstellungen importieren</translation>
+    </message>
+    <message>
+        <source>Export history</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>Import history</source>
+        <translation>Verlauf importieren</translation>
+    </message>
+    <message>
+        <source>Download the recording (WAV)</source>
+        <translation>Aufnahme herunterladen (WAV)</translation>
+    </message>
+    <message>
+        <source>Recordings are WAV files only.</source>
+        <translation>Aufnahmen gibt es nur als WAV-Dateien.</translation>
     </message>
 </context>
 </TS>

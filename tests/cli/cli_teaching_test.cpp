@@ -2,13 +2,16 @@
 // tavik-cli's checked runs feeding the teaching loop: the speed ladder following the copy typed
 // along, the boxes moved after a run, and the course gate's word after a run of the course.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_support.h"
@@ -20,15 +23,15 @@
 namespace tavik::testing {
 namespace {
 
-// The copy of the texts, each word followed by a blank; `wrong` puts every K where an M was
-// sent and every M where a K was, so that no character is right.
+// The copy of the texts, each word followed by a blank; `wrong` puts an E for every character,
+// so that none is right and each is plainly a substitution.
 std::string copyOf(const std::vector<std::string>& texts, bool wrong) {
     std::string copy;
     for (const std::string& t : texts) {
         std::istringstream words(t);
         for (std::string w; words >> w;) {
             for (char& c : w) {
-                if (wrong) c = c == 'K' ? 'M' : 'K';
+                if (wrong) c = 'E';
             }
             copy += w + ' ';
         }
@@ -67,7 +70,38 @@ CliResult typeAlong(const std::vector<std::string>& args, const std::string& cop
     EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
     ::close(ends[1]);
     SimulatedOutput device;
-    const CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    ::close(ends[0]);
+    return r;
+}
+
+// A run typed along as a learner types: each text's copy goes into the pipe as soon as its
+// sound has ended, and the test waits (bounded) until the program has read it, however fast the
+// simulated device runs. Each text plays `perText` buffers, its sound the first `heard`.
+CliResult typeAlongAsHeard(const std::vector<std::string>& args,
+                           const std::vector<std::string>& copies, std::size_t perText,
+                           std::size_t heard) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    SimulatedOutput device;
+    std::uint64_t played = 0;
+    std::size_t buffers = 0;
+    std::size_t typed = 0;
+    device.setNotificationHook([&] {
+        // Only a buffer that played moves the clock: the opening and closing are no buffers.
+        if (device.elapsedSamples() == played) return;
+        played = device.elapsedSamples();
+        if (++buffers % perText != heard || typed >= copies.size()) return;
+        const std::string& copy = copies[typed++];
+        EXPECT_EQ(::write(ends[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
+        for (int bound = 0; bound < 5000; ++bound) {
+            int waiting = 0;
+            if (::ioctl(ends[0], FIONREAD, &waiting) != 0 || waiting == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    CliResult r = runCli(args, device, CliInput{"", ends[0]});
+    ::close(ends[1]);
     ::close(ends[0]);
     return r;
 }
@@ -94,7 +128,10 @@ TEST(CliTeaching, TheLadderFollowsTheCopyTypedAlongFromTheNextTextOn) {
         std::vector<std::string> args =
             with(run, {"--play", "--check", "-", "--no-history", "--key", dir.file(name)});
         if (ladder) args.push_back("--ladder");
-        const CliResult r = typeAlong(args, copyOf(texts, wrong));
+        std::vector<std::string> copies;
+        for (const std::string& t : texts) copies.push_back(copyOf({t}, wrong));
+        // Groups of four: the characters, the closing space, the pause.
+        const CliResult r = typeAlongAsHeard(args, copies, 6, 5);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<double> lengths;
         for (const KeyRow& row : readKey(dir.file(name))) lengths.push_back(row.end - row.start);
@@ -159,6 +196,42 @@ TEST(CliTeaching, InstantRecognitionPrintsEachCharactersMedianResponse) {
     }
 }
 
+// Typed along, each answer shows its character with its mark at once.
+TEST(CliTeaching, InstantRecognitionMarksEachAnswerAsItComes) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--program-dir",
+                                          dir.path().string(),
+                                          "--no-config",
+                                          "-s",
+                                          "4",
+                                          "-n",
+                                          "6",
+                                          "--cues",
+                                          "0",
+                                          "--chars",
+                                          "KMR",
+                                          "--drill",
+                                          "icr"};
+    const std::vector<std::string> asked = shownTexts(run);
+    ASSERT_EQ(asked.size(), 6u);
+    std::vector<std::string> copies;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const bool right = i % 3 != 1;
+        const std::string answer = right ? asked[i] : (asked[i] == "E" ? "T" : "E");
+        copies.push_back(answer + " ");
+        expected.push_back(asked[i] + (right ? "  right" : "  wrong: you typed " + answer));
+    }
+    // Each character: its sound, its closing space, the answer pause, the pause before the next.
+    const CliResult r = typeAlongAsHeard(
+        with(run, {"--play", "--check", "-", "--no-history", "--show"}), copies, 4, 2);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << '\n' << r.out;
+    }
+}
+
 int boxOf(const std::string& path, char c) {
     History::Opened h = History::open(path);
     EXPECT_NE(h.history, nullptr) << h.message;
@@ -205,11 +278,14 @@ TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
         const char* name;
         bool practised;     // a history of good runs on the course's K and M before
         const char* learn;  // the course's characters
+        const char* drill;  // a drill of the course's characters, or none
         bool opens;
+        bool speaks;
     };
     const std::vector<Row> rows = {
-        {"enough good practice", true, "2", true},
-        {"too little practice", false, "2", false},
+        {"enough good practice", true, "2", nullptr, true, true},
+        {"too little practice", false, "2", nullptr, false, true},
+        {"a drill does not count and hears nothing of the course", true, "2", "weak", false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -238,16 +314,27 @@ TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
                                               "0",
                                               "--learn",
                                               row.learn};
-        writeFile(dir.file("copy.txt"), copyOf(shownTexts(run), false));
+        std::vector<std::string> args = with(run, {"--check", dir.file("copy.txt")});
+        if (row.drill != nullptr) args = with(args, {"--drill", row.drill, "--history", history});
+        writeFile(dir.file("copy.txt"),
+                  copyOf(shownTexts(row.drill == nullptr ? run : with(run, {"--drill", row.drill})),
+                         false));
         SimulatedOutput device;
-        const CliResult r = runCli(with(run, {"--check", dir.file("copy.txt")}), device);
+        const CliResult r = runCli(args, device);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.find("Ready for the next character.") != std::string::npos, row.opens)
+        const bool ready = r.out.find("Ready for the next character, R.") != std::string::npos;
+        const bool stay =
+            r.out.find("Stay with these characters for now; R comes next") != std::string::npos;
+        EXPECT_EQ(ready, row.speaks && row.opens) << r.out;
+        EXPECT_EQ(stay, row.speaks && !row.opens) << r.out;
+        EXPECT_EQ(r.out.find("Next time: --learn 3 (adds R)") != std::string::npos,
+                  row.speaks && row.opens)
             << r.out;
-        EXPECT_EQ(r.out.find("Stay with these characters for now.") != std::string::npos,
-                  !row.opens)
+        EXPECT_EQ(r.out.find("Next time: --learn 2 again; R comes once every character is 90 % "
+                             "right over its last 20 copies and the lesson 90 % over its newest "
+                             "200") != std::string::npos,
+                  row.speaks && !row.opens)
             << r.out;
-        EXPECT_EQ(r.out.find("--learn 3") != std::string::npos, row.opens) << r.out;
     }
     // Outside the course the gate says nothing.
     TempDir dir;

@@ -191,16 +191,17 @@ TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, Ladder,
     ::testing::Values(
-        // +0.25 four times: one word per minute faster; the characters go along at plain speed.
+        // A clean text of four: +0.2; four of them, 20.8 rounded to 21; the characters go along
+        // at plain speed.
         LadderCase{"FourCleanTextsAddOne", 20, 0, 15, 4, 0, 21, 21},
-        // -2.25 twice: 15.5, rounded to 16; the characters stay at 20.
-        LadderCase{"TwoErrorsTakeFourAndAHalf", 20, 0, 15, 0, 2, 16, 20},
+        // One error in four (75 %): -0.3 a text; ten of them, 17; the characters stay at 20.
+        LadderCase{"TenTextsWithAnErrorTakeThree", 20, 0, 15, 0, 10, 17, 20},
         // Farnsworth at 10: characters at 15 stay there while the overall speed falls.
-        LadderCase{"FarnsworthCharactersStay", 10, 1, 15, 0, 1, 8, 15},
+        LadderCase{"FarnsworthCharactersStay", 10, 1, 15, 0, 7, 8, 15},
         // A character speed chosen for Farnsworth spacing is the one kept.
-        LadderCase{"FarnsworthChosenCharacterSpeedStays", 10, 1, 25, 0, 1, 8, 25},
+        LadderCase{"FarnsworthChosenCharacterSpeedStays", 10, 1, 25, 0, 7, 8, 25},
         // Without Farnsworth spacing the chosen character speed plays no part.
-        LadderCase{"ChosenCharacterSpeedNeedsFarnsworth", 20, 0, 25, 0, 2, 16, 20},
+        LadderCase{"ChosenCharacterSpeedNeedsFarnsworth", 20, 0, 25, 0, 14, 16, 20},
         // The floor of the speeds offered.
         LadderCase{"NeverBelowFive", 6, 0, 15, 0, 3, 5, 6}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -282,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
     Drills, VoiceOrder,
     ::testing::Values(VoiceOrderCase{"GroupsNamedAtOnce", DrillChoice::None, 2, "cccvv"},
                       VoiceOrderCase{"WeakGroupsNamedAtOnce", DrillChoice::Weak, 2, "cccvv"},
-                      VoiceOrderCase{"RecognitionNamedAfterTheAnswer", DrillChoice::Recognition, 2,
-                                     "ccpv"}),
+                      VoiceOrderCase{"RecognitionNamedAfterTheAnswerThenAPause",
+                                     DrillChoice::Recognition, 2, "ccpvp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // STOP while the learner answers: the voice does not name the character any more.
@@ -299,6 +300,65 @@ TEST_F(VoiceRun, StopDuringTheAnswerPauseQueuesNoClip) {
     drain();
     EXPECT_EQ(sink.texts[0], "ccp");
     EXPECT_FALSE(p.device.handleOpen);
+}
+
+// Instant recognition without the voice: each character, its closing space, the pause in which
+// the learner answers and the pause before the next. The character is shown only at the answer
+// or at the end of the answer pause, and marked at once.
+TEST_F(LogicTest, InstantRecognitionShowsTheCharacterOnlyAtTheAnswerOrTheEndOfTheWindow) {
+    create(/*seed=*/5);
+    p.settings.OpMode = 0;
+    p.settings.Voice = 0;
+    p.settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+    p.textLimit = 4;
+    KindsSink kinds;
+    p.sinks.push_back(&kinds);
+    startStop(p, shell);
+    auto until = [&](auto what) {
+        for (int bound = 10000; !what() && bound > 0 && step(); --bound) {
+        }
+        return what();
+    };
+    struct Row {
+        const char* what;
+        char typed;    // typed while the character sounds (0: during the answer pause)
+        bool answer;   // an answer comes at all
+        bool ofAsked;  // the answer is the character asked
+        RecognitionMark mark;
+    };
+    const std::vector<Row> rows = {
+        {"no answer: shown at the end of the window", 0, false, false, RecognitionMark::Missed},
+        {"right in the window: shown at once", 0, true, true, RecognitionMark::Right},
+        {"wrong in the window: shown at once", 0, true, false, RecognitionMark::Wrong},
+        {"right while it sounds: shown at once", 1, true, true, RecognitionMark::Right},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(until([&] { return p.drills.asked != 0 && !p.drills.revealed; }));
+        const char asked = p.drills.asked;
+        const std::string answer(1, row.ofAsked ? asked : (asked == 'K' ? 'M' : 'K'));
+        if (row.typed != 0) {
+            EXPECT_TRUE(recognitionTyped(p, " " + answer));
+            EXPECT_TRUE(p.flags.showText);
+        }
+        ASSERT_TRUE(until([&] { return p.group.answerPause; }));
+        EXPECT_EQ(p.flags.showText, row.typed != 0) << "not shown before the answer";
+        EXPECT_EQ(recognitionMark(p), row.typed != 0 ? row.mark : RecognitionMark::Asking);
+        if (row.typed == 0 && row.answer) {
+            EXPECT_TRUE(recognitionTyped(p, answer));
+            EXPECT_TRUE(p.flags.showText);
+            EXPECT_EQ(recognitionMark(p), row.mark);
+        }
+        if (row.answer) {
+            EXPECT_FALSE(recognitionTyped(p, "E")) << "one answer per character";
+        }
+        ASSERT_TRUE(until([&] { return p.group.nextPause; }));
+        EXPECT_TRUE(p.flags.showText) << "shown through the pause before the next";
+        EXPECT_EQ(recognitionMark(p), row.mark);
+    }
+    runToEnd();
+    ASSERT_EQ(kinds.texts.size(), 4u);
+    for (const auto& [index, k] : kinds.texts) EXPECT_EQ(k, "ccpp") << index;
 }
 
 TEST_F(LogicTest, ScoredTextsTeachTheDrillOfTheRun) {

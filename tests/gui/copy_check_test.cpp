@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <cctype>
@@ -170,6 +171,34 @@ TEST_F(CopyCheckGui, InstantRecognitionShowsEachCharactersMedianResponse) {
     EXPECT_GT(rows, 0);
     EXPECT_NE(median, "-") << "each character answered right has a median response";
     EXPECT_FALSE(median.isEmpty());
+}
+
+// The character asked is not on the screen until it is answered; then it is, marked at once.
+TEST_F(CopyCheckGui, InstantRecognitionShowsTheCharacterAtTheAnswerWithItsMark) {
+    window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
+    window->state().textLimit = 3;
+    start();
+    const ProgramState& p = window->state();
+    const std::vector<std::pair<bool, QString>> rows = {
+        {true, "Right"}, {false, "Wrong: you typed "}, {true, "Right"}};
+    for (const auto& [right, mark] : rows) {
+        SCOPED_TRACE(mark.toStdString());
+        for (int bound = 100000; !(p.group.answerPause && !p.drills.revealed) && bound > 0;
+             --bound) {
+            ASSERT_TRUE(step());
+        }
+        EXPECT_TRUE(window->view()->shownText().isEmpty()) << "not shown before the answer";
+        EXPECT_TRUE(window->view()->recognitionMarkText().isEmpty());
+        const char asked = p.drills.asked;
+        const char typed = right ? asked : (asked == 'K' ? 'M' : 'K');
+        QTest::keyClicks(field(), QString(QChar(std::tolower(static_cast<unsigned char>(typed)))));
+        EXPECT_EQ(window->view()->shownText(), QString(QChar(asked)));
+        EXPECT_TRUE(window->view()->recognitionMarkText().startsWith(mark))
+            << window->view()->recognitionMarkText().toStdString();
+        QTest::keyClicks(field(), " ");
+    }
+    play([](std::size_t, const SentText&) {});
+    ASSERT_EQ(results.size(), 1u);
 }
 
 TEST_F(CopyCheckGui, TheProgressWindowShowsEachCharactersBox) {
@@ -411,6 +440,56 @@ TEST_F(CopyCheckGui, APaperCopyIsEnteredAfterTheRun) {
             EXPECT_EQ(runs.back().sent, sent);
         }
         EXPECT_FALSE(window->copyArea()->checkButton()->isVisible());
+    }
+}
+
+// Closing during a checked run never leaves the program without a window: a close by the user
+// shows the run's result over the window and ends once it is dismissed; a close by a signal
+// (a logout, SIGTERM) shows nothing and ends; the run is in the history either way.
+TEST_F(CopyCheckGui, ClosingDuringACheckedRunEndsWithTheWindow) {
+    struct Row {
+        const char* name;
+        bool bySignal;
+    };
+    for (const Row& row : {Row{"closed by the user", false}, Row{"closed by a signal", true}}) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        results.clear();
+        QSignalSpy ended(window.get(), &MainWindow::closedForGood);
+        bool resultOverWindow = false;
+        inResult = [&](RunResultDialog& r) {
+            // On screen for a while, as the learner reads it; queued calls come meanwhile.
+            r.setWindowModality(Qt::ApplicationModal);
+            r.show();
+            for (int i = 0; i < 3; ++i) settle();
+            resultOverWindow = window->isVisible();
+        };
+        start();
+        play([&](std::size_t i, const SentText& text) {
+            copyEverything(field(), text);
+            if (i != 0) return;
+            if (row.bySignal) {
+                window->closeBySignal();
+            } else {
+                window->close();
+            }
+        });
+        for (int i = 0; i < 5; ++i) settle();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(ended.count(), 1) << "the program ends with its window";
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        }
+        if (row.bySignal) {
+            EXPECT_TRUE(results.empty()) << "nothing is shown";
+        } else {
+            EXPECT_EQ(results.size(), 1u);
+            EXPECT_TRUE(resultOverWindow) << "the result is shown over the window, not after it";
+        }
+        History::Opened h = History::open(dir / "tavik-history.sqlite");
+        ASSERT_NE(h.history, nullptr);
+        EXPECT_EQ(h.history->runs().size(), 1u);
     }
 }
 

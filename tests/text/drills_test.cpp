@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <string>
@@ -134,9 +135,9 @@ TEST(DrillShares, FollowWhatTheHistorySaysOfACharacter) {
     EXPECT_LT(shareOf(modelWith(40, 0, 0.3, 5)), 0.5 * known) << "a high box";
     // Old errors are forgotten: the same errors followed by many right answers weigh less.
     LearnerModel m = modelWith(0, 10, 0.3, 1);
-    const double fresh = shareOf(m);
+    const double fresh = weakWeight(m.evidence(target));
     for (int i = 0; i < 40; ++i) m.record(target, Outcome::Correct, target, 0.3);
-    EXPECT_LT(shareOf(m), fresh / 2);
+    EXPECT_LT(weakWeight(m.evidence(target)), fresh / 2);
 }
 
 TEST(WeakCharacterDrill, DrillsTheCharacterALearnerMissesButEveryCharacterComesUp) {
@@ -153,7 +154,8 @@ TEST(WeakCharacterDrill, DrillsTheCharacterALearnerMissesButEveryCharacterComesU
         EXPECT_GE(double(counts.at('R')) / double(stream.size()), 3 * uniform);
         for (char c : set) {
             EXPECT_GT(counts.count(c) ? counts.at(c) : 0, 0) << c;
-            EXPECT_LE(double(counts.count(c) ? counts.at(c) : 0), kWeakCap * double(stream.size()))
+            EXPECT_LE(double(counts.count(c) ? counts.at(c) : 0),
+                      weakCap(set.size()) * double(stream.size()))
                 << c;
         }
         EXPECT_EQ(counts.size(), set.size()) << "nothing from outside the set";
@@ -177,10 +179,31 @@ TEST(WeakCharacterDrill, HoldsTheCapAndTheRunRuleWhenOneCharacterIsFarWeakerThan
         WeakCharacterDrill drill(set, model, 9, 5);
         std::string stream;
         for (int i = 0; i < 400; ++i) stream += drill.nextText();
-        const double cap = std::max(kWeakCap, 1.0 / double(n));
-        EXPECT_LE(double(countsOf(stream)[set[0]]), cap * double(stream.size()) + 1.0);
+        EXPECT_LE(double(countsOf(stream)[set[0]]), weakCap(n) * double(stream.size()) + 1.0);
         EXPECT_LE(longestRun(stream), 2);
     }
+}
+
+TEST(WeakCharacterDrill, AmongThreeCharactersTheOneCopiedWrongHalfTheTimeTakesMost) {
+    const std::vector<char> set = learning(3);
+    LearnerModel model;
+    for (int i = 0; i < 40; ++i) {
+        model.record(set[0], i % 2 == 0 ? Outcome::Substituted : Outcome::Correct, set[1], 0.4);
+        model.record(set[1], Outcome::Correct, set[1], 0.4);
+        model.record(set[2], Outcome::Correct, set[2], 0.4);
+    }
+    const std::vector<double> shares = weakShares(model, set);
+    EXPECT_GT(shares[0], 0.5) << "clearly more than a third";
+    EXPECT_GT(shares[1], 0.1);
+    EXPECT_GT(shares[2], 0.1);
+    WeakCharacterDrill drill(set, model, 4, 5);
+    std::string stream;
+    for (int i = 0; i < 200; ++i) stream += drill.nextText();
+    const std::map<char, int> counts = countsOf(stream);
+    EXPECT_GT(double(counts.at(set[0])) / double(stream.size()), 0.5);
+    EXPECT_GT(counts.at(set[1]), 100) << "every character is still heard";
+    EXPECT_GT(counts.at(set[2]), 100);
+    EXPECT_LE(longestRun(stream), 2);
 }
 
 TEST(ConfusedPairsDrill, BuildsGroupsMostlyFromTheCharactersALearnerSwaps) {
@@ -212,28 +235,86 @@ TEST(ConfusedPairsDrill, BuildsGroupsMostlyFromTheCharactersALearnerSwaps) {
     }
 }
 
-TEST(ConfusedPairsDrill, PairsAreScoredBySwapsOverWhatWasSent) {
-    LearnerModel m;
-    // K sent 10 times, copied as R 4 times; R sent 10 times, copied as K once: 5 / 20.
-    // S sent 10 times, copied as H (outside the set) every time: no pair within the set.
-    // U sent 2 times, copied as A once, A sent twice right: 1 / 4.
-    for (int i = 0; i < 10; ++i) {
-        m.record('K', i < 4 ? Outcome::Substituted : Outcome::Correct, i < 4 ? 'R' : 'K', {});
-        m.record('R', i < 1 ? Outcome::Substituted : Outcome::Correct, i < 1 ? 'K' : 'R', {});
-        m.record('S', Outcome::Substituted, 'H', {});
+TEST(ConfusedPairsDrill, MorseSimilarityWeighsLookAlikePatternsMost) {
+    struct Row {
+        char a, b;
+        double similarity;
+    };
+    const std::vector<Row> rows = {
+        {'K', 'R', 0.8},   // -.- and .-.: dits and dahs swapped
+        {'A', 'N', 0.8},   // .- and -.: backwards
+        {'S', 'H', 0.75},  // one dit more
+        {'U', 'V', 0.75},  // one dah more
+        {'L', 'O', 0.25},  // .-.. and ---
+        {'T', 'P', 0.25},  // - and .--.
+        {'E', 'T', 0.2},   // nothing alike: the least
+        {'K', 'K', 1.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string({r.a, r.b}));
+        EXPECT_NEAR(morseSimilarity(r.a, r.b), r.similarity, 1e-9);
+        EXPECT_NEAR(morseSimilarity(r.b, r.a), r.similarity, 1e-9);
     }
-    m.record('U', Outcome::Substituted, 'A', {});
-    m.record('U', Outcome::Correct, 'U', {});
-    m.record('A', Outcome::Correct, 'A', {});
-    m.record('A', Outcome::Correct, 'A', {});
-    const std::vector<ConfusedPair> pairs = confusedPairs(m, {'K', 'M', 'R', 'S', 'U', 'A'});
-    ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(std::string({pairs[0].a, pairs[0].b}), "AU");
-    EXPECT_EQ(std::string({pairs[1].a, pairs[1].b}), "KR");
-    // Decayed counts: the ratio is near, not exactly, the plain one.
-    EXPECT_NEAR(pairs[0].score, 0.25, 0.03);
-    EXPECT_NEAR(pairs[1].score, 0.25, 0.05);
-    EXPECT_GT(pairs[0].score, pairs[1].score);
+}
+
+TEST(ConfusedPairsDrill, APairNeedsRepeatedConfusionsAndIsLetGoAfterRunsOfRightCopies) {
+    // Each row: copies of a pair, one letter each: 'a' the first copied as the second, 'b' the
+    // second as the first, 'A' and 'B' right copies, 'x' the first missed.
+    struct Row {
+        const char* what;
+        char first, second;
+        std::string copies;
+        bool held;
+    };
+    const std::string twentyA(20, 'A');
+    const std::string twentyB(20, 'B');
+    const std::vector<Row> rows = {
+        {"one old confusion is no pair", 'L', 'O', "a" + twentyA + twentyB, false},
+        {"one confusion among right copies is no pair", 'K', 'R', "AaBABAB", false},
+        {"three look-alike confusions are", 'K', 'R', "aABbAa", true},
+        {"two look-alike confusions weigh too little", 'K', 'R', "aABbAA", false},
+        {"three of a dissimilar pair weigh too little", 'L', 'O', "aAbBaA", false},
+        {"ten of a dissimilar pair are enough", 'L', 'O', "ababababab", true},
+        {"misses are no confusion", 'K', 'R', "xxxxxxxx", false},
+        {"held while either is short of twenty right in a row", 'K', 'R',
+         "aba" + twentyA + std::string(19, 'B'), true},
+        {"let go once both are right twenty times in a row", 'K', 'R', "aba" + twentyA + twentyB,
+         false},
+        {"a slip in the run keeps it", 'K', 'R', "aba" + twentyA + "a" + twentyB, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LearnerModel m;
+        for (char c : r.copies) {
+            switch (c) {
+                case 'a':
+                    m.record(r.first, Outcome::Substituted, r.second, {});
+                    break;
+                case 'b':
+                    m.record(r.second, Outcome::Substituted, r.first, {});
+                    break;
+                case 'A':
+                    m.record(r.first, Outcome::Correct, r.first, {});
+                    break;
+                case 'B':
+                    m.record(r.second, Outcome::Correct, r.second, {});
+                    break;
+                case 'x':
+                    m.record(r.first, Outcome::Missed, 0, {});
+                    break;
+            }
+        }
+        EXPECT_EQ(m.pairHeld(r.first, r.second), r.held);
+        const std::vector<char> set = {'K', 'M', 'R', 'L', 'O'};
+        const std::vector<ConfusedPair> pairs = confusedPairs(m, set);
+        EXPECT_EQ(pairs.size(), r.held ? 1u : 0u);
+        // Without a pair the drill is the weak-character drill, text for text.
+        if (!r.held) {
+            ConfusedPairsDrill pairsDrill(set, m, 3, 5);
+            WeakCharacterDrill weakDrill(set, m, 3, 5);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(pairsDrill.nextText(), weakDrill.nextText());
+        }
+    }
 }
 
 TEST(RecognitionDrill, BringsWrongAndSlowCharactersBackSooner) {
@@ -248,7 +329,11 @@ TEST(RecognitionDrill, BringsWrongAndSlowCharactersBackSooner) {
         const char c = t[0];
         stream += c;
         ++shown[c];
-        drill.answer(c, c != 'K', c == 'M' ? 1.5 : 0.4);
+        // K is copied wrong and left unanswered by turns.
+        const Outcome outcome = c != 'K'            ? Outcome::Correct
+                                : shown[c] % 2 == 0 ? Outcome::Missed
+                                                    : Outcome::Substituted;
+        drill.answer(c, outcome, c == 'M' ? 1.5 : 0.4);
     }
     int quickMost = 0;
     for (char c : set) {
@@ -264,9 +349,10 @@ TEST(RecognitionDrill, BringsWrongAndSlowCharactersBackSooner) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.character);
         EXPECT_EQ(row.shown, shown[row.character]);
-        EXPECT_EQ(row.inTime + row.slow + row.wrong, row.shown);
+        EXPECT_EQ(row.inTime + row.slow + row.wrong + row.missed, row.shown);
         if (row.character == 'K') {
-            EXPECT_EQ(row.wrong, row.shown);
+            EXPECT_EQ(row.wrong, (row.shown + 1) / 2);
+            EXPECT_EQ(row.missed, row.shown / 2) << "no answer is missed, not wrong";
             EXPECT_FALSE(row.medianResponse);
         } else {
             ASSERT_TRUE(row.medianResponse);
@@ -307,127 +393,182 @@ TEST(RecognitionDrill, ReportsTheMedianResponseAndLearnsFromScoredTexts) {
     EXPECT_EQ(drill.model().evidence('E').copiedAs.count('I'), 1u);
 }
 
-TEST(SpeedLadder, ClimbsAfterCleanTextsFallsAfterErrorsWithinItsBounds) {
+TEST(SpeedLadder, StepsByTheErrorRateOfTheNewestCharacters) {
     struct Case {
         const char* what;
         double start;
-        int lowest;
-        int highest;
-        std::string texts;  // 'c' clean, 'e' with an error
+        std::vector<std::pair<int, int>> texts;  // (characters, errors)
         double expected;
     };
     const std::vector<Case> cases = {
-        {"four clean texts make a word a minute", 13, 5, 40, "cccc", 14.0},
-        {"one error undoes nine clean texts", 13, 5, 40, "ccccccccce", 13.0},
-        {"never above the top", 39.5, 5, 40, "cccc", 40.0},
-        {"never below the bottom", 6, 5, 40, "eee", 5.0},
-        {"a start outside is brought in", 50, 5, 40, "", 40.0},
+        {"a clean text of 20 steps up a word a minute", 13, {{20, 0}}, 14.0},
+        {"a clean group of 5 a quarter", 13, {{5, 0}}, 13.25},
+        {"90 % right stays", 13, {{20, 2}}, 13.0},
+        {"80 % right steps down as much as clean steps up", 13, {{20, 4}}, 12.0},
+        {"one error in a group of 5 is judged with the texts before it: 95 %, a half step up",
+         13,
+         {{5, 0}, {5, 0}, {5, 0}, {5, 1}},
+         13.875},
+        {"no step is more than two words a minute", 13, {{20, 20}}, 11.0},
+        {"never above the top", 39.5, {{20, 0}}, 40.0},
+        {"never below the bottom", 6, {{20, 10}}, 5.0},
+        {"a start outside is brought in", 50, {}, 40.0},
+        {"a text without characters is no step", 13, {{0, 0}}, 13.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SpeedLadder ladder(c.start, c.lowest, c.highest);
-        for (char t : c.texts) ladder.afterText(t == 'c');
-        EXPECT_DOUBLE_EQ(ladder.wpm(), c.expected);
+        SpeedLadder ladder(c.start, 5, 40);
+        for (const auto& [n, e] : c.texts) ladder.afterText(n, e);
+        EXPECT_NEAR(ladder.wpm(), c.expected, 1e-9);
     }
     SpeedLadder ladder(13, 5, 40);
-    ladder.afterText(checkCopy({{"KM ", {}}}, {"KM", {}}).texts[0]);
-    EXPECT_DOUBLE_EQ(ladder.wpm(), 13.25);
-    ladder.afterText(checkCopy({{"KM ", {}}}, {"KMR", {}}).texts[0]);
-    EXPECT_DOUBLE_EQ(ladder.wpm(), 11.0) << "an extra character is an error too";
-    EXPECT_EQ(ladder.effectiveWpm(), 11);
+    ladder.afterText(checkCopy({{"KMKMK ", {}}}, {"KMKMK", {}}).texts[0]);
+    EXPECT_NEAR(ladder.wpm(), 13.25, 1e-9);
+    ladder.afterText(checkCopy({{"KMKMK ", {}}}, {"KMKMKR", {}}).texts[0]);
+    EXPECT_NEAR(ladder.wpm(), 13.25, 1e-9) << "an extra character is an error too: 90 %";
+    EXPECT_EQ(ladder.effectiveWpm(), 13);
 }
 
-TEST(SpeedLadder, SettlesWhereNineTextsInTenAreClean) {
-    // A learner whose texts come through clean less often the faster they are sent.
-    DrillRandom random(17);
-    SpeedLadder ladder(10, 5, 40);
-    int clean = 0;
-    int judged = 0;
-    double wpmSum = 0.0;
-    for (int i = 0; i < 20000; ++i) {
-        const double pClean = std::clamp(1.0 - (ladder.wpm() - 10.0) * 0.02, 0.0, 1.0);
-        const bool ok = random.uniform() < pClean;
-        if (i >= 2000) {
-            clean += ok ? 1 : 0;
-            ++judged;
-            wpmSum += ladder.wpm();
+// A learner who copies 90 % at 18 WPM: each character wrong with 10 % at 18, three times less
+// likely for every 3 WPM slower, more for faster, as a learner's errors grow with speed.
+double errorAt(double wpm) {
+    return std::min(0.95, 0.1 * std::exp((wpm - 18.0) / 3.0 * std::log(3.0)));
+}
+
+TEST(SpeedLadder, SettlesWhereTheLearnerCopiesNinetyPercent) {
+    for (const int length : {5, 20}) {
+        SCOPED_TRACE(length);
+        DrillRandom random(17);
+        SpeedLadder ladder(8, 5, 40);
+        int sent = 0;
+        int wrong = 0;
+        double wpmSum = 0.0;
+        int judged = 0;
+        for (int i = 0; i < 4000; ++i) {
+            int errors = 0;
+            for (int c = 0; c < length; ++c) errors += random.uniform() < errorAt(ladder.wpm());
+            if (i >= 400) {
+                sent += length;
+                wrong += errors;
+                wpmSum += ladder.wpm();
+                ++judged;
+            }
+            ladder.afterText(length, errors);
         }
-        ladder.afterText(ok);
+        EXPECT_NEAR(1.0 - double(wrong) / sent, 0.9, 0.02);
+        EXPECT_NEAR(wpmSum / judged, 18.0, 1.0);
     }
-    EXPECT_NEAR(double(clean) / judged, 0.9, 0.01);
-    // 90 % clean at 15 WPM for this learner.
-    EXPECT_NEAR(wpmSum / judged, 15.0, 1.0);
 }
 
-// The learning set of the first ten characters, K M R S U A P T L O; O is the newest.
-CourseEvidence courseEvidence(const std::map<char, std::pair<int, int>>& changes) {
-    CourseEvidence e;
-    e.set = learning(10);
-    for (char c : e.set) e.recent[c] = {20, 18};  // 200 characters, 90 %, every one at 90 %
-    for (const auto& [c, v] : changes) e.recent[c] = v;
-    for (const auto& [c, v] : e.recent) {
-        e.overallSent += v.first;
-        e.overallCorrect += v.second;
+// The course of the first five characters, K M R S U; the next would be A.
+struct CourseRun {
+    std::map<char, std::string> copies;  // per character: 'r' right, 'w' wrong, in order
+};
+std::vector<CourseCopy> copiesOf(const std::map<char, std::string>& perCharacter) {
+    std::vector<CourseCopy> copies;
+    for (const auto& [c, marks] : perCharacter) {
+        for (char m : marks) copies.push_back({c, m == 'r'});
     }
-    return e;
+    return copies;
+}
+std::string marks(int right, int wrong) {
+    return std::string(std::size_t(wrong), 'w') + std::string(std::size_t(right), 'r');
 }
 
-TEST(CourseGate, OpensExactlyAtTheThresholdsAndStaysShutOneCharacterShort) {
+TEST(CourseGate, OffersTheNextCharacterOnlyWhenEveryCharacterAndTheLessonAreGood) {
+    const std::vector<char> set = learning(5);
     struct Case {
         const char* what;
-        std::map<char, std::pair<int, int>> changes;
+        std::map<char, std::string> changes;  // the rest: 20 copies, 19 right
         bool moveOn;
-        std::vector<bool> met;  // overall, newest, no weak character
+        std::string short_;  // the characters with a line of their own
     };
     const std::vector<Case> cases = {
-        {"every threshold just met", {}, true, {true, true, true}},
-        {"well above them", {{'M', {50, 50}}, {'O', {40, 39}}}, true, {true, true, true}},
-        {"199 characters", {{'M', {19, 18}}}, false, {false, true, true}},
-        {"one right answer short overall", {{'M', {20, 17}}}, false, {false, true, true}},
-        {"the newest seen 19 times",
-         {{'O', {19, 18}}, {'M', {21, 19}}},
-         false,
-         {true, false, true}},
-        {"the newest one right answer short",
-         {{'O', {20, 17}}, {'M', {20, 19}}},
-         false,
-         {true, false, true}},
-        {"one character below 80 %", {{'M', {10, 7}}, {'R', {30, 29}}}, false, {true, true, false}},
-        {"exactly 80 % is not below", {{'M', {10, 8}}, {'R', {30, 28}}}, true, {true, true, true}},
-        {"below 80 % but seen only 9 times",
-         {{'M', {9, 6}}, {'R', {31, 30}}},
-         true,
-         {true, true, true}},
-        {"the newest never sent", {{'O', {0, 0}}, {'M', {40, 36}}}, false, {true, false, true}},
+        {"every character 95 %", {}, true, ""},
+        {"exactly 90 % is enough", {{'M', marks(18, 2)}}, true, ""},
+        {"a character at 85 % holds it back", {{'R', marks(17, 3)}}, false, "R"},
+        {"the newest heard 19 times", {{'U', marks(19, 0)}}, false, "U"},
+        {"two characters short", {{'K', marks(15, 5)}, {'U', marks(10, 0)}}, false, "KU"},
+        {"the newest never sent", {{'U', ""}}, false, "U"},
+        {"only the last 20 count", {{'S', marks(20, 5)}}, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CourseDecision d = courseGate(courseEvidence(c.changes));
+        std::map<char, std::string> run;
+        for (char ch : set) run[ch] = marks(19, 1);
+        for (const auto& [ch, m] : c.changes) run[ch] = m;
+        CourseTracker tracker(set, 'A');
+        tracker.addRun(copiesOf(run));
+        const CourseDecision d = tracker.decision();
         EXPECT_EQ(d.moveOn, c.moveOn) << d.summary;
-        ASSERT_EQ(d.checks.size(), c.met.size());
-        for (std::size_t i = 0; i < c.met.size(); ++i) {
-            EXPECT_EQ(d.checks[i].met, c.met[i]) << d.checks[i].words;
-            EXPECT_FALSE(d.checks[i].words.empty());
+        EXPECT_EQ(d.next, 'A');
+        std::string named;
+        for (const CourseCheck& check : d.checks) {
+            EXPECT_FALSE(check.words.empty());
+            if (check.kind == CourseCheck::Kind::Character) {
+                named += check.character;
+                EXPECT_FALSE(check.met) << check.words;
+                EXPECT_NE(check.words.find(check.character), std::string::npos) << check.words;
+            }
         }
+        EXPECT_EQ(named, c.short_);
+        EXPECT_EQ(d.checks.back().kind, CourseCheck::Kind::Lesson);
+        EXPECT_NE(d.summary.find('A'), std::string::npos) << "it names what it would add";
     }
 }
 
-TEST(CourseGate, ExplainsItselfAndKnowsTheEndOfTheOrder) {
-    const CourseDecision weak = courseGate(courseEvidence({{'M', {10, 7}}, {'R', {30, 29}}}));
-    EXPECT_NE(weak.checks[2].words.find("M (70 %)"), std::string::npos) << weak.checks[2].words;
-    const CourseDecision young = courseGate(courseEvidence({{'O', {12, 12}}, {'M', {28, 24}}}));
-    EXPECT_NE(young.checks[1].words.find('O'), std::string::npos);
-    EXPECT_NE(young.checks[1].words.find("12 times"), std::string::npos) << young.checks[1].words;
-    EXPECT_NE(young.checks[1].words.find("20"), std::string::npos) << young.checks[1].words;
+TEST(CourseGate, TheLessonMustBeGoodOverItsNewest200Characters) {
+    // Every character at 90 % over its last 20, but the 100 copies before were poor.
+    const std::vector<char> set = learning(5);
+    std::map<char, std::string> poor;
+    std::map<char, std::string> good;
+    for (char c : set) {
+        poor[c] = marks(10, 10);
+        good[c] = marks(18, 2);
+    }
+    CourseTracker tracker(set, 'A');
+    tracker.addRun(copiesOf(poor));
+    tracker.addRun(copiesOf(good));
+    CourseDecision d = tracker.decision();
+    EXPECT_FALSE(d.moveOn);
+    EXPECT_EQ(d.checks.front().kind, CourseCheck::Kind::Every);
+    EXPECT_FALSE(d.checks.back().met) << d.checks.back().words;
+    EXPECT_EQ(d.checks.back().count, 200);
+    EXPECT_EQ(d.checks.back().percent, 70);
+    for (int i = 0; i < 2; ++i) tracker.addRun(copiesOf(good));
+    EXPECT_TRUE(tracker.decision().moveOn) << "the poor ones have left the window";
+}
 
-    CourseEvidence all = courseEvidence({});
-    all.set = learning(kLearningOrderLength);
-    for (char c : all.set) all.recent[c] = {50, 50};
-    all.overallSent = all.overallCorrect = 400;
-    all.orderComplete = true;
-    const CourseDecision end = courseGate(all);
-    EXPECT_FALSE(end.moveOn) << "nothing left to add";
-    EXPECT_TRUE(std::all_of(end.checks.begin(), end.checks.end(),
+TEST(CourseGate, AnOfferHoldsDownTo85PercentAndKnowsTheEndOfTheOrder) {
+    const std::vector<char> set = learning(5);
+    std::map<char, std::string> run;
+    for (char c : set) run[c] = marks(20, 0);
+    CourseTracker tracker(set, 'A');
+    tracker.addRun(copiesOf(run));
+    ASSERT_TRUE(tracker.offered());
+    // R at 85 % over its last 20: the offer holds, and says why.
+    tracker.addRun(copiesOf({{'R', marks(0, 3)}}));
+    CourseDecision d = tracker.decision();
+    EXPECT_TRUE(d.moveOn);
+    ASSERT_EQ(d.checks.front().character, 'R');
+    EXPECT_TRUE(d.checks.front().met);
+    EXPECT_EQ(d.checks.front().percent, 85);
+    // Below 85 %: withdrawn, and 90 % is needed again.
+    tracker.addRun(copiesOf({{'R', marks(0, 1)}}));
+    EXPECT_FALSE(tracker.offered());
+    tracker.addRun(copiesOf({{'R', marks(1, 0)}}));
+    EXPECT_FALSE(tracker.offered()) << "back to 85 % is not enough to offer it again";
+    EXPECT_EQ(tracker.decision().checks.front().needed, 90);
+
+    const std::vector<char> all = learning(kLearningOrderLength);
+    std::map<char, std::string> everything;
+    for (char c : all) everything[c] = marks(20, 0);
+    CourseTracker end(all, 0);
+    end.addRun(copiesOf(everything));
+    const CourseDecision whole = end.decision();
+    EXPECT_FALSE(whole.moveOn) << "nothing left to add";
+    EXPECT_TRUE(whole.orderComplete);
+    EXPECT_TRUE(std::all_of(whole.checks.begin(), whole.checks.end(),
                             [](const CourseCheck& c) { return c.met; }));
 }
 
@@ -451,7 +592,8 @@ TEST(CharacterBoxes, MoveUpOnGoodQuickRunsOnceADayAndBackDownOnPoorOnes) {
         {"slow answers keep it", 1, "", 30, 30, 0.9, "2025-03-02", 1},
         {"a second good run the same day keeps it", 2, "2025-03-02", 30, 30, 0.3, "2025-03-02", 2},
         {"the top box is the top", 5, "2025-03-01", 30, 30, 0.3, "2025-03-02", 5},
-        {"below 80 % goes back to the first", 4, "", 20, 15, 0.3, "2025-03-02", 1},
+        {"below 80 % goes one box down", 4, "", 20, 15, 0.3, "2025-03-02", 3},
+        {"the first box is the bottom", 1, "", 20, 2, 0.3, "2025-03-02", 1},
         {"exactly 80 % stays", 4, "", 20, 16, 0.3, "2025-03-02", 4},
         {"a run without times is judged on accuracy", 1, "", 20, 20, std::nullopt, "2025-03-02", 2},
     };

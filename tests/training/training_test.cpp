@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,8 +25,9 @@ class TrainingTest : public testing::HistoryFileTest {
   protected:
     // One run of the texts, each copied by the learner; returns the run's result.
     CopyResult addRun(History& h, testing::SimulatedLearner& learner,
-                      const std::vector<std::string>& texts, const std::string& started) {
-        const auto run = h.beginRun({started, 0, 13, 1, ""});
+                      const std::vector<std::string>& texts, const std::string& started,
+                      int mode = 0, const std::string& settings = "") {
+        const auto run = h.beginRun({started, mode, 13, 1, settings});
         EXPECT_TRUE(run);
         std::vector<TextResult> results;
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -156,13 +159,41 @@ TEST_F(TrainingTest, BoxesRiseOnePerDayOfGoodRunsAndFallOnAPoorOne) {
     const std::string day = "2025-03-06T08:00:00Z";
     ASSERT_TRUE(recordBoxes(*h, addRun(*h, poorM, texts, day), day));
     EXPECT_EQ(boxOf('K'), 5);
-    EXPECT_EQ(boxOf('M'), 1);
+    EXPECT_EQ(boxOf('M'), 4) << "one poor run is one step down";
     // A higher box draws less often.
     const LearnerModel model = learnerModelFrom(*h);
     EXPECT_EQ(model.evidence('K').box, 5);
-    EXPECT_LT(weakWeight(model.evidence('K')),
-              weakWeight(CharacterEvidence{
-                  model.evidence('K').errors, model.evidence('K').rights, 0, {}, {}, 1}));
+    CharacterEvidence first = model.evidence('K');
+    first.box = 1;
+    EXPECT_LT(weakWeight(model.evidence('K')), weakWeight(first));
+}
+
+TEST_F(TrainingTest, BoxesCountTheLearnersOwnDays) {
+    // Twelve hours east of UTC, 08:00 and 20:00 UTC of one day are two local days.
+    const char* const was = std::getenv("TZ");
+    const std::string before = was == nullptr ? "" : was;
+    ::setenv("TZ", "EAST-12", 1);
+    ::tzset();
+    EXPECT_EQ(localDayOf("2025-03-01T08:00:00Z"), "2025-03-01");
+    EXPECT_EQ(localDayOf("2025-03-01T20:00:00Z"), "2025-03-02");
+    EXPECT_EQ(localDayOf("2025-12-31T12:00:00Z"), "2026-01-01");
+    EXPECT_EQ(localDayOf("garbled"), "garbled") << "kept as it is, cut to a day's length";
+    auto h = openOk();
+    testing::SimulatedLearner good(perfect("KM"), 1);
+    const std::vector<std::string> texts(6, "KMKM");
+    for (const char* started : {"2025-03-01T08:00:00Z", "2025-03-01T20:00:00Z"}) {
+        ASSERT_TRUE(recordBoxes(*h, addRun(*h, good, texts, started), started));
+    }
+    const std::vector<CharacterBox> boxes = h->boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].box, 3) << "two local days, two steps";
+    EXPECT_EQ(boxes[0].promotedDay, "2025-03-02");
+    if (was == nullptr) {
+        ::unsetenv("TZ");
+    } else {
+        ::setenv("TZ", before.c_str(), 1);
+    }
+    ::tzset();
 }
 
 TEST_F(TrainingTest, ADrillReadsTheModelAtAPathWithoutMakingAHistory) {
@@ -202,25 +233,40 @@ TEST_F(TrainingTest, ADrillReadsTheModelAtAPathWithoutMakingAHistory) {
     }
 }
 
-TEST_F(TrainingTest, TheCourseGateReadsTheLearningSetFromTheHistory) {
+TEST_F(TrainingTest, TheCourseGateCountsOnlyPlainLetterGroupsOfTheLearningSet) {
     auto h = openOk();
-    // Learning set K M; M is the newest.
+    // Learning set K M; M is the newest, R would come next.
     auto profiles = perfect("KM");
     profiles['M'].error = 0.3;
     testing::SimulatedLearner weakM(profiles, 5);
-    std::vector<std::string> texts(30, "KMKM");  // 60 of each
-    addRun(*h, weakM, texts, "2025-04-01T08:00:00Z");
+    addRun(*h, weakM, std::vector<std::string>(30, "KMKM"), "2025-04-01T08:00:00Z");
     const CourseDecision shut = courseGateFrom(*h, 2);
     EXPECT_FALSE(shut.moveOn);
-    EXPECT_FALSE(shut.checks[0].met) << "120 characters are not enough";
-    EXPECT_FALSE(shut.checks[1].met) << shut.checks[1].words;
+    EXPECT_EQ(shut.next, 'R');
+    ASSERT_FALSE(shut.checks.empty());
+    EXPECT_EQ(shut.checks[0].character, 'M') << shut.checks[0].words;
+    EXPECT_FALSE(shut.checks[0].met);
 
     testing::SimulatedLearner good(perfect("KM"), 6);
     addRun(*h, good, std::vector<std::string>(60, "KMKM"), "2025-04-02T08:00:00Z");
     const CourseDecision open = courseGateFrom(*h, 2);
-    EXPECT_TRUE(open.moveOn) << open.checks[0].words << open.checks[1].words;
+    EXPECT_TRUE(open.moveOn) << open.checks[0].words;
+    // Drills, instant recognition and QSO files do not count: a poor run of each after the
+    // good one leaves the offer where it was. A run of letter groups does.
+    auto poor = perfect("KM");
+    poor['K'].error = 0.9;
+    poor['M'].error = 0.9;
+    testing::SimulatedLearner bad(poor, 7);
+    const std::vector<std::string> texts(30, "KMKM");
+    addRun(*h, bad, texts, "2025-04-03T08:00:00Z", 0, "OpMode=0\nDrill=1\nLadder=0\n");
+    addRun(*h, bad, texts, "2025-04-03T09:00:00Z", 0, "OpMode=0\nDrill=3\nLadder=0\n");
+    addRun(*h, bad, texts, "2025-04-03T10:00:00Z", 3, "OpMode=3\nDrill=0\nLadder=0\n");
+    EXPECT_TRUE(courseGateFrom(*h, 2).moveOn);
+    addRun(*h, bad, texts, "2025-04-03T11:00:00Z", 0, "OpMode=0\nDrill=0\nLadder=1\n");
+    EXPECT_FALSE(courseGateFrom(*h, 2).moveOn);
     // Characters outside the set do not count: with the set of three the newest, R, is unseen.
-    EXPECT_FALSE(courseGateFrom(*h, 3).moveOn);
+    const CourseDecision three = courseGateFrom(*h, 3);
+    EXPECT_FALSE(three.moveOn);
 }
 
 }  // namespace
