@@ -357,7 +357,9 @@ struct AudioExport::Impl {
             return;
         }
         if (opus) {
-            if (!opus->write(x, n)) {
+            lowered.resize(n);
+            for (std::size_t i = 0; i < n; ++i) lowered[i] = x[i] * kLossyHeadroom;
+            if (!opus->write(lowered.data(), n)) {
                 fail(name() + ": " + systemReason(errno));
                 return;
             }
