@@ -915,6 +915,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
     }
     progress.clear();
+    shell.endLine();
     if (session && ran) {
         if (typing) {
             typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),

@@ -54,6 +54,10 @@ CliShell::~CliShell() {
     lines_.endLine();
 }
 
+void CliShell::endLine() {
+    lines_.endLine();
+}
+
 void CliShell::showChanged(std::string& shown, std::string_view now) {
     if (show_) lines_.show(shown, now, program_.text);
 }

@@ -33,6 +33,9 @@ class CliShell : public Shell {
     void warningBeep() override {}
     std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
     void closeWindow() override {}
+    // Ends the line of the text printed last, if one is still open (a run stopped while a text
+    // was shown word by word), so that what follows begins a line of its own.
+    void endLine();
 
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
