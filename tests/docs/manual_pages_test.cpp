@@ -194,16 +194,23 @@ TEST_F(ManualPages, EveryOptionOfTheCommandLineHasOneEntryInItsPage) {
 
 TEST_F(ManualPages, EveryModeAndDrillOfTheCommandLineIsDescribed) {
     const ManualPage page = readManualPage("tavik-cli.1");
-    // --mode N:INT in [0 - 3]: each number has its words in the entry of --mode.
+    // --mode N:INT in [0 - 4]: each number, and the name the help gives it ("Modes (--mode, by
+    // number or name): 0 groups, ...; 1 grids, ..."), is in the entry of --mode.
     std::smatch range;
     ASSERT_TRUE(
         std::regex_search(cliHelp(), range, std::regex(R"(--mode N:INT in \[(\d+) - (\d+)\])")))
         << cliHelp();
     const std::string modes = entryOf(page, "--mode");
+    const std::string help = std::regex_replace(cliHelp(), std::regex(R"(\s+)"), " ");
     for (int mode = std::stoi(range[1]); mode <= std::stoi(range[2]); ++mode) {
-        EXPECT_TRUE(
-            std::regex_search(modes, std::regex("(^|[ ,])" + std::to_string(mode) + " [a-z]+")))
+        const std::string n = std::to_string(mode);
+        EXPECT_TRUE(std::regex_search(modes, std::regex("(^|[ ,])" + n + " (\\(|[a-z])")))
             << "the --mode entry of tavik-cli.1 should tell mode " << mode << ": " << modes;
+        std::smatch name;
+        if (std::regex_search(help, name, std::regex("[:;] " + n + " ([a-z]+), "))) {
+            EXPECT_TRUE(hasWord(modes, name[1]))
+                << "the --mode entry of tavik-cli.1 should name mode " << mode << " " << name[1];
+        }
     }
     // --drill NAME   Letter groups by the history: weak, pairs or icr
     std::smatch drillLine;
