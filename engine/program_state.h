@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/settings_record.h"
+#include "engine/course.h"
 #include "engine/drill_run.h"
 #include "engine/sound_stages.h"
 #include "playback/audio_output.h"
@@ -106,6 +107,8 @@ struct ProgramState {
     TextInOrder inOrder;
     // The drill and the speed ladder of the run, when chosen.
     DrillRunState drills;
+    // The new characters of a course lesson, sent before its letter groups; empty otherwise.
+    CourseIntroduction introduction;
 };
 
 }  // namespace tavik

@@ -18,6 +18,7 @@
 #include "engine/copy_session.h"
 #include "engine/course.h"
 #include "gui_fixture.h"
+#include "history/course_file.h"
 #include "history/history.h"
 #include "qt/copy_windows.h"
 #include "support/simulated_learner.h"
@@ -152,6 +153,51 @@ TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneCl
                 << "the status line follows the added character at once: " << status.toStdString();
         }
     }
+}
+
+// The characters sent before the practice texts to introduce them.
+class IntroductionSink : public RecordingSink {
+  public:
+    void append(const std::uint8_t*, std::uint32_t, const SentBuffer& what) override {
+        if (what.introducing && what.kind == SentKind::Character && what.ch != ' ')
+            introduced += static_cast<char>(what.ch);
+    }
+    std::string introduced;
+};
+
+TEST_F(CopyCheckGui, TheCharacterAddedIsIntroducedBeforeTheLessonThatAddsIt) {
+    writeGoodCourseHistory(dir / "tavik-history.sqlite");
+    SettingsRecord& settings = window->state().settings;
+    settings.LrnNum = 1;
+    ASSERT_TRUE(takeNextCharacter(settings, window->state().selection));
+    inResult = [](RunResultDialog& r) {
+        if (r.addNextButton() != nullptr) r.addNextButton()->click();
+    };
+    IntroductionSink sink;
+    window->state().sinks.push_back(&sink);
+    auto run = [&] {
+        sink = {};
+        results.clear();
+        start();
+        play([&](std::size_t, const SentText& t) { copyEverything(field(), t); });
+        ASSERT_EQ(results.size(), 1u);
+    };
+    run();
+    EXPECT_EQ(sink.introduced, "") << "a course picked by hand has no kept lesson to introduce";
+    ASSERT_EQ(settings.LrnNum, 3);
+    EXPECT_EQ(readCourseFile(dir / "tavik-course.ini"), (KeptCourse{3, true, 2}))
+        << "the lesson reached is kept the moment the character is added";
+
+    inResult = [](RunResultDialog&) {};
+    run();
+    EXPECT_EQ(sink.introduced, "RRR");
+    EXPECT_EQ(results[0].texts.size(), 4u) << "the introduction is neither counted nor checked";
+    EXPECT_EQ(results[0].substituted + results[0].missed + results[0].extra, 0);
+    EXPECT_EQ(readCourseFile(dir / "tavik-course.ini")->introduced, 3);
+
+    run();
+    EXPECT_EQ(sink.introduced, "") << "introduced once";
+    std::erase(window->state().sinks, &sink);
 }
 
 TEST_F(CopyCheckGui, InstantRecognitionShowsEachCharactersMedianResponse) {
