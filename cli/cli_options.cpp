@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/settings_keys.h"
+#include "synth/file_read.h"
 #include "tavik/version.h"
 
 namespace tavik {
@@ -126,6 +127,9 @@ std::string helpFooter(const ProgramFiles& files) {
            files.programDir +
            "wavfiles/\n"
            "      recordings made with --record (tavik001.wav, ...)\n"
+           "  " +
+           (files.historyFile.empty() ? std::string("(no folder for it)") : files.historyFile) +
+           "\n      the practice history of the checked runs (--history FILE for another)\n"
            "\n" +
            setHelp() +
            "--chars takes characters as they are sent (KMRSUA, 5/?) and the prosigns AR KN\n"
@@ -159,13 +163,16 @@ std::string helpFooter(const ProgramFiles& files) {
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
            "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
            "--text sends the same texts. The closing line names the seed.\n"
+           "Chapters: --split-minutes N or --split-lines N with -o NAME.mp3 writes\n"
+           "NAME-001.mp3, NAME-002.mp3, ... (and KEY-001.txt ... with --key), a new one at\n"
+           "the first text after N minutes of sound or N texts.\n"
            "\n"
            "Checking: --check FILE takes what the learner copied (any case, blanks between\n"
            "groups, <AR> <KN> <SK> <AS> by name, * for a missed character) and aligns it\n"
            "with everything sent; the marks of each text and a summary go to stdout.\n"
            "With --play and --check -, type along in the terminal (Backspace edits what is\n"
            "not scored yet; a QSO's next line follows at once). A checked run is added to\n"
-           "tavik-history.sqlite beside tavik.ini unless --no-history. A rendered run is\n"
+           "the practice history (see Files below) unless --no-history. A rendered run is\n"
            "checked with its -s SEED or --text; --check COPY --against KEY checks a run\n"
            "made before by its key, rendering nothing. --report - writes to stdout.\n"
            "\n"
@@ -200,6 +207,18 @@ CLI::Validator quiet(const CLI::Validator& check) {
     CLI::Validator v = check;
     v.description("");
     return v;
+}
+
+// A file the program reads: it must be a regular file this user may read (a folder, a named
+// pipe or a device is said so, as is a file without read permission).
+CLI::Validator readableFile() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            const InputFile file(path);
+            if (file.isOpen()) return {};
+            return file.problem().reason() + ": " + path;
+        },
+        "");
 }
 
 template <typename Target, typename Source>
@@ -360,8 +379,8 @@ void addSendOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
             numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max())))
         ->group(send);
     g.seedOpt = addNumber(app, "-s,--seed", g.seed, "Random seed: the same run again")
-                    ->check(numberCheck(
-                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())))
+                    ->check(quiet(numberCheck(
+                        CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))))
                     ->group(send);
     app.add_option("words", o.words, "Words to send in order, as piped text is")
         ->type_name("WORD")
@@ -449,6 +468,18 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     app.add_option("--key", o.keyPath, "Answer key: .txt .lrc .vtt .srt or .csv")
         ->type_name("FILE")
         ->group(output);
+    CLI::Option* minutesOpt =
+        addNumber(app, "--split-minutes", o.splitMinutes,
+                  "Chapters: NAME-001.mp3 ... of about N minutes")
+            ->check(quiet(numberCheck(CLI::Range(std::uint32_t{1}, std::uint32_t{6000}))))
+            ->needs(g.outOpt)
+            ->group(output);
+    addNumber(app, "--split-lines", o.splitLines, "Chapters of N texts (lines) each")
+        ->check(quiet(
+            numberCheck(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))))
+        ->needs(g.outOpt)
+        ->excludes(minutesOpt)
+        ->group(output);
     app.add_flag("--show", o.show, "Print each text to stdout when it is shown")->group(output);
     app.add_flag("--play", o.play, "Play in real time on the sound device")->group(output);
     app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary")->group(output);
@@ -471,7 +502,7 @@ void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->group(files);
     app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(readableFile())
         ->group(files);
     app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
         ->excludes("--config")
@@ -502,7 +533,7 @@ void addCheckOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->needs(g.checkOpt)
         ->group(checking);
     CLI::Option* historyOpt =
-        app.add_option("--history", o.historyPath, "History file (default: beside tavik.ini)")
+        app.add_option("--history", o.historyPath, "History file (default: see Files below)")
             ->type_name("FILE")
             ->group(checking);
     app.add_flag("--no-history", o.noHistory, "Do not add the checked run to the history")

@@ -65,6 +65,10 @@ struct CliOptions {
     // them (as the other formats always are).
     bool titleGiven = false;
     std::string keyPath;  // the answer key: what was sent, with its timing
+    // Chapters: outPath and keyPath as numbered files NAME-001.ext ..., a new one begun at the
+    // first text after this many minutes of sound, or this many texts; 0: one file.
+    std::uint32_t splitMinutes = 0;
+    std::uint32_t splitLines = 0;
     bool force = false;   // outPath, keyPath and reportPath may replace existing files
     bool quiet = false;   // no progress line, no closing summary
     bool record = false;  // record to the next numbered file in wavfiles

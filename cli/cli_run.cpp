@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "cli/cli_against.h"
+#include "cli/cli_chapters.h"
 #include "cli/cli_check.h"
 #include "cli/cli_shell.h"
 #include "config/config_file.h"
@@ -36,6 +37,7 @@
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 #include "synth/names.h"
 #include "synth/written_text.h"
 #include "text/copy_report.h"
@@ -101,6 +103,11 @@ bool applySet(std::string_view assignment, SettingsRecord& settings, SettingSour
 // A text sent in order: --text, standard input, or words given as arguments.
 bool sendsInOrder(const CliOptions& o) {
     return !o.textInOrder.empty() || !o.words.empty();
+}
+
+// Chapters asked for: numbered files in place of one.
+bool splitsIntoChapters(const CliOptions& o) {
+    return o.splitMinutes != 0 || o.splitLines != 0;
 }
 
 template <typename T, typename F>
@@ -361,9 +368,9 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
             return false;
         }
         // Standard output, a FIFO and a device take a stream; a title asked for needs the tag
-        // that the plain recording does not carry.
+        // that the plain recording does not carry; chapters are written as exports.
         if (o.outPath == "-" || isStreamTarget(o.outPath) || o.titleGiven ||
-            !isPlainRecording(settings)) {
+            splitsIntoChapters(o) || !isPlainRecording(settings)) {
             outputs.exportSettings = settings;
         }
         if (o.outPath == "-" && o.show) {
@@ -372,8 +379,15 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
                    "print: leave out one of them\n";
             return false;
         }
+        if (splitsIntoChapters(o) && (o.outPath == "-" || isStreamTarget(o.outPath))) {
+            err << kPrefix
+                << "--split-minutes and --split-lines write numbered files: give -o "
+                   "NAME.mp3 (or another file name), not a stream\n";
+            return false;
+        }
+        const std::string first = splitsIntoChapters(o) ? chapterPath(o.outPath, 1) : o.outPath;
         if (o.outPath != "-" && !isStreamTarget(o.outPath) &&
-            refuseExisting("--out", o.outPath, o.force, err)) {
+            refuseExisting("--out", first, o.force, err)) {
             return false;
         }
     }
@@ -384,7 +398,8 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
                 << ": name the answer key .txt, .lrc, .vtt, .srt or .csv\n";
             return false;
         }
-        if (refuseExisting("--key", o.keyPath, o.force, err)) return false;
+        const std::string firstKey = splitsIntoChapters(o) ? chapterPath(o.keyPath, 1) : o.keyPath;
+        if (refuseExisting("--key", firstKey, o.force, err)) return false;
     }
     return true;
 }
@@ -456,50 +471,58 @@ bool checkCopyOptions(const CliOptions& o, std::ostream& err) {
     return true;
 }
 
-// The bytes of --text, standard input or the words; false (told) when they cannot be read.
-bool readWrittenText(const CliOptions& o, const CliStreams& io, const std::string& name,
-                     std::vector<std::uint8_t>& bytes) {
+// The bytes of --text, standard input or the words. 0 when they were read; 1 (told) when they
+// cannot be; the interrupted status when a signal came while the reader waited for them (a
+// writer that is slow, or never writes).
+int readWrittenText(const CliOptions& o, const CliStreams& io, const std::string& name,
+                    std::vector<std::uint8_t>& bytes) {
     if (!o.words.empty()) {
         for (const std::string& word : o.words) {
             if (!bytes.empty()) bytes.push_back(' ');
             bytes.insert(bytes.end(), word.begin(), word.end());
         }
-        return true;
+        return 0;
     }
-    std::ifstream file;
-    std::istream* in = io.input;
+    FileContents read;
     if (!o.textInOrder.empty() && o.textInOrder != "-") {
         if (const std::string problem = inputProblem(o.textInOrder, true); !problem.empty()) {
             io.err << kPrefix << "--text " << name << ": " << problem << '\n';
-            return false;
+            return 1;
         }
-        file.open(o.textInOrder, std::ios::binary);
-        if (!file) {
-            io.err << kPrefix << "--text " << name << ": " << reason() << '\n';
-            return false;
+        read = readWholeInput(o.textInOrder, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.inputFd >= 0) {
+        read = readStream(io.inputFd, name, kMaxTextInOrderBytes, io.interrupted);
+    } else if (io.input != nullptr) {
+        std::array<char, 65536> chunk{};
+        while (*io.input && read.bytes.size() <= kMaxTextInOrderBytes) {
+            io.input->read(chunk.data(), chunk.size());
+            read.bytes.insert(read.bytes.end(), chunk.data(), chunk.data() + io.input->gcount());
         }
-        in = &file;
-    }
-    if (in == nullptr) {
+        if (io.input->bad()) read.problem.kind = FileError::ReadFailed;
+        if (read.bytes.size() > kMaxTextInOrderBytes) read.problem.kind = FileError::TooBig;
+    } else {
         io.err << kPrefix << "--text -: there is no standard input to read\n";
-        return false;
+        return 1;
     }
-    std::array<char, 65536> chunk{};
-    while (*in) {
-        in->read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(in->gcount());
-        if (bytes.size() + got > kMaxTextInOrderBytes) {
+    switch (read.problem.kind) {
+        case FileError::None:
+            bytes = std::move(read.bytes);
+            return 0;
+        case FileError::Stopped:
+            return interruptedStatus(*io.interrupted);
+        case FileError::TooBig:
             io.err << kPrefix << "--text " << name << ": more than " << (kMaxTextInOrderBytes >> 20)
                    << " MiB of text\n";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+            return 1;
+        case FileError::ReadFailed:
+        case FileError::ShortRead:
+        case FileError::NoMemory:
+            io.err << kPrefix << "--text " << name << ": could not be read\n";
+            return 1;
+        default:
+            io.err << kPrefix << "--text " << name << ": " << read.problem.reason() << '\n';
+            return 1;
     }
-    if (in->bad()) {
-        io.err << kPrefix << "--text " << name << ": could not be read\n";
-        return false;
-    }
-    return true;
 }
 
 // An answer key given as the text begins with the note of its run: that line is not sent.
@@ -513,15 +536,15 @@ void skipRunNote(std::vector<std::uint8_t>& bytes) {
 
 // --text (or the words, or standard input): the whole text in memory, as written (prosigns by
 // name, letters with accents) turned into what is sent; the characters that cannot be sent
-// are told once. false (told) when it cannot be read.
-bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
+// are told once. 0 when it was read, else the exit status (1, told, or the interrupted one).
+int readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& text) {
     text = TextInOrder{};
     const std::string name = !o.words.empty() ? std::string("the words")
                              : o.textInOrder.empty() || o.textInOrder == "-"
                                  ? std::string("standard input")
                                  : o.textInOrder;
     std::vector<std::uint8_t> written;
-    if (!readWrittenText(o, io, name, written)) return false;
+    if (const int status = readWrittenText(o, io, name, written); status != 0) return status;
     skipRunNote(written);
     SendableText sendable = sendableText(written);
     if (!sendable.dropped.empty()) {
@@ -534,10 +557,10 @@ bool readTextInOrder(const CliOptions& o, const CliStreams& io, TextInOrder& tex
     if (!pickNextLine(scan, probe)) {
         io.err << kPrefix << (o.words.empty() ? "--text " : "") << name
                << ": there is no text in it to send\n";
-        return false;
+        return 1;
     }
     text.active = true;
-    return true;
+    return 0;
 }
 
 // Every setting from its built-in value or from the configuration file, as it was loaded.
@@ -684,31 +707,26 @@ void abandonRun(ProgramState& p, AudioOutput& device, CliShell& shell) {
     while (!runEnded(p) && device.waitForNotification()) drainNotifications(p, shell);
 }
 
-// Writes the key beside its place and puts it there whole. false (told) on failure.
-bool writeKey(const AnswerKey& key, const std::string& path, KeyFormat format,
-              const std::string& title, std::ostream& err) {
-    const std::string part = path + ".tavik-" + std::to_string(::getpid()) + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            err << kPrefix << "--key " << path << ": " << reason() << '\n';
-            return false;
-        }
-        key.write(out, format, title);
-        out.flush();
-        if (!out) {
-            err << kPrefix << "--key " << path << ": " << reason() << '\n';
-            out.close();
-            (void)std::remove(part.c_str());
-            return false;
-        }
+// The chapters of a run split by --split-minutes or --split-lines, the first one open; null
+// (told) when it cannot be.
+std::unique_ptr<ChapterWriter> startChapters(const CliOptions& o, const RunOutputs& outputs,
+                                             const std::string& runNote, std::ostream& err) {
+    ChapterPlan plan;
+    plan.outPath = o.outPath;
+    plan.settings = *outputs.exportSettings;
+    plan.force = o.force;
+    plan.keyPath = o.keyPath;
+    plan.keyFormat = outputs.keyFormat.value_or(KeyFormat::Text);
+    plan.runNote = runNote;
+    plan.maxSamples = std::uint64_t{o.splitMinutes} * 60 * kRecordingRate;
+    plan.maxTexts = o.splitLines;
+    auto chapters = std::make_unique<ChapterWriter>(std::move(plan));
+    std::string error;
+    if (!chapters->start(error)) {
+        err << kPrefix << "--out " << error << '\n';
+        return nullptr;
     }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        err << kPrefix << "--key " << path << ": " << reason() << '\n';
-        (void)std::remove(part.c_str());
-        return false;
-    }
-    return true;
+    return chapters;
 }
 
 // A drill starts from what the history knows of the learner; without one, as a new learner.
@@ -735,11 +753,10 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     const ProgramFiles files = !o.programDir.empty() ? filesBeside(o.programDir)
                                : onlyShows           ? findProgramFiles(programDirInputs())
                                                      : programFiles();
-    // The practice history lives beside the settings file.
-    const std::filesystem::path historyPath =
-        !o.historyPath.empty()
-            ? std::filesystem::path(o.historyPath)
-            : historyPathBeside(o.configPath.empty() ? files.configFile : o.configPath);
+    // The practice history is the learner's data, wherever the settings come from.
+    const std::filesystem::path historyPath = !o.historyPath.empty()
+                                                  ? std::filesystem::path(o.historyPath)
+                                                  : std::filesystem::path(files.historyFile);
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
     if (!o.againstPath.empty()) return checkAgainstKey(o, historyPath, io);
 
@@ -763,7 +780,9 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     RunOutputs outputs;
     if (!checkRun(o, p, outputs, io.err) || !checkCopyOptions(o, io.err)) return 2;
     if (const int status = checkFiles(o, p, outputs, io.err); status != 0) return status;
-    if (sendsInOrder(o) && !readTextInOrder(o, io, p.inOrder)) return 1;
+    if (sendsInOrder(o)) {
+        if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
+    }
     readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
@@ -802,7 +821,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
 
     p.textLimit = o.texts;
     AudioExport exporter;
-    if (outputs.exportSettings) {
+    std::unique_ptr<ChapterWriter> chapters;
+    if (splitsIntoChapters(o)) {
+        chapters = startChapters(o, outputs, runNoteOf(seed, p.settings, p.selection), io.err);
+        if (!chapters) return 1;
+        p.sinks.push_back(chapters.get());
+    } else if (outputs.exportSettings) {
         std::string error;
         if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
             io.err << kPrefix << "--out " << error << '\n';
@@ -817,7 +841,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (o.record) p.flags.recordWav = true;
     AnswerKey key;
     key.setRunNote(runNoteOf(seed, p.settings, p.selection));
-    if (outputs.keyFormat) p.sinks.push_back(&key);
+    if (outputs.keyFormat && !chapters) p.sinks.push_back(&key);
     RunMeter meter;
     p.sinks.push_back(&meter);
 
@@ -826,6 +850,11 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (checking) {
         HistoryPlace place;
         if (!o.noHistory) place.path = historyPath;
+        if (!o.noHistory && historyPath.empty()) {
+            io.err << kPrefix
+                   << "there is no folder for the practice history (no home folder); this "
+                      "practice is not added to one\n";
+        }
         session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
                                                 std::move(place));
         p.sinks.push_back(&session->sink());
@@ -914,7 +943,13 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
-    if (outputs.exportSettings) {
+    if (chapters) {
+        std::string error;
+        if (!chapters->finish(error, io.err)) {
+            io.err << kPrefix << "--out " << error << '\n';
+            if (status == 0) status = 1;
+        }
+    } else if (outputs.exportSettings) {
         std::string error;
         if (!exporter.finish(error)) {
             io.err << kPrefix << "--out " << error << '\n';
@@ -922,14 +957,20 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         }
     }
     bool keyWritten = false;
-    if (outputs.keyFormat && ran) {
+    if (outputs.keyFormat && ran && !chapters) {
         keyWritten = writeKey(key, o.keyPath, *outputs.keyFormat, o.title, io.err);
         if (!keyWritten && status == 0) status = 1;
     }
     if (ran && io.errIsTerminal && !o.quiet) {
         std::string where;
         auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
-        if (outputs.exportSettings) {
+        if (chapters && !chapters->files().empty()) {
+            const std::vector<std::string>& written = chapters->files();
+            add(written.size() == 1 ? written.front()
+                                    : written.front() + " to " + written.back() + " (" +
+                                          std::to_string(written.size()) + " chapters" +
+                                          (outputs.keyFormat ? ", each with its key" : "") + ")");
+        } else if (outputs.exportSettings) {
             add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
                 std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
                 std::to_string(outputs.exportSettings->rate) + " Hz)");

@@ -31,6 +31,9 @@ struct CliStreams {
     const std::atomic<int>* interrupted = nullptr;
     // Standard input, for --text - (and text piped in with nothing else chosen to send).
     std::istream* input = nullptr;
+    // Standard input's descriptor, read in place of `input` by --text - so that a signal ends
+    // the wait for a writer; -1: `input` is read.
+    int inputFd = -1;
     bool inputIsPiped = false;  // a pipe or a file, not a terminal or a device
     // Whether `err` is a terminal: then a long render shows its progress and the run ends with
     // a line saying what was written where (unless --quiet).

@@ -11,6 +11,7 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "engine/shown_text.h"
 
 namespace tavik {
 
@@ -36,8 +37,6 @@ class CliShell : public Shell {
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
     void showChanged(std::string& shown, std::string_view now);
-    // Ends the line of the text printed last, if one is open.
-    void endLine();
 
     const ProgramState& program_;
     std::ostream& out_;
@@ -46,7 +45,7 @@ class CliShell : public Shell {
     std::string textFile_;
     std::string windowText_;  // what the main window paints now; empty while nothing
     std::string boxText_;     // what the text box holds now
-    std::string line_;        // with --show: the text printed on the line still open
+    ShownLines lines_;        // with --show: the texts printed
 };
 
 }  // namespace tavik

@@ -68,6 +68,7 @@ int main(int argc, char* argv[]) {
         tavik::CliStreams streams{std::cout, std::cerr, nextKeys, &interrupted};
         struct stat in {};
         streams.input = &std::cin;
+        streams.inputFd = STDIN_FILENO;
         streams.inputIsPiped =
             ::fstat(STDIN_FILENO, &in) == 0 &&
             (S_ISFIFO(in.st_mode) || S_ISREG(in.st_mode) || S_ISSOCK(in.st_mode));

@@ -24,16 +24,20 @@ function(tavik_expose target)
     endif()
 endfunction()
 
-# tavik_layer(NAME DEPS...): a static library of every .cpp file in the current folder, with the
-# folder's headers exposed.
+# tavik_layer(NAME DEPS... [EXCLUDE FILES...]): a static library of every .cpp file in the current
+# folder but those excluded, with the folder's headers exposed.
 function(tavik_layer name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded ${arg_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_link_libraries(${name} PUBLIC tavik_options ${ARGN})
+        target_link_libraries(${name} PUBLIC tavik_options ${arg_UNPARSED_ARGUMENTS})
     else()
         add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE tavik_options ${ARGN})
+        target_link_libraries(${name} INTERFACE tavik_options ${arg_UNPARSED_ARGUMENTS})
     endif()
     tavik_expose(${name})
 endfunction()

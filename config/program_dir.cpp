@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/program_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ constexpr const char* kShippedFolders[] = {"words", "qsos"};
 constexpr const char* kConfigFile = "tavik.ini";
 constexpr const char* kVoiceFile = "voice.iwv";
 constexpr const char* kHelpPage = "tavik-help.html";
+constexpr const char* kHistoryFile = "tavik-history.sqlite";
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
@@ -110,7 +113,8 @@ bool makeWritableFolder(const std::string& dir) {
 
 ProgramFiles filesBeside(const std::string& dir) {
     const std::string folder = withSlash(dir);
-    return {folder, folder + kConfigFile, folder + kVoiceFile, folder + kHelpPage, folder};
+    return {folder, folder + kConfigFile, folder + kVoiceFile, folder + kHelpPage,
+            folder, folder + kHistoryFile};
 }
 
 std::string executableDirectory() {
@@ -190,6 +194,70 @@ bool moveConfigFile(const std::string& oldPath, const std::string& newPath) {
     return moved;
 }
 
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Writes what the folder holds, its names, to the disk.
+void syncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A copy of `from` at `to` that is on the disk before this returns; false when it is not whole.
+bool copySynced(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) ||
+        !sameContents(from, to)) {
+        return false;
+    }
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+std::string moveHistoryFile(const std::string& oldPath, const std::string& newPath) {
+    std::error_code ec;
+    if (oldPath.empty() || newPath.empty() || oldPath == newPath) return newPath;
+    // The name a copy across file systems has until it is whole; one left by a kill goes.
+    const fs::path target(newPath);
+    const std::string temp =
+        (target.parent_path() / ("." + target.filename().string() + ".moving")).string();
+    fs::remove(temp, ec);
+    if (!fs::is_regular_file(fs::symlink_status(oldPath, ec))) return newPath;
+    const bool inUse = fs::exists(oldPath + "-wal", ec) || fs::exists(oldPath + "-shm", ec);
+    if (fs::exists(fs::symlink_status(newPath, ec))) {
+        // Both names: a move that was cut short (one file under two names, or a whole copy)
+        // is finished; two different histories are both kept.
+        if (!inUse && (sameFile(oldPath, newPath) || sameContents(oldPath, newPath))) {
+            fs::remove(oldPath, ec);
+            syncFolder(fs::path(oldPath).parent_path());
+        }
+        return newPath;
+    }
+    if (inUse) return oldPath;
+    if (::link(oldPath.c_str(), newPath.c_str()) != 0) {
+        if (errno != EXDEV && errno != EPERM && errno != EMLINK) return oldPath;
+        const bool linked = copySynced(oldPath, temp) && ::link(temp.c_str(), newPath.c_str()) == 0;
+        fs::remove(temp, ec);
+        if (!linked) return fs::exists(fs::symlink_status(newPath, ec)) ? newPath : oldPath;
+    }
+    syncFolder(target.parent_path());
+    fs::remove(oldPath, ec);
+    syncFolder(fs::path(oldPath).parent_path());
+    return newPath;
+}
+
 ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
     const std::string exeDir = withSlash(inputs.exeDir);
     const std::string share = installedShareDirectory(exeDir);
@@ -206,13 +274,21 @@ ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs) {
     const std::string config = userConfigDirectory(inputs.xdgConfigHome, inputs.home);
     files.programDir = data.empty() ? shipped : data;
     files.configFile = (config.empty() || data.empty() ? files.programDir : config) + kConfigFile;
+    if (!data.empty()) files.historyFile = data + kHistoryFile;
     return files;
 }
 
 ProgramFiles findProgramFiles(const ProgramDirInputs& inputs) {
     ProgramFiles files = locateProgramFiles(inputs);
     const std::string oldConfig = files.programDir + kConfigFile;
+    const std::string oldHistory =
+        (fs::path(files.configFile).parent_path() / kHistoryFile).string();
     std::error_code ec;
+    if (!files.historyFile.empty() && oldHistory != files.historyFile &&
+        !fs::exists(fs::symlink_status(files.historyFile, ec)) &&
+        fs::is_regular_file(fs::symlink_status(oldHistory, ec))) {
+        files.historyFile = oldHistory;
+    }
     if (oldConfig != files.configFile && !fs::exists(fs::symlink_status(files.configFile, ec)) &&
         fs::is_regular_file(fs::symlink_status(oldConfig, ec))) {
         files.configFile = oldConfig;
@@ -225,6 +301,7 @@ ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
     if (files.programDir == files.shippedDir) return files;
 
     const fs::path configDir = fs::path(files.configFile).parent_path();
+    const std::string oldHistory = (configDir / kHistoryFile).string();
     if (!makeWritableFolder(files.programDir)) {
         files.programDir = files.shippedDir;
         files.configFile = files.shippedDir + kConfigFile;
@@ -239,6 +316,7 @@ ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs) {
          fs::exists(fs::symlink_status(oldConfig, ec)))) {
         files.configFile = oldConfig;
     }
+    files.historyFile = moveHistoryFile(oldHistory, files.historyFile);
     linkShippedFiles(files.shippedDir, files.programDir);
     return files;
 }

@@ -6,7 +6,9 @@
 // executable. An installed program cannot write there, so it follows the XDG folders: the
 // settings in $XDG_CONFIG_HOME/tavik/tavik.ini (by default ~/.config/tavik/), recordings and the
 // learner's own word and QSO files in $XDG_DATA_HOME/tavik/ (by default ~/.local/share/tavik/),
-// and the help page and the voice file read where they were installed.
+// and the help page and the voice file read where they were installed. The practice history is
+// the learner's data: beside the executable in a build tree, in the data folder once installed,
+// wherever the settings are.
 #include <string>
 
 namespace tavik {
@@ -27,6 +29,9 @@ struct ProgramFiles {
     std::string voiceFile;   // voice.iwv
     std::string helpPage;    // tavik-help.html
     std::string shippedDir;  // the folder holding the shipped words/ and qsos/
+    // tavik-history.sqlite, the practice history; empty when no folder for it can be named
+    // (no home folder), and then no history is kept.
+    std::string historyFile;
 };
 
 // Every file in `dir`, as in a build tree or with tavik-cli --program-dir.
@@ -58,6 +63,15 @@ void linkShippedFiles(const std::string& from, const std::string& to);
 // where it is).
 bool moveConfigFile(const std::string& oldPath, const std::string& newPath);
 
+// Moves the practice history from `oldPath` to `newPath` once, and tells where the history is
+// now. A kill at any moment loses nothing and leaves no second history: the file is linked
+// into place (or, across file systems, copied under a hidden name, synced and linked) before
+// the old name goes, and a later start finishes a move that was cut short. A history that is in
+// use or was not closed (its write-ahead log is beside it) stays where it is this time, and so
+// does one that cannot be moved. Where both names hold different histories, the new one is used
+// and the old one left alone.
+std::string moveHistoryFile(const std::string& oldPath, const std::string& newPath);
+
 // Where the files are for these inputs, without creating anything:
 // - a writable executable folder that is not an installed layout (no <exeDir>/../share/tavik/)
 //   holds everything;
@@ -69,15 +83,18 @@ bool moveConfigFile(const std::string& oldPath, const std::string& newPath);
 ProgramFiles locateProgramFiles(const ProgramDirInputs& inputs);
 
 // locateProgramFiles(), and where only the data folder holds a configuration file (as older
-// versions kept it, and the next start will move it), that one: the files a run would read,
+// versions kept it, and the next start will move it), that one, and likewise the practice
+// history beside the settings where the data folder has none: the files a run would read,
 // found without creating, moving or linking anything. For commands that only show something.
 ProgramFiles findProgramFiles(const ProgramDirInputs& inputs);
 
 // locateProgramFiles(), then makes the per-user folders ready: creates them, moves a
-// configuration file from the data folder where older versions kept it, and links the shipped
-// word and QSO files. A data folder that cannot be made is replaced by the shipped folder, as
-// when it cannot be named; where the configuration folder cannot be made or the file cannot be
-// moved, the settings stay in the data folder.
+// configuration file from the data folder where older versions kept it, moves the practice
+// history from the configuration folder where older versions kept it, and links the shipped
+// word and QSO files. The history keeps its place in the data folder even when that folder
+// cannot be made: the front ends then say so and practise without it. A data folder that cannot be
+// made is replaced by the shipped folder, as when it cannot be named; where the configuration
+// folder cannot be made or the file cannot be moved, the settings stay in the data folder.
 ProgramFiles prepareProgramFiles(const ProgramDirInputs& inputs);
 
 // This process's executable, environment and user.

@@ -133,10 +133,6 @@ std::vector<SentText> SentCollector::begun() const {
 
 // ---- The session ----------------------------------------------------------------------------
 
-std::filesystem::path historyPathBeside(const std::filesystem::path& configFile) {
-    return configFile.parent_path() / "tavik-history.sqlite";
-}
-
 std::string settingsLines(const SettingsRecord& settings) {
     std::string lines;
     for (const SettingKey& key : settingKeys()) {

@@ -63,9 +63,6 @@ struct HistoryPlace {
     std::filesystem::path path;  // empty: no history is kept
 };
 
-// The practice history beside the settings file: tavik-history.sqlite in its folder.
-std::filesystem::path historyPathBeside(const std::filesystem::path& configFile);
-
 // The run's settings as "Key=Value" lines, as the history keeps them.
 std::string settingsLines(const SettingsRecord& settings);
 

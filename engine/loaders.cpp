@@ -44,6 +44,7 @@ std::string textFileMessage(const FileProblem& problem) {
             return kNoMemory;
         case FileError::ReadFailed:
         case FileError::ShortRead:
+        case FileError::Stopped:
             return "Problem reading Text File!\n" + problem.path + "\n" + problem.reason();
         case FileError::Missing:
         case FileError::CannotOpen:

@@ -129,12 +129,15 @@ void stopPractice(ProgramState& p, Shell& shell) {
         releaseTextFile(p.textFile);
     } else if (practiceMode(p.settings) == PracticeMode::QsoFile) {
         shell.setTextBoxText("");
-        if (p.flags.waitingForNext) {
+        if (p.flags.waitingForNext && p.textSequencer.bandWaiting == 0) {
             // Nothing is queued while Next waits, so the device closes at once.
             closeDevice(p.device);
             p.device.handleOpen = false;
-            p.flags.waitingForNext = false;
         }
+        // With band conditions the band's buffers are queued: they come back as any others.
+        p.flags.waitingForNext = false;
+        p.textSequencer.bandWaiting = 0;
+        p.textSequencer.nextPressed = false;
         releaseTextFile(p.textFile);
     }
     resetDevice(p.device);

@@ -66,6 +66,12 @@ struct GroupSequencerState {
 
 struct TextSequencerState {
     PumpState pump;
+    // With band conditions the band goes on while Next waits: both buffers carry stretches of
+    // it, one after the other. `bandWaiting` counts those queued; once Next has been pressed
+    // (`nextPressed`) they are let come back, and the next line starts in both.
+    std::uint8_t bandWaiting = 0;
+    bool nextPressed = false;
+    WaveHeader* bandReturned = nullptr;  // the first of them back after Next
 };
 
 struct ProgramState {

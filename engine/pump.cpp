@@ -19,12 +19,15 @@ void sendItem(ProgramState& p, WaveHeader* header, ItemKind kind, std::uint8_t c
         case ItemKind::Clip:
             bytes = renderClipItem(p, ch, *buffer);
             break;
+        case ItemKind::Band:
+            bytes = renderBandItem(p, *buffer);
+            break;
     }
     recordBuffer(p, buffer->header.data, bytes,
                  kind == ItemKind::Character ? SentKind::Character
-                 : kind == ItemKind::Pause   ? SentKind::Pause
-                                             : SentKind::Clip,
-                 kind == ItemKind::Pause ? 0 : ch);
+                 : kind == ItemKind::Clip    ? SentKind::Clip
+                                             : SentKind::Pause,
+                 kind == ItemKind::Character || kind == ItemKind::Clip ? ch : 0);
     // The character a buffer carries, so that it can be shown once heard; 0 for the rest.
     buffer->header.tag = kind == ItemKind::Character ? ch : 0;
     buffer->header.length = bytes;

@@ -15,7 +15,8 @@
 
 namespace tavik {
 
-enum class ItemKind { Character, Pause, Clip };
+// Band: a stretch of the band alone, while the run waits (for Next) with band conditions on.
+enum class ItemKind { Character, Pause, Clip, Band };
 
 enum class Returned { More, Last, Held, Parked };
 

@@ -2,6 +2,8 @@
 #include "engine/sound_stages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <span>
 
 #include "engine/program_state.h"
@@ -13,6 +15,8 @@ namespace {
 
 constexpr std::uint16_t kMinTone = 200;
 constexpr std::uint16_t kMaxTone = 2000;
+// The level control holds this much longer than the run's longest gap.
+constexpr double kHangMarginSeconds = 0.5;
 
 std::uint16_t bandwidthOf(const SettingsRecord& s) {
     for (const std::uint16_t hz : {250, 500, 1000, 2400}) {
@@ -27,7 +31,11 @@ std::uint32_t quantiseInto(SoundStages& st, std::span<const float> audio, Device
     if (st.format.bits == 8) {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::size_t>(audio.size(), kSampleBufferSize));
-        quantise8(audio.first(n), buffer.samples.samples.data());
+        if (st.band) {
+            st.band->quantise8(audio.first(n), buffer.samples.samples.data());
+        } else {
+            quantise8(audio.first(n), buffer.samples.samples.data());
+        }
         buffer.samples.fill = n;
         return n;
     }
@@ -51,17 +59,43 @@ std::uint32_t finish(SoundStages& st, std::uint32_t n, DeviceBuffer& buffer) {
         const auto keyed = [](Baseband b) { return b != Baseband{}; };
         const auto first = std::find_if(wanted.begin(), wanted.end(), keyed);
         const auto last = std::find_if(wanted.rbegin(), wanted.rend(), keyed);
-        st.keyedBegin = static_cast<std::uint32_t>(first - wanted.begin()) * factor;
-        st.keyedEnd = first == wanted.end()
-                          ? st.keyedBegin
-                          : static_cast<std::uint32_t>(wanted.rend() - last) * factor;
+        // Heard the band's delay later, within this buffer.
+        const std::uint32_t length = n * factor, delay = st.band->delay();
+        st.keyedBegin =
+            std::min(static_cast<std::uint32_t>(first - wanted.begin()) * factor + delay, length);
+        st.keyedEnd =
+            first == wanted.end()
+                ? st.keyedBegin
+                : std::min(static_cast<std::uint32_t>(wanted.rend() - last) * factor + delay,
+                           length);
         const std::span<float> out = std::span(st.audio).first(n * factor);
         st.band->process(wanted, out);
         return quantiseInto(st, out, buffer);
     }
     const std::span<float> out = std::span(st.audio).first(n);
     bringToPitch(st.pitch, wanted, out);
+    if (st.format != kClassicFormat) {
+        for (float& v : out) v *= kWantedLevel;
+    }
     return quantiseInto(st, out, buffer);
+}
+
+// The silence of a run's longest gap: the last character's element space and gap, the text's
+// trailing space and the pause after it.
+double longestGapSeconds(const SendTiming& t) {
+    return (static_cast<double>(t.dit) + t.extraGap + t.wordSpace + t.pause) / kClassicRate;
+}
+
+// The largest magnitude of the samples, 8-bit (127 the centre) or in -1..1.
+float peakOf(std::span<const std::uint8_t> bytes) {
+    int peak = 0;
+    for (const std::uint8_t b : bytes) peak = std::max(peak, std::abs(int{b} - 127));
+    return static_cast<float>(peak) / 127.0F;
+}
+float peakOf(std::span<const float> x) {
+    float peak = 0.0F;
+    for (const float v : x) peak = std::max(peak, std::fabs(v));
+    return peak;
 }
 
 }  // namespace
@@ -143,17 +177,26 @@ void beginRunSound(ProgramState& p) {
     if (band) {
         // The band's numbers follow the seed and the run, never the practice text's generator.
         const std::uint64_t seed = p.seed * 0x9E3779B97F4A7C15ULL + st.runs;
-        st.band = std::make_unique<BandConditions>(bandSettingsOf(s, seed, st.format.rate),
-                                                   stationTextFrom(p.programDir));
+        BandSettings settings = bandSettingsOf(s, seed, st.format.rate);
+        settings.hangSeconds = longestGapSeconds(p.renderer.timing) + kHangMarginSeconds;
+        st.band = std::make_unique<BandConditions>(settings, stationTextFrom(p.programDir));
         st.audio.resize(st.baseband.size() * st.band->factor());
     } else {
         st.audio.resize(st.baseband.size());
     }
+    st.clip.resize(st.audio.size());
     // The voice clips at the wider rate, made once for each bank loaded.
     if (high && p.voice.loaded &&
         (st.voiceOf != p.voice.samples.data() || st.voice.rate != st.format.rate)) {
         st.voice = resampleVoiceBank(p.voice, st.format.rate);
         st.voiceOf = p.voice.samples.data();
+    }
+    // Wherever the clips are mixed, they are heard at the wanted signal's level: the bank's
+    // loudest sample at the tone's key-down peak.
+    if (p.voice.loaded) {
+        const float peak = high ? peakOf(std::span<const float>(st.voice.samples))
+                                : peakOf(std::span<const std::uint8_t>(p.voice.samples));
+        st.voiceGain = peak > 0.0F ? kWantedLevel / peak : 1.0F;
     }
 }
 
@@ -199,20 +242,43 @@ std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer) {
     return finish(st, renderShapedPause(st.keyer, st.baseband), buffer);
 }
 
+std::uint32_t renderBandItem(ProgramState& p, DeviceBuffer& buffer) {
+    SoundStages& st = p.sound;
+    const auto n = std::min<std::uint32_t>(kClassicRate / 4, kSampleBufferSize);
+    std::fill_n(st.baseband.begin(), n, Baseband{});
+    return finish(st, n, buffer);
+}
+
+bool bandRunsOn(const ProgramState& p) {
+    return p.sound.band != nullptr;
+}
+
 std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
-    // Clips are heard clean: at the classic format their bytes as the file holds them, the
-    // band standing still meanwhile.
+    // Without band conditions at the classic format a clip is its bytes as the file holds
+    // them. Otherwise it is scaled to the wanted signal's level, and with band conditions heard
+    // through the band, which runs on beneath it.
     if (st.format == kClassicFormat) {
         copyVoiceClip(p.voice, ch, buffer.samples);
-        return buffer.samples.fill;
+        if (!st.band) return buffer.samples.fill;
+        const auto bytes = std::span<const std::uint8_t>(buffer.samples.samples)
+                               .first(std::min<std::size_t>(buffer.samples.fill, st.clip.size()));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            st.clip[i] = (static_cast<float>(bytes[i]) - 127.0F) / 127.0F * st.voiceGain;
+        }
+        const std::span<float> out = std::span(st.audio).first(bytes.size());
+        st.band->mixClip(std::span<const float>(st.clip).first(bytes.size()), out);
+        return quantiseInto(st, out, buffer);
     }
-    const std::span<const float> clip = wideVoiceClip(st.voice, ch);
-    const std::span<float> out = std::span(st.audio).first(std::min(clip.size(), st.audio.size()));
+    const std::span<const float> wide = wideVoiceClip(st.voice, ch);
+    const std::size_t n = std::min({wide.size(), st.audio.size(), st.clip.size()});
+    for (std::size_t i = 0; i < n; ++i) st.clip[i] = wide[i] * st.voiceGain;
+    const std::span<const float> clip = std::span<const float>(st.clip).first(n);
+    const std::span<float> out = std::span(st.audio).first(n);
     if (st.band) {
-        st.band->passClean(clip, out);
+        st.band->mixClip(clip, out);
     } else {
-        std::copy_n(clip.begin(), out.size(), out.begin());
+        std::copy_n(clip.begin(), n, out.begin());
     }
     return quantiseInto(st, out, buffer);
 }

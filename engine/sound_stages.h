@@ -7,8 +7,10 @@
 // conditions) the classic renderer writes each item straight into its buffer, as it always
 // has; a free tone and a free character speed stay on that path too, since the classic
 // renderer takes any pitch and any timing. Otherwise a character goes through a ShapedKeyer,
-// through the band conditions when any is on, and is quantised into the buffer; voice clips
-// are heard clean, the band standing still while they play.
+// through the band conditions when any is on, and is quantised into the buffer. With band
+// conditions the band runs from the run's start to its end: voice clips are mixed into it at
+// the wanted signal's level, and the level control holds while they play. At high quality the
+// wanted signal stands at kWantedLevel with and without band conditions, and so do the clips.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +58,7 @@ struct SoundStages {
     std::unique_ptr<BandConditions> band;
     std::vector<Baseband> baseband;   // one character
     std::vector<float> audio;         // one buffer at the output rate
+    std::vector<float> clip;          // a voice clip at its level, at the output rate
     std::vector<std::int16_t> words;  // one buffer quantised to 16 bits
     std::uint32_t runs = 0;           // runs begun, so each run's band draws afresh
     // The keyed part of the last character sent through the band, in samples of the output
@@ -64,6 +67,7 @@ struct SoundStages {
     std::uint32_t keyedEnd = 0;
     WideVoice voice;                        // the voice clips at a wider format's rate
     const std::uint8_t* voiceOf = nullptr;  // the bank's samples they were made from
+    float voiceGain = 1.0F;                 // brings the clips to the wanted signal's level
 };
 
 // At the start of the sound of a run (the device is open): the timing and the stages from the
@@ -75,5 +79,10 @@ void beginRunSound(ProgramState& p);
 std::uint32_t renderCharacterItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
 std::uint32_t renderPauseItem(ProgramState& p, DeviceBuffer& buffer);
 std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer);
+// A quarter of a second of the band alone (no wanted signal), while the run waits; only with
+// band conditions on.
+std::uint32_t renderBandItem(ProgramState& p, DeviceBuffer& buffer);
+// Band conditions are heard in this run: the band goes on through every wait.
+bool bandRunsOn(const ProgramState& p);
 
 }  // namespace tavik

@@ -2,10 +2,12 @@
 // Lines of a word/phrase file (mode 2) or a QSO file (mode 3), one character per buffer. The
 // line is shown before, word by word during, or after its sending; a character counts as heard
 // when the buffer carrying it comes back, so the display follows the sound. Mode 2 follows every
-// line with the two-second pause; mode 3 waits, with nothing queued, for the Next button.
+// line with the two-second pause; mode 3 waits for the Next button: with nothing queued, or, with
+// band conditions on, with stretches of the band in both buffers, so that the band goes on.
 #include "engine/audio_device.h"
 #include "engine/pump.h"
 #include "engine/sequencer.h"
+#include "engine/sound_stages.h"
 #include "synth/timing.h"
 #include "text/text_file.h"
 
@@ -57,8 +59,42 @@ void startLine(ProgramState& p, WaveHeader* first, WaveHeader* second) {
     startSequence(p, p.textSequencer.pump, first, second, ItemKind::Character, p.text.sendLength);
 }
 
+// Next waits with band conditions on: b and the idle buffer carry the band on.
+void waitWithTheBand(ProgramState& p, WaveHeader* b) {
+    TextSequencerState& t = p.textSequencer;
+    for (WaveHeader* buffer : {t.pump.parked, b}) {
+        if (buffer == nullptr) continue;
+        sendItem(p, buffer, ItemKind::Band, 0);
+        ++t.bandWaiting;
+    }
+    t.pump.parked = nullptr;
+    t.pump.held = nullptr;
+}
+
+void nextLine(ProgramState& p, Shell& shell);
+
+// One of the band's buffers has come back while Next waits, or after it was pressed.
+void bandBufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
+    TextSequencerState& t = p.textSequencer;
+    if (!t.nextPressed) {
+        sendItem(p, b, ItemKind::Band, 0);
+        return;
+    }
+    if (--t.bandWaiting > 0) {
+        t.pump.parked = b;
+        return;
+    }
+    t.nextPressed = false;
+    t.pump.held = b;
+    nextLine(p, shell);
+}
+
 void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
     PumpState& pump = p.textSequencer.pump;
+    if (p.textSequencer.bandWaiting > 0) {
+        bandBufferDone(p, shell, b);
+        return;
+    }
     const bool rebuilding = textDisplay(p.settings) != TextDisplay::Before;
     switch (bufferReturned(pump, b, p.text.sendLength)) {
         case Returned::More:
@@ -69,9 +105,13 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
             if (rebuilding) appendShownChar(p.text, static_cast<std::uint8_t>(b->tag));
             if (isQsoMode(p)) {
                 shell.setTextBoxText(p.text.display());
-                pump.held = b;
                 p.flags.waitingForNext = true;
                 shell.setNextButtonVisible(true);
+                if (bandRunsOn(p)) {
+                    waitWithTheBand(p, b);
+                } else {
+                    pump.held = b;
+                }
             } else {
                 p.flags.showText = true;
                 shell.repaint();
@@ -93,14 +133,24 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
     }
 }
 
-void next(ProgramState& p, Shell& shell) {
+// The line after Next, in the two idle buffers (pump.parked and pump.held).
+void nextLine(ProgramState& p, Shell& shell) {
     PumpState& pump = p.textSequencer.pump;
-    shell.setNextButtonVisible(false);
     endOfText(p);
     if (!p.flags.stopped && runTimingMoves(p)) p.renderer.timing = runTiming(p);
     if (!p.flags.stopped && newLine(p, shell)) startLine(p, pump.parked, pump.held);
-    p.flags.waitingForNext = false;
     pump.held = nullptr;
+}
+
+void next(ProgramState& p, Shell& shell) {
+    shell.setNextButtonVisible(false);
+    p.flags.waitingForNext = false;
+    // The band's buffers come back first; the line starts when the last of them has.
+    if (p.textSequencer.bandWaiting > 0) {
+        p.textSequencer.nextPressed = true;
+        return;
+    }
+    nextLine(p, shell);
 }
 
 }  // namespace

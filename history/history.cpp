@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "synth/code_table.h"
 
@@ -18,6 +26,13 @@ namespace tavik {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a write waits for another program's write to end: two programs may start at once.
+constexpr int kBusyMs = 2000;
+
+constexpr const char* kNotAHistory =
+    " is not a Tavik practice history. It is left as it is, and this practice is not added to "
+    "it.";
 
 // Each step takes the schema from the version before it to its own; step k makes version k + 1.
 // A file of any earlier version is brought up to date step by step in one transaction.
@@ -59,6 +74,10 @@ const char* const kMigrations[] = {
     " promoted_day TEXT NOT NULL DEFAULT '');",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == History::kSchemaVersion);
+
+// Every query of a table keyed by the sent character reads at most one row per byte value, and
+// the runs at most a million (a lifetime of practice): a damaged file whose pages point in a
+// circle then gives a bounded answer, not an endless one.
 
 // A prepared statement that finalises itself.
 class Statement {
@@ -157,53 +176,163 @@ fs::path moveAside(const fs::path& path, std::error_code& ec) {
     return target;
 }
 
-enum class Prepared { Ok, Damaged, Locked, Newer, Failed };
+enum class Prepared { Ok, Damaged, Locked, Newer, Foreign, Failed };
 
-// Opens the file, checks it and brings its schema up to date.
-Prepared prepare(sqlite3* db) {
-    sqlite3_busy_timeout(db, 250);
-    std::string version;
-    int rc = scalar(db, "PRAGMA user_version", version);
+Prepared fromCode(int rc) {
     if (isDamage(rc)) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
-    int have = 0;  // an empty answer is version 0, a new file
-    if (!version.empty()) {
-        const auto [end, error] =
-            std::from_chars(version.data(), version.data() + version.size(), have);
-        if (error != std::errc() || end != version.data() + version.size()) {
-            return Prepared::Failed;
-        }
+    return isLock(rc) ? Prepared::Locked : Prepared::Failed;
+}
+
+// What the file holds, as far as telling whether it may be written goes.
+struct Identity {
+    std::int64_t applicationId = 0;
+    int version = 0;             // user_version
+    int objects = 0;             // tables, indexes, views, triggers
+    bool historyTables = false;  // runs and sent_characters, as every version has them
+    bool ours() const {
+        return applicationId == History::kApplicationId ||
+               (applicationId == 0 && historyTables && version >= 1);
     }
-    if (have > History::kSchemaVersion) return Prepared::Newer;
+    bool empty() const { return applicationId == 0 && objects == 0 && version == 0; }
+};
+
+int integerOf(sqlite3* db, const char* sql, std::int64_t& value) {
+    std::string text;
+    const int rc = scalar(db, sql, text);
+    if (rc != SQLITE_OK) return rc;
+    value = 0;
+    if (text.empty()) return SQLITE_OK;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error != std::errc() || end != text.data() + text.size() ? SQLITE_MISMATCH : SQLITE_OK;
+}
+
+int identify(sqlite3* db, Identity& id) {
+    std::int64_t version = 0;
+    std::int64_t objects = 0;
+    std::int64_t tables = 0;
+    int rc = integerOf(db, "PRAGMA application_id", id.applicationId);
+    if (rc == SQLITE_OK) rc = integerOf(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = integerOf(db, "SELECT count(*) FROM sqlite_master", objects);
+    if (rc == SQLITE_OK) {
+        rc = integerOf(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND"
+                       " name IN ('runs', 'sent_characters')",
+                       tables);
+    }
+    id.version = static_cast<int>(std::clamp<std::int64_t>(version, -1, 1 << 30));
+    id.objects = static_cast<int>(std::min<std::int64_t>(objects, 1 << 30));
+    id.historyTables = tables == 2;
+    return rc;
+}
+
+// The file's state before SQLite touches it.
+struct FileLook {
+    bool exists = false;
+    bool regular = false;
+    bool sqlite = false;             // empty, or begins with SQLite's header
+    std::int64_t applicationId = 0;  // from the header
+    bool uncleanEnd = false;         // a write-ahead log is left: a program did not close it
+};
+
+FileLook look(const fs::path& path) {
+    FileLook file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return file;  // a link to a missing name included
+    file.exists = true;
+    file.regular = S_ISREG(info.st_mode);
+    if (!file.regular) return file;
+    std::error_code ec;
+    file.uncleanEnd = fs::exists(path.string() + "-wal", ec);
+    if (info.st_size == 0) {
+        file.sqlite = true;
+        return file;
+    }
+    // The header names the format and, at byte 68, the application (big-endian).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return file;
+    unsigned char header[100];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    const bool magic = got == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    // SQLite sets the size of a file it makes before it writes the pages: zeros where the
+    // header comes are a history another program is making this moment. SQLite waits for it
+    // under its lock, and refuses (without writing) a file of zeros that stays so.
+    file.sqlite =
+        magic || std::all_of(header, header + got, [](unsigned char c) { return c == 0; });
+    if (magic) {
+        std::uint32_t id = 0;
+        for (int k = 68; k < 72; ++k) id = id << 8 | header[k];
+        file.applicationId = static_cast<std::int32_t>(id);
+    }
+    return file;
+}
+
+// Brings an empty file or an older schema up to date in one write transaction, deciding
+// again inside it: another program may have made the history meanwhile.
+Prepared migrate(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fromCode(rc);
+    Identity id;
+    rc = identify(db, id);
+    Prepared outcome = Prepared::Ok;
+    if (rc != SQLITE_OK) {
+        outcome = fromCode(rc);
+    } else if (!id.ours() && !id.empty()) {
+        outcome = Prepared::Foreign;
+    } else if (id.version > History::kSchemaVersion) {
+        outcome = Prepared::Newer;
+    }
+    for (int v = std::max(id.version, 0); outcome == Prepared::Ok && v < History::kSchemaVersion;
+         ++v) {
+        rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) outcome = fromCode(rc);
+    }
+    if (outcome == Prepared::Ok) {
+        const std::string set =
+            "PRAGMA user_version=" + std::to_string(History::kSchemaVersion) +
+            "; PRAGMA application_id=" + std::to_string(History::kApplicationId) + "; COMMIT";
+        rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) outcome = fromCode(rc);
+    }
+    if (outcome != Prepared::Ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return outcome;
+}
+
+// Tells whether the open file may be used, and brings its schema up to date. Nothing is
+// written to a file that is neither empty nor a Tavik history. The whole file is checked only
+// after a program ended without closing it (`check`), so opening costs the same at any size.
+Prepared prepare(sqlite3* db, bool check) {
+    sqlite3_busy_timeout(db, kBusyMs);
+    // One read transaction, so that every answer comes from the same moment of the file, not
+    // some from before and some from after another program made its tables.
+    Identity id;
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = identify(db, id);
+    sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fromCode(rc);
+    if (!id.ours() && !id.empty()) return Prepared::Foreign;
+    if (id.version > History::kSchemaVersion) return Prepared::Newer;
+    if (check && id.ours()) {
+        std::string result;
+        rc = scalar(db, "PRAGMA quick_check", result);
+        if (isDamage(rc) || (rc == SQLITE_OK && result != "ok")) return Prepared::Damaged;
+        if (rc != SQLITE_OK) return fromCode(rc);
+    }
+    if (id.applicationId != History::kApplicationId || id.version != History::kSchemaVersion) {
+        const Prepared migrated = migrate(db);
+        if (migrated != Prepared::Ok) return migrated;
+    }
     std::string mode;
     rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
-    if (isDamage(rc)) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
-    std::string check;
-    rc = scalar(db, "PRAGMA quick_check", check);
-    if (isDamage(rc) || (rc == SQLITE_OK && check != "ok")) return Prepared::Damaged;
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return Prepared::Failed;
+    if (rc != SQLITE_OK) return fromCode(rc);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (have == History::kSchemaVersion) return Prepared::Ok;
-    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (isLock(rc)) return Prepared::Locked;
-    if (rc != SQLITE_OK) return isDamage(rc) ? Prepared::Damaged : Prepared::Failed;
-    for (int v = have; v < History::kSchemaVersion && rc == SQLITE_OK; ++v) {
-        rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        const std::string set = "PRAGMA user_version=" + std::to_string(History::kSchemaVersion);
-        rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (isDamage(rc)) return Prepared::Damaged;
-        return isLock(rc) ? Prepared::Locked : Prepared::Failed;
-    }
     return Prepared::Ok;
 }
 
@@ -254,16 +383,48 @@ double RunRow::accuracy() const {
 History::Opened History::open(const fs::path& path) {
     Opened result;
     const std::string where = path.string();
+    const auto refuse = [&](HistoryStatus status, const std::string& why) {
+        result.history.reset();
+        result.status = status;
+        result.message = "The practice history " + where + why;
+        return std::move(result);
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Only a regular file that is empty or holds an SQLite database reaches SQLite: a
+        // device, a pipe or the learner's notes are left exactly as they are.
+        const FileLook file = look(path);
+        if (file.exists && !file.regular) {
+            return refuse(HistoryStatus::CannotOpen,
+                          " is not a regular file. It is left as it is, and this practice is "
+                          "not added to it.");
+        }
+        if (file.exists && !file.sqlite) {
+            return refuse(HistoryStatus::NotAHistory, kNotAHistory);
+        }
+        // Another program starting at the same moment holds the file for a few milliseconds
+        // at a time (making its tables, turning on the write-ahead log); some of those waits
+        // SQLite does not retry by itself.
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(where.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Prepared state = rc == SQLITE_OK ? prepare(db) : Prepared::Failed;
+        Prepared state = Prepared::Failed;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+        for (;;) {
+            const int rc = sqlite3_open_v2(where.c_str(), &db,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            state = rc == SQLITE_OK ? prepare(db, file.uncleanEnd) : Prepared::Failed;
+            if (state != Prepared::Locked || std::chrono::steady_clock::now() >= deadline) break;
+            sqlite3_close(db);
+            db = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (state == Prepared::Ok) {
             result.history.reset(new History(db, path));
             return result;
         }
         sqlite3_close(db);
+        // Only a file known to be a Tavik history is moved aside when it is damaged.
+        if (state == Prepared::Damaged && file.applicationId != kApplicationId) {
+            state = Prepared::Foreign;
+        }
         if (state == Prepared::Damaged && attempt == 0) {
             std::error_code ec;
             result.movedAside = moveAside(path, ec);
@@ -276,31 +437,22 @@ History::Opened History::open(const fs::path& path) {
             }
             state = Prepared::Failed;
         }
-        result.history.reset();
         switch (state) {
             case Prepared::Locked:
-                result.status = HistoryStatus::Locked;
-                result.message = "The practice history " + where +
-                                 " is in use by another program. This practice is not added "
-                                 "to it.";
-                break;
+                return refuse(HistoryStatus::Locked,
+                              " is in use by another program. This practice is not added to it.");
             case Prepared::Newer:
-                result.status = HistoryStatus::Newer;
-                result.message = "The practice history " + where +
-                                 " was written by a newer Tavik. It is left as it is, and this "
-                                 "practice is not added to it.";
-                break;
+                return refuse(HistoryStatus::Newer,
+                              " was written by a newer Tavik. It is left as it is, and this "
+                              "practice is not added to it.");
+            case Prepared::Foreign:
+                return refuse(HistoryStatus::NotAHistory, kNotAHistory);
             default:
-                result.status = HistoryStatus::CannotOpen;
-                result.message = "The practice history " + where +
-                                 " cannot be opened. This practice is not added to it.";
-                break;
+                return refuse(HistoryStatus::CannotOpen,
+                              " cannot be opened. This practice is not added to it.");
         }
-        return result;
     }
-    result.status = HistoryStatus::CannotOpen;
-    result.message = "The practice history " + where + " cannot be opened.";
-    return result;
+    return refuse(HistoryStatus::CannotOpen, " cannot be opened.");
 }
 
 History::~History() {
@@ -398,7 +550,7 @@ bool History::setSelfScored(std::int64_t run, int sent, int errors) {
 
 std::vector<CharacterStat> History::characterStats(int lastN) {
     std::vector<CharacterStat> stats;
-    Statement totals(db_, "SELECT sent, sent_count, correct_count FROM character_totals");
+    Statement totals(db_, "SELECT sent, sent_count, correct_count FROM character_totals LIMIT 256");
     Statement recent(db_,
                      "SELECT outcome, response_ms FROM sent_characters WHERE sent = ?"
                      " ORDER BY id DESC LIMIT ?");
@@ -434,7 +586,7 @@ std::vector<RunRow> History::runs() {
     std::vector<RunRow> rows;
     Statement s(db_,
                 "SELECT id, started_utc, mode, wpm, sent, correct, substituted, missed, extra,"
-                " self_scored_errors FROM runs ORDER BY id");
+                " self_scored_errors FROM runs ORDER BY id LIMIT 1000000");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         RunRow r;
@@ -480,7 +632,7 @@ std::vector<ConfusionCount> History::confusions() {
     std::vector<ConfusionCount> rows;
     Statement s(db_,
                 "SELECT sent, copied, count(*) AS n FROM sent_characters WHERE outcome = 1"
-                " GROUP BY sent, copied ORDER BY n DESC, sent, copied");
+                " GROUP BY sent, copied ORDER BY n DESC, sent, copied LIMIT 65536");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         rows.push_back({static_cast<char>(s.integer(0)), static_cast<char>(s.integer(1)),
@@ -493,7 +645,7 @@ std::vector<Occurrence> History::recentOccurrences(int perCharacter) {
     // One walk down the index by character for each character sent, newest first, then all of
     // them put back in the order they were sent.
     std::vector<std::pair<std::int64_t, Occurrence>> found;
-    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent");
+    Statement characters(db_, "SELECT sent FROM character_totals ORDER BY sent LIMIT 256");
     Statement recent(db_,
                      "SELECT id, outcome, copied, response_ms FROM sent_characters WHERE sent = ?"
                      " ORDER BY id DESC LIMIT ?");
@@ -545,7 +697,7 @@ std::vector<std::vector<CourseCopy>> History::courseCopies(const std::string& se
 
 std::vector<CharacterBox> History::boxes() {
     std::vector<CharacterBox> rows;
-    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes");
+    Statement s(db_, "SELECT sent, box, promoted_day FROM character_boxes LIMIT 256");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         rows.push_back({static_cast<char>(s.integer(0)),

@@ -21,10 +21,11 @@ namespace tavik {
 
 enum class HistoryStatus {
     Ok,
-    Recreated,   // the file was damaged: it was moved aside and a new history started
-    Locked,      // another program holds the file: no history this time
-    CannotOpen,  // the file cannot be opened or made: no history this time
-    Newer,       // a newer Tavik wrote the file: it is left untouched, no history this time
+    Recreated,    // the file was damaged: it was moved aside and a new history started
+    Locked,       // another program holds the file: no history this time
+    CannotOpen,   // the file cannot be opened or made: no history this time
+    Newer,        // a newer Tavik wrote the file: it is left untouched, no history this time
+    NotAHistory,  // another program's file (the learner's notes, a foreign database): untouched
 };
 
 struct RunInfo {
@@ -90,8 +91,11 @@ class History {
         std::string message;               // what to tell the learner, once; empty when Ok
         std::filesystem::path movedAside;  // where a damaged file went
     };
+    // Only an empty file or a Tavik history (the database's application id, or for files of
+    // older versions the schema) is used; anything else is left exactly as it is.
     static Opened open(const std::filesystem::path& path);
     static constexpr int kSchemaVersion = 3;
+    static constexpr std::int32_t kApplicationId = 0x5441564B;  // "TAVK"
 
     ~History();
     History(const History&) = delete;

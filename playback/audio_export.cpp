@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/audio_export.h"
 
+#include "playback/ogg_opus.h"
+
 #include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
@@ -23,6 +25,10 @@ namespace tavik {
 namespace {
 
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+// Lossy encoders add ringing of their own: a full-scale tone with hard edges decodes with
+// peaks up to a third above it. The lossy formats are written this much lower (-4 dB), so
+// that what a player decodes stays within full scale.
+constexpr float kLossyHeadroom = 0.631F;
 
 int sndfileFormat(ExportFormat format) {
     switch (format) {
@@ -170,8 +176,9 @@ std::string exportProblem(const ExportSettings& s) {
         if (s.bits != 8 && s.bits != 16) return "a WAV file holds 8 or 16 bits per sample";
         return {};
     }
-    if (s.format == ExportFormat::Opus && s.rate != 8000 && s.rate != 48000) {
-        return "Opus takes 8000 or 48000 samples per second";
+    if (s.format == ExportFormat::Opus) {
+        if (s.rate != 8000 && s.rate != 48000) return "Opus takes 8000 or 48000 samples per second";
+        return {};  // written with libopus itself
     }
     SF_INFO info{};
     info.samplerate = s.rate;
@@ -206,6 +213,7 @@ struct AudioExport::Impl {
     std::uint32_t dataOffset = 0;  // where the samples start
     std::uint64_t dataBytes = 0;
 
+    std::unique_ptr<OggOpusWriter> opus;  // Opus is written here too
     SNDFILE* sf = nullptr;
     std::unique_ptr<MemoryFile> memory;
     SF_VIRTUAL_IO virtualIo{};
@@ -217,6 +225,7 @@ struct AudioExport::Impl {
     std::vector<float> out;
     std::vector<std::uint8_t> bytes;
     std::vector<short> shorts;
+    std::vector<float> lowered;  // the frames of a lossy format, with its headroom
 
     void fail(std::string why) {
         if (!failed) error = std::move(why);
@@ -274,6 +283,16 @@ struct AudioExport::Impl {
         dataOffset = static_cast<std::uint32_t>(header.size());
         if (!writeAll(fd, header.data(), header.size())) {
             fail(name() + ": " + systemReason(errno));
+            return false;
+        }
+        return true;
+    }
+
+    bool openOpus() {
+        opus = std::make_unique<OggOpusWriter>();
+        std::string why;
+        if (!opus->open(fd, settings.rate, settings.title, settings.comment, why)) {
+            fail(name() + ": " + why);
             return false;
         }
         return true;
@@ -337,6 +356,16 @@ struct AudioExport::Impl {
             }
             return;
         }
+        if (opus) {
+            lowered.resize(n);
+            for (std::size_t i = 0; i < n; ++i) lowered[i] = x[i] * kLossyHeadroom;
+            if (!opus->write(lowered.data(), n)) {
+                fail(name() + ": " + systemReason(errno));
+                return;
+            }
+            written += n;
+            return;
+        }
         sf_count_t done = 0;
         if (settings.format == ExportFormat::Flac) {
             // Lossless: the very samples of a 16-bit WAV.
@@ -347,7 +376,9 @@ struct AudioExport::Impl {
             }
             done = sf_write_short(sf, shorts.data(), static_cast<sf_count_t>(n));
         } else {
-            done = sf_write_float(sf, x, static_cast<sf_count_t>(n));
+            lowered.resize(n);
+            for (std::size_t i = 0; i < n; ++i) lowered[i] = x[i] * kLossyHeadroom;
+            done = sf_write_float(sf, lowered.data(), static_cast<sf_count_t>(n));
         }
         if (done != static_cast<sf_count_t>(n)) {
             fail(name() + ": " + sf_strerror(sf));
@@ -446,6 +477,8 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
     if (!m.failed) {
         if (settings.format == ExportFormat::Wav) {
             m.openWav();
+        } else if (settings.format == ExportFormat::Opus) {
+            m.openOpus();
         } else {
             m.openSndfile();
         }
@@ -523,6 +556,10 @@ bool AudioExport::finish(std::string& error) {
         }
         soxr_delete(m.resampler);
         m.resampler = nullptr;
+    }
+    if (m.opus) {
+        if (!m.failed && !m.opus->finish()) m.fail(m.name() + ": " + systemReason(errno));
+        m.opus.reset();
     }
     if (m.sf != nullptr) {
         if (sf_close(m.sf) != 0) m.fail(m.name() + ": the file could not be completed");

@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     tavik::MainWindow window(output, files, tickCount());
     QObject::connect(&stopSignals, &tavik::StopSignals::received, &window,
                      [&window] { window.closeBySignal(); });
+    // The end does not wait for Qt to count the windows left: a result window shown as the
+    // main window closed must never keep the program running without one.
+    QObject::connect(&window, &tavik::MainWindow::closedForGood, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QObject::connect(&instance, &tavik::SingleInstance::activationRequested, &window,
                      &tavik::MainWindow::bringToFront);
     window.show();

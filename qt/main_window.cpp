@@ -421,7 +421,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
       output_(output),
       runner_(std::move(runner)),
       shell_(*this),
-      helpPage_(files.helpPage) {
+      helpPage_(files.helpPage),
+      historyPath_(files.historyFile) {
     setWindowTitle(QStringLiteral("Tavik"));
     state_.configPath = files.configFile;
     state_.voicePath = files.voiceFile;
@@ -455,7 +456,7 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     clientLayout->addWidget(copyArea_, 2);
     setCentralWidget(client);
     copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
-                                                 HistoryPlace{historyPathBeside(configPath())});
+                                                 HistoryPlace{historyPath_});
     copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
     connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
     connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
@@ -512,9 +513,7 @@ MainWindow::~MainWindow() {
 void MainWindow::readDrillModel() {
     if (!drillKindOf(state_.settings)) return;
     std::string message;
-    const std::filesystem::path history =
-        std::filesystem::path(configPath()).parent_path() / "tavik-history.sqlite";
-    state_.drills.model = learnerModelAt(history, message);
+    state_.drills.model = learnerModelAt(historyPath_, message);
     // Practice goes on without it; the words stay in the status line for a while.
     if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
 }
@@ -1093,6 +1092,8 @@ void MainWindow::skipPaperCopy() {
 void MainWindow::showRunResult(const CopyResult& result) {
     showCopy();
     updateCopyArea();
+    // A close by a signal shows nothing: nobody may be there (a logout, a closed terminal).
+    if (closingBySignal_) return;
     RunResultDialog dialog(result, this);
     if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
         dialog.showRecognition(recognition->results());
@@ -1123,7 +1124,7 @@ void MainWindow::openProgress() {
     followCheckedRun();
     // Looking creates nothing: without a checked run there is no history yet.
     std::error_code ec;
-    const bool kept = std::filesystem::exists(historyPathBeside(configPath()), ec);
+    const bool kept = !historyPath_.empty() && std::filesystem::exists(historyPath_, ec);
     History* history = kept ? copySession_->history() : nullptr;
     if (history == nullptr) {
         showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
@@ -1207,8 +1208,21 @@ void MainWindow::saveDesktopState() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeNow_) {
+        // A window open over this one (the result of the checked run that the close has just
+        // ended) is dismissed first, so the program never goes on without a window.
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            event->ignore();
+            connect(
+                dialog, &QDialog::finished, this,
+                [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                Qt::SingleShotConnection);
+            return;
+        }
+        // The checked run that the close ended gets its result now, before the window goes.
+        if (!paperCopy_) finishCheckedRun(true);
         saveDesktopState();
         event->accept();
+        emit closedForGood();
         return;
     }
     if (!settingsKeptOnClose()) {
@@ -1225,6 +1239,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeNow_ = true;
         saveDesktopState();
         event->accept();
+        emit closedForGood();
     } else {
         // The device plays out what is queued and then closes; closeWindow() follows.
         event->ignore();

@@ -10,6 +10,7 @@
 // nested event loop (a message box, the file chooser) the queued drains wait until it returns.
 #include <QMainWindow>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,12 @@ class MainWindow : public QMainWindow {
     // and the recording is completed first. Asking again changes nothing.
     void closeBySignal();
 
+  signals:
+    // The window has closed for good (after the practice played out and any result was
+    // dismissed): the program ends.
+    void closedForGood();
+
+  public:
     // The status line: mode, speed, tone, the characters practised, texts sent, time left.
     QLabel* statusLabel() const { return status_; }
     QString statusText() const;
@@ -174,7 +181,7 @@ class MainWindow : public QMainWindow {
     // A message box over the window, its text already in the user's language.
     void showMessage(const QString& text, MessageIcon icon);
     std::string configPath() const;
-    // A drill starts from what the practice history beside the settings knows of the learner.
+    // A drill starts from what the practice history knows of the learner.
     void readDrillModel();
     void rememberSavedSettings();
     void updateStatus();
@@ -202,8 +209,9 @@ class MainWindow : public QMainWindow {
     DialogRunner runner_;
     ProgramState state_;
     WindowShell shell_;
-    std::string helpPage_;        // tavik-help.html
-    HelpWindow* help_ = nullptr;  // the user guide, once opened
+    std::string helpPage_;               // tavik-help.html
+    HelpWindow* help_ = nullptr;         // the user guide, once opened
+    std::filesystem::path historyPath_;  // tavik-history.sqlite; empty: no history is kept
     // The texts of the last checked run as its result counted them, for the status line.
     std::optional<std::size_t> resultTexts_;
     PracticeView* view_;

@@ -20,15 +20,34 @@ constexpr double kReferenceBandwidth = 500.0;
 // Static without noise is scaled as if the noise stood this far below the signal.
 constexpr double kStaticReferenceSnrDb = 30.0;
 
-// Level control: the key-down tone of a clean signal at this baseband amplitude.
-constexpr float kListeningLevel = 0.35F;
-constexpr float kMaxAgcGain = kListeningLevel * 10.0F;  // a signal 20 dB down still comes up
-constexpr double kAttackSeconds = 0.002;
-constexpr double kHangSeconds = 0.3;
-constexpr double kReleaseSeconds = 0.4;
+// Level control. It measures the peak of each millisecond (kAgcBlock samples) and looks ahead
+// by kAgcAhead of them, so its gain has come down before a rising signal is heard; it holds the
+// level for the hang time and then releases slowly.
+constexpr float kMaxAgcGain = kWantedLevel * 10.0F;  // a signal 20 dB down still comes up
+constexpr std::uint32_t kAgcBlock = 8;
+constexpr std::uint32_t kAgcAhead = 2;  // blocks over which a falling gain is spread
+constexpr double kReleaseDbPerSecond = 6.0;
+// The noise the filter passes adds about this many times its root mean square to the peak of a
+// block (the tone's own level is what the control is to keep); at most this share of a peak is
+// taken off.
+constexpr double kNoisePeakFactor = 1.5;
+constexpr float kLeastShare = 0.67F;
+// A peak within 6 dB of the level starts the hang afresh.
+constexpr float kHangThreshold = 0.5F;
+// The delay of the level control: the look-ahead and the block being measured.
+constexpr std::uint32_t kAgcDelay = (kAgcAhead + 2) * kAgcBlock;
+// Boundary gains kept: a power of two above those of a whole block and the look-ahead.
+constexpr std::uint32_t kGainRing = 256;
+static_assert(kBlock / kAgcBlock + kAgcAhead + 4 < kGainRing);
+
+// The band fades in over this time at the start of a run.
+constexpr double kFadeInSeconds = 0.02;
+
+// Without level control: the noise's power counts this many times over in the fixed gain.
+constexpr double kNoiseHeadroom = 2.0;
 
 constexpr float kLimitKnee = 0.7F;
-constexpr float kLimitCeiling = 0.98F;
+constexpr float kLimitCeiling = 0.891F;  // -1 dBFS
 
 // Fading: complex Gaussian noise, low-pass filtered at a control rate and interpolated.
 constexpr std::uint32_t kFadeStep = 16;
@@ -38,9 +57,15 @@ constexpr double kFadeControlRate = kRate / kFadeStep;
 constexpr std::size_t kUpTaps = 8;
 constexpr double kUpCutoffHz = 4000.0;
 
-// A wide filter keeps its lower edge at least this far above 0 Hz of audio, as a receiver's
-// filter sits on one side of the carrier; below that, both sides would fold into one.
-constexpr double kLowestAudioHz = 150.0;
+// The receiver's filter: an eighth-order Chebyshev low-pass of this ripple at half the
+// bandwidth, at complex baseband. A wide filter is moved up, as a receiver's filter sits on one
+// side of the carrier, until its stopband (kStopAt times the half bandwidth from its centre, 30 dB
+// down) reaches kLowestAudioHz: what lies below that, the part that would fold over 0 Hz
+// included, is 30 dB down. The tone stays inside the passband all the same.
+constexpr double kRippleDb = 0.5;
+constexpr double kStopAt = 1.3;
+constexpr double kLowestAudioHz = 100.0;
+constexpr double kToneInsidePassband = 0.9;  // of the half bandwidth, at most, from the centre
 
 constexpr std::size_t kStationBuffer = 16384;  // the longest character at 20 WPM and more
 
@@ -77,63 +102,91 @@ Pair uniformPair(BandRandom& random) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Receiver filter: a fourth-order Butterworth low-pass at half the bandwidth, on I and Q.
+// Receiver filter: an eighth-order Chebyshev low-pass at half the bandwidth, on I and Q.
 
-// Four lanes: I and Q of the first stage, I and Q of the second.
+// Four lanes of I and Q: the first and second stages in one vector, the third and fourth in
+// another.
 using Lanes = float __attribute__((vector_size(16)));
 
 struct ReceiverFilter {
-    Lanes b0{}, a1{}, a2{};  // a low-pass stage has b1 = 2 b0 and b2 = b0
-    Lanes x1{}, x2{}, y1{}, y2{};
+    // A low-pass stage has b1 = 2 b0 and b2 = b0; [0] for stages 1 and 2, [1] for 3 and 4.
+    Lanes b0[2]{}, a1[2]{}, a2[2]{};
+    Lanes x1[2]{}, x2[2]{}, y1[2]{}, y2[2]{};
 };
 
-void setStage(ReceiverFilter& f, int stage, double cutoffHz, double q) {
+// The four stages from the poles of the analogue prototype, by the bilinear transform with the
+// cutoff prewarped. Each stage passes 0 Hz at unity; the whole is set to the middle of its
+// ripple.
+void designFilter(ReceiverFilter& f, double cutoffHz) {
+    constexpr int kOrder = 8;
+    const double epsilon = std::sqrt(std::pow(10.0, kRippleDb / 10.0) - 1.0);
+    const double a = std::asinh(1.0 / epsilon) / kOrder;
     const double w = std::tan(kPi * cutoffHz / kRate);
-    const double norm = 1.0 / (1.0 + w / q + w * w);
-    for (int lane = 2 * stage; lane < 2 * stage + 2; ++lane) {
-        f.b0[lane] = static_cast<float>(w * w * norm);
-        f.a1[lane] = static_cast<float>(2.0 * (w * w - 1.0) * norm);
-        f.a2[lane] = static_cast<float>((1.0 - w / q + w * w) * norm);
+    for (int stage = 0; stage < kOrder / 2; ++stage) {
+        const double theta = kPi * (2 * stage + 1) / (2 * kOrder);
+        const double sigma = std::sinh(a) * std::sin(theta);
+        const double omega = std::cosh(a) * std::cos(theta);
+        const double big = (sigma * sigma + omega * omega) * w * w;  // w0^2 scaled
+        const double mid = 2.0 * sigma * w;
+        const double norm = 1.0 / (1.0 + mid + big);
+        double b0 = big * norm;
+        if (stage == 0) b0 /= std::pow(1.0 + epsilon * epsilon, 0.25);
+        const int v = stage / 2;
+        for (int lane = 2 * (stage % 2); lane < 2 * (stage % 2) + 2; ++lane) {
+            f.b0[v][lane] = static_cast<float>(b0);
+            f.a1[v][lane] = static_cast<float>(2.0 * (big - 1.0) * norm);
+            f.a2[v][lane] = static_cast<float>((1.0 - mid + big) * norm);
+        }
     }
 }
 
-// A fourth-order Butterworth low-pass: two stages, each direct form I. The second stage takes
-// the first stage's output of the sample before, so both run side by side in the four lanes;
-// the filter is thereby one sample late.
+// The four stages, each direct form I. Each stage takes the one before's output of the sample
+// before, so all run side by side in the lanes; the filter is thereby three samples late.
 void runFilter(ReceiverFilter& f, std::span<Baseband> x) {
-    Lanes x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+    Lanes x1a = f.x1[0], x2a = f.x2[0], y1a = f.y1[0], y2a = f.y2[0];
+    Lanes x1b = f.x1[1], x2b = f.x2[1], y1b = f.y1[1], y2b = f.y2[1];
     for (Baseband& s : x) {
-        const Lanes in = {s.real(), s.imag(), y1[0], y1[1]};
-        const Lanes y = f.b0 * (in + x1 + x1 + x2) - f.a2 * y2 - f.a1 * y1;
-        x2 = x1;
-        x1 = in;
-        y2 = y1;
-        y1 = y;
-        s = Baseband(y[2], y[3]);
+        const Lanes ina = {s.real(), s.imag(), y1a[0], y1a[1]};
+        const Lanes inb = {y1a[2], y1a[3], y1b[0], y1b[1]};
+        const Lanes ya = f.b0[0] * (ina + x1a + x1a + x2a) - f.a2[0] * y2a - f.a1[0] * y1a;
+        const Lanes yb = f.b0[1] * (inb + x1b + x1b + x2b) - f.a2[1] * y2b - f.a1[1] * y1b;
+        x2a = x1a;
+        x1a = ina;
+        y2a = y1a;
+        y1a = ya;
+        x2b = x1b;
+        x1b = inb;
+        y2b = y1b;
+        y1b = yb;
+        s = Baseband(yb[2], yb[3]);
     }
-    f.x1 = x1, f.x2 = x2, f.y1 = y1, f.y2 = y2;
+    f.x1[0] = x1a, f.x2[0] = x2a, f.y1[0] = y1a, f.y2[0] = y2a;
+    f.x1[1] = x1b, f.x2[1] = x2b, f.y1[1] = y1b, f.y2[1] = y2b;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fading: the magnitude of low-pass-filtered complex Gaussian noise, of mean power 1.
+// Fading: a complex gain, low-pass-filtered complex Gaussian noise of mean power 1, by which
+// the signal is multiplied. Its magnitude is Rayleigh distributed, as that of a signal arriving
+// over many paths, and its phase wanders with it.
 
 struct Fader {
     bool on = false;
     double a = 0.0;  // pole of each of the two one-pole stages
     double norm = 1.0;
     double i1 = 0, q1 = 0, i2 = 0, q2 = 0;
-    float from = 1.0F, to = 1.0F;
+    Baseband from{1.0F, 0.0F}, to{1.0F, 0.0F};
     std::uint32_t phase = 0;
 };
 
-float fadeStep(Fader& f, BandRandom& random) {
+Baseband fadeStep(Fader& f, BandRandom& random) {
+    // Uniform noise: the two stages sum enough of it to make it Gaussian.
     const double b = 1.0 - f.a;
     const Pair u = uniformPair(random);
     f.i1 = f.a * f.i1 + b * u.a;
     f.q1 = f.a * f.q1 + b * u.b;
     f.i2 = f.a * f.i2 + b * f.i1;
     f.q2 = f.a * f.q2 + b * f.q1;
-    return static_cast<float>(std::sqrt(f.i2 * f.i2 + f.q2 * f.q2) * f.norm);
+    return {static_cast<float>(f.i2 * f.norm), static_cast<float>(f.q2 * f.norm)};
 }
 
 Fader makeFader(Fading fading, BandRandom& random) {
@@ -162,9 +215,9 @@ Fader makeFader(Fading fading, BandRandom& random) {
 }
 
 // The fading gain of the next sample, interpolated between control points.
-inline float nextFade(Fader& f, BandRandom& random) {
+inline Baseband nextFade(Fader& f, BandRandom& random) {
     constexpr float inv = 1.0F / kFadeStep;
-    const float g = f.from + (f.to - f.from) * (static_cast<float>(f.phase) * inv);
+    const Baseband g = f.from + (f.to - f.from) * (static_cast<float>(f.phase) * inv);
     if (++f.phase == kFadeStep) {
         f.phase = 0;
         f.from = f.to;
@@ -180,7 +233,12 @@ void addFaded(Fader& f, BandRandom& random, float gain, const Baseband* signal,
         for (std::size_t i = 0; i < x.size(); ++i) x[i] += signal[i] * gain;
         return;
     }
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] += signal[i] * (gain * nextFade(f, random));
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const Baseband g = nextFade(f, random) * gain;
+        const Baseband v = signal[i];
+        x[i] += Baseband(v.real() * g.real() - v.imag() * g.imag(),
+                         v.real() * g.imag() + v.imag() * g.real());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,41 +378,108 @@ void addStatic(StaticState& q, BandRandom& random, std::span<Baseband> x) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Level control: a peak detector with fast attack, a hang and slow release.
+// Level control: the peak of each block of kAgcBlock samples sets the level at once when it
+// rises above it. While peaks come within 6 dB of the level (a signal is there) the level falls
+// slowly towards them; in a pause it holds for the hang time, and only then falls slowly. The gain
+// that brings the level to kWantedLevel is known a few blocks ahead of the samples it scales (they
+// pass a delay line), so each gain is the least of those over the blocks around it and falls in a
+// ramp spread over the look-ahead: no sample leaves the control above kWantedLevel times its peak's
+// share of the level, the first element after a quiet spell included.
+//
+// Blocks are counted from 0; the gain at the boundary before block j is boundary[j % kGainRing],
+// and the samples of block j are scaled along a ramp from that to the next boundary's.
 
 struct Agc {
     bool on = true;
-    float fixedGain = kListeningLevel;
+    bool holding = false;  // a voice clip plays: the level neither hangs out nor releases
+    float fixedGain = kWantedLevel;
     float level = 1.0F;
-    float attack = 0.0F, release = 0.0F;
-    std::uint32_t hang = 0, hangLeft = 0;
+    float release = 1.0F;                  // the level's factor per block after the hang
+    std::uint32_t hang = 0, hangLeft = 0;  // in blocks
+    float blockPeak2 = 0.0F;               // the largest squared magnitude of the block so far
+    float noisePeak = 0.0F;                // what the noise alone adds to a block's peak
+    std::uint64_t in = 0;                  // samples taken in
+    std::vector<Baseband> line;            // the delay line's kAgcDelay samples, then a block's
+    std::array<float, kAgcAhead + 2> wanted{};  // the gains the newest blocks need
+    std::array<float, kAgcAhead + 1> lowest{};  // the least of each window of those
+    std::array<float, kGainRing> boundary{};    // gains at block boundaries
 };
 
-// The detector follows every sample; the gain is set once per millisecond from the level at
-// its end, so a rising edge is already caught in the samples it scales.
+void startAgc(Agc& a, double hangSeconds) {
+    a.hang = static_cast<std::uint32_t>(hangSeconds * kRate / kAgcBlock) + 1;
+    a.hangLeft = a.hang;
+    a.release = static_cast<float>(std::pow(10.0, -kReleaseDbPerSecond / 20.0 * kAgcBlock / kRate));
+    // Before the first block the level is that of the wanted signal keyed down.
+    const float gain = kWantedLevel / a.level;
+    a.wanted.fill(gain);
+    a.lowest.fill(gain);
+    a.boundary.fill(gain);
+    // The delay line is taken to hold blocks already measured: the first output samples are its
+    // initial contents (silence), scaled by the initial gain.
+    a.in = kAgcDelay;
+    a.line.assign(kAgcDelay + kBlock, Baseband{});
+}
+
+// A block has been taken in: its peak moves the level, and the boundary gain kAgcAhead blocks
+// back is now known.
+void endAgcBlock(Agc& a, std::uint64_t block) {
+    constexpr float floor = kWantedLevel / kMaxAgcGain;
+    // The wanted signal's share of the peak: the noise's usual excursion taken off, at most a
+    // third of the peak.
+    const float heard = std::sqrt(a.blockPeak2);
+    const float peak = std::max(heard - a.noisePeak, heard * kLeastShare);
+    a.blockPeak2 = 0.0F;
+    if (peak >= a.level) {
+        a.level = peak;
+        a.hangLeft = a.hang;
+    } else if (peak >= kHangThreshold * a.level) {
+        // A signal is there, if below the level: the level falls slowly towards its peaks,
+        // and the hang starts afresh.
+        a.level = std::max(peak, a.level * a.release);
+        a.hangLeft = a.hang;
+    } else if (a.holding) {
+    } else if (a.hangLeft > 0) {
+        --a.hangLeft;
+    } else {
+        a.level = std::max(a.level * a.release, floor);
+    }
+    std::copy(a.wanted.begin() + 1, a.wanted.end(), a.wanted.begin());
+    a.wanted.back() = kWantedLevel / std::max(a.level, floor);
+    std::copy(a.lowest.begin() + 1, a.lowest.end(), a.lowest.begin());
+    a.lowest.back() = *std::min_element(a.wanted.begin(), a.wanted.end());
+    float sum = 0.0F;
+    for (const float g : a.lowest) sum += g;
+    // lowest.back() is the least need of the blocks from kAgcAhead + 1 back to this one; it and
+    // the kAgcAhead windows before it all span both blocks beside the boundary kAgcAhead blocks
+    // back, so their mean scales neither of those two above what it needs.
+    a.boundary[(block - kAgcAhead) % kGainRing] = sum / static_cast<float>(a.lowest.size());
+}
+
+// The block's peaks move the level first; then the delayed samples are scaled, each along the
+// ramp of its block, whose both boundary gains are known by then.
 void applyAgc(Agc& a, std::span<Baseband> x) {
     if (!a.on) {
         for (Baseband& s : x) s *= a.fixedGain;
         return;
     }
-    constexpr float floor = kListeningLevel / kMaxAgcGain;
-    constexpr std::size_t kGainStep = 8;
-    for (std::size_t begin = 0; begin < x.size(); begin += kGainStep) {
-        const std::span<Baseband> part = x.subspan(begin, std::min(kGainStep, x.size() - begin));
-        for (const Baseband& s : part) {
-            const float m = std::sqrt(s.real() * s.real() + s.imag() * s.imag());
-            if (m > a.level) {
-                a.level += a.attack * (m - a.level);
-                a.hangLeft = a.hang;
-            } else if (a.hangLeft > 0) {
-                --a.hangLeft;
-            } else {
-                a.level += a.release * (m - a.level);
-            }
-        }
-        const float gain = kListeningLevel / std::max(a.level, floor);
-        for (Baseband& s : part) s *= gain;
+    const std::uint64_t first = a.in;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        a.blockPeak2 = std::max(a.blockPeak2, std::norm(x[i]));
+        const std::uint64_t n = first + i;
+        if ((n + 1) % kAgcBlock == 0) endAgcBlock(a, n / kAgcBlock);
     }
+    a.in += x.size();
+    std::copy(x.begin(), x.end(), a.line.begin() + kAgcDelay);
+    constexpr float inv = 1.0F / kAgcBlock;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::uint64_t out = first - kAgcDelay + i;
+        const std::uint64_t block = out / kAgcBlock;
+        const float g0 = a.boundary[block % kGainRing];
+        const float g1 = a.boundary[(block + 1) % kGainRing];
+        const float g = g0 + (g1 - g0) * (static_cast<float>(out % kAgcBlock) * inv);
+        x[i] = Baseband(a.line[i].real() * g, a.line[i].imag() * g);
+    }
+    std::copy_n(a.line.begin() + static_cast<std::ptrdiff_t>(x.size()), kAgcDelay, a.line.begin());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,8 +596,11 @@ struct BandConditions::State {
     Agc agc;
     Upsampler up;
     PitchOscillator pitch;
-    std::vector<Baseband> block;  // one block of the model
-    std::vector<Baseband> fast;   // one block at the output rate
+    std::vector<Baseband> block;                 // one block of the model
+    std::vector<Baseband> fast;                  // one block at the output rate
+    std::vector<float> primed;                   // the output of the band before the run, not heard
+    BandRandom dither;                           // the 8-bit dither's own numbers
+    std::uint32_t fadeLength = 0, fadeDone = 0;  // output samples of the fade-in
 };
 
 namespace {
@@ -498,6 +626,56 @@ void filter(BandConditions::State& st, std::span<Baseband> x) {
     turn(true);
     runFilter(st.filter, x);
     st.filterShift = turn(false);
+}
+
+// n model samples of the band: the wanted signal (none while a clip plays), the other
+// stations, noise and static, the filter and the level control, to the output rate and the
+// pitch; then a clip (at the output rate) is added, the start is faded in, and the sum is
+// limited.
+void runBand(BandConditions::State& st, const Baseband* wanted, std::size_t total,
+             std::span<float> out, std::span<const float> clip) {
+    const std::uint32_t f = st.up.factor;
+    for (std::size_t begin = 0; begin < total; begin += kBlock) {
+        const std::size_t n = std::min(kBlock, total - begin);
+        std::span<Baseband> x = std::span(st.block).first(n);
+
+        std::fill(x.begin(), x.end(), Baseband{});
+        if (wanted != nullptr) addFaded(st.wantedFade, st.random, 1.0F, wanted + begin, x);
+        for (Station& station : st.stations) {
+            addStation(station, st.stationText, st.random, x);
+        }
+        if (st.noiseSigma > 0.0F) {
+            const float sigma = st.noiseSigma;
+            for (Baseband& s : x) {
+                const Pair u = uniformPair(st.random);
+                s += Baseband(sigma * u.a, sigma * u.b);
+            }
+        }
+        addStatic(st.qrn, st.random, x);
+        filter(st, x);
+        applyAgc(st.agc, x);
+
+        std::span<float> audio = out.subspan(begin * f, n * f);
+        if (f == 1) {
+            bringToPitch(st.pitch, x, audio);
+        } else {
+            std::span<Baseband> fast = std::span(st.fast).first(n * f);
+            upsample(st.up, x, fast);
+            bringToPitch(st.pitch, fast, audio);
+        }
+        if (!clip.empty()) {
+            const std::span<const float> part = clip.subspan(begin * f, n * f);
+            for (std::size_t i = 0; i < audio.size(); ++i) audio[i] += part[i];
+        }
+        if (st.fadeDone < st.fadeLength) {
+            for (float& v : audio) {
+                if (st.fadeDone == st.fadeLength) break;
+                const double t = (st.fadeDone++ + 0.5) / st.fadeLength;
+                v *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * t));
+            }
+        }
+        for (float& v : audio) v = softLimit(v);
+    }
 }
 
 }  // namespace
@@ -527,9 +705,9 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
                         settings.noise ? st.noiseSigma : sigmaAt(kStaticReferenceSnrDb), st.random);
 
     const double cutoff = settings.bandwidthHz / 2.0;
-    setStage(st.filter, 0, cutoff, 0.54119610);
-    setStage(st.filter, 1, cutoff, 1.30656296);
-    const double shift = std::max(0.0, cutoff + kLowestAudioHz - settings.pitchHz);
+    designFilter(st.filter, cutoff);
+    const double shift = std::clamp(kStopAt * cutoff + kLowestAudioHz - settings.pitchHz, 0.0,
+                                    kToneInsidePassband * cutoff);
     if (shift > 0.0) {
         const double turn = 2 * kPi * shift / kRate;
         st.shifted = true;
@@ -537,22 +715,31 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
     }
 
     st.agc.on = settings.agc;
-    st.agc.attack = static_cast<float>(1.0 - std::exp(-1.0 / (kAttackSeconds * kRate)));
-    st.agc.release = static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * kRate)));
-    st.agc.hang = static_cast<std::uint32_t>(kHangSeconds * kRate);
+    startAgc(st.agc, settings.hangSeconds);
+    const double noiseInFilter = settings.noise ? std::pow(10.0, -settings.snrDb / 10.0) *
+                                                      settings.bandwidthHz / kReferenceBandwidth
+                                                : 0.0;
+    st.agc.noisePeak = static_cast<float>(kNoisePeakFactor * std::sqrt(noiseInFilter));
     if (!settings.agc) {
-        // Without level control the gain is fixed so that the key-down tone and the noise the
-        // filter passes together stand at the listening level.
-        const double noiseInFilter = settings.noise ? std::pow(10.0, -settings.snrDb / 10.0) *
-                                                          settings.bandwidthHz / kReferenceBandwidth
-                                                    : 0.0;
-        st.agc.fixedGain = static_cast<float>(kListeningLevel / std::sqrt(1.0 + noiseInFilter));
+        // Without level control the gain is fixed: the key-down tone at the wanted signal's
+        // level when the noise the filter passes is faint, lower as it grows, so that the noise
+        // peaks riding on the tone stay clear of the limit.
+        st.agc.fixedGain =
+            static_cast<float>(kWantedLevel / std::sqrt(1.0 + kNoiseHeadroom * noiseInFilter));
     }
 
     st.up = makeUpsampler(factor);
     st.pitch = makePitchOscillator(settings.pitchHz, factor * kClassicRate);
     st.block.assign(kBlock, Baseband{});
     st.fast.assign(kBlock * factor, Baseband{});
+    st.primed.assign(std::size_t{kAgcDelay} * factor, 0.0F);
+    seedBandRandom(st.dither, settings.seed ^ 0xD1B54A32D192ED03ULL);
+
+    // The band has been running for as long as the level control looks ahead: the first sample
+    // heard is the band's, not the delay line's silence. Then it fades in.
+    if (settings.agc) runBand(st, nullptr, kAgcDelay, st.primed, {});
+    st.fadeLength = static_cast<std::uint32_t>(kFadeInSeconds * kRate) * factor;
+    st.fadeDone = 0;
 }
 
 BandConditions::~BandConditions() = default;
@@ -561,44 +748,40 @@ std::uint32_t BandConditions::factor() const {
     return state_->up.factor;
 }
 
-void BandConditions::process(std::span<const Baseband> wanted, std::span<float> out) {
-    State& st = *state_;
-    const std::uint32_t f = st.up.factor;
-    const std::size_t total = std::min(wanted.size(), out.size() / f);
-    for (std::size_t begin = 0; begin < total; begin += kBlock) {
-        const std::size_t n = std::min(kBlock, total - begin);
-        std::span<Baseband> x = std::span(st.block).first(n);
-
-        std::fill(x.begin(), x.end(), Baseband{});
-        addFaded(st.wantedFade, st.random, 1.0F, wanted.data() + begin, x);
-        for (Station& station : st.stations) {
-            addStation(station, st.stationText, st.random, x);
-        }
-        if (st.noiseSigma > 0.0F) {
-            const float sigma = st.noiseSigma;
-            for (Baseband& s : x) {
-                const Pair u = uniformPair(st.random);
-                s += Baseband(sigma * u.a, sigma * u.b);
-            }
-        }
-        addStatic(st.qrn, st.random, x);
-        filter(st, x);
-        applyAgc(st.agc, x);
-
-        std::span<float> audio = out.subspan(begin * f, n * f);
-        if (f == 1) {
-            bringToPitch(st.pitch, x, audio);
-        } else {
-            std::span<Baseband> fast = std::span(st.fast).first(n * f);
-            upsample(st.up, x, fast);
-            bringToPitch(st.pitch, fast, audio);
-        }
-        for (float& v : audio) v = softLimit(v);
-    }
+std::uint32_t BandConditions::delay() const {
+    return state_->agc.on ? kAgcDelay * state_->up.factor : 0;
 }
 
-void BandConditions::passClean(std::span<const float> clip, std::span<float> out) {
-    std::copy_n(clip.begin(), std::min(clip.size(), out.size()), out.begin());
+void BandConditions::process(std::span<const Baseband> wanted, std::span<float> out) {
+    State& st = *state_;
+    runBand(st, wanted.data(), std::min(wanted.size(), out.size() / st.up.factor), out, {});
+}
+
+void BandConditions::mixClip(std::span<const float> clip, std::span<float> out) {
+    State& st = *state_;
+    st.agc.holding = true;
+    runBand(st, nullptr, std::min(clip.size(), out.size()) / st.up.factor, out, clip);
+    st.agc.holding = false;
+}
+
+void BandConditions::quantise8(std::span<const float> in, std::uint8_t* out) {
+    State& st = *state_;
+    if (!st.settings.noise) {
+        tavik::quantise8(in, out);
+        return;
+    }
+    // Triangular dither of one step either way: the noise floor stays noise, never a run of
+    // silence, whatever its level.
+    constexpr float kStep = 1.0F / 127.0F;
+    constexpr float kScale = kStep / 4294967296.0F;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const std::uint64_t r = nextBandRandom(st.dither);
+        const float d = (static_cast<float>(static_cast<std::uint32_t>(r)) -
+                         static_cast<float>(static_cast<std::uint32_t>(r >> 32))) *
+                        kScale;
+        const float v = std::clamp(in[i] + d, -1.0F, 1.0F);
+        out[i] = static_cast<std::uint8_t>(v * 127.0F + 127.5F);
+    }
 }
 
 }  // namespace tavik

@@ -25,6 +25,12 @@ namespace tavik {
 
 inline constexpr std::uint32_t kBandModelRate = kClassicRate;
 
+// The level at which the wanted signal is heard keyed down, with or without band conditions, at
+// high quality: 6 dB below full scale, the room above it for the noise riding on the tone, the
+// peaks of static and a voice clip mixed in; the limit at the end of the chain keeps every
+// sample at or below -1 dBFS.
+inline constexpr float kWantedLevel = 0.5F;
+
 // xoshiro256**, seeded through splitmix64: the band's own random numbers, apart from the
 // practice text's generator.
 struct BandRandom {
@@ -51,6 +57,9 @@ struct BandSettings {
     Static qrn = Static::Off;
     int qrm = 0;      // other stations, 0..3
     bool agc = true;  // level control; off: a fixed gain chosen from the settings
+    // How long the level control holds after the last peak before it releases: longer than the
+    // longest pause of the run, so that the noise keeps its level through every gap.
+    double hangSeconds = 2.5;
     std::uint64_t seed = 1;
     double pitchHz = 600.0;                   // the tone pitch the receiver brings the band to
     std::uint32_t outputRate = kClassicRate;  // a multiple of 8000
@@ -70,15 +79,27 @@ class BandConditions {
 
     // Output samples per model sample: outputRate / 8000.
     std::uint32_t factor() const;
+    // Output samples by which the band's sound is later than the wanted signal given to it
+    // (the level control's look-ahead; the filter's own delay aside).
+    std::uint32_t delay() const;
 
     // One buffer: wanted is baseband at 8000 samples per second around the pitch (a keyer made
     // at kBandModelRate with the same pitch); out receives wanted.size() * factor() samples
-    // at the output rate, within -1..1 (a soft limit keeps them below full scale).
+    // at the output rate, at most -1 dBFS (a soft limit ends the chain). The band runs on from
+    // one call to the next without a break; only the start of the first is faded in. The level
+    // control looks ahead a few milliseconds: what is heard is that much later than the wanted
+    // signal given.
     void process(std::span<const Baseband> wanted, std::span<float> out);
 
-    // The conditions pause: `clip` (a voice clip at the output rate) is copied to out
-    // unchanged, and nothing of the band advances while it plays.
-    void passClean(std::span<const float> clip, std::span<float> out);
+    // A voice clip (at the output rate, at the level it is to be heard) heard through the band:
+    // noise, static and other stations go on beneath it, the level control holds, and the sum
+    // is limited like the rest. out receives clip.size() samples, cut to a whole number of
+    // model samples.
+    void mixClip(std::span<const float> clip, std::span<float> out);
+
+    // Quantisation to unsigned 8 bits (as quantise8); with noise on, dithered, so that a faint
+    // noise floor is not rounded to silence.
+    void quantise8(std::span<const float> in, std::uint8_t* out);
 
     struct State;
 
@@ -86,7 +107,7 @@ class BandConditions {
     std::unique_ptr<State> state_;
 };
 
-// The soft limit that ends the chain: linear up to 0.7, then bending towards 0.98.
+// The soft limit that ends the chain: linear up to 0.7, then bending towards 0.891 (-1 dBFS).
 float softLimit(float x);
 
 }  // namespace tavik

@@ -40,7 +40,8 @@ CharSpeedTiming computeCharSpeedTiming(std::uint16_t wpm, std::uint16_t charWpm)
     const std::uint32_t unit = (word - kParisElementUnits * dit) / kParisSpacingUnits;
     result.timing.dit = low16(dit);
     result.timing.extraGap = low16(3 * unit - dit);
-    result.timing.wordSpace = low16(4 * unit + dit);
+    // The word gap is seven units: the character's own element space and gap give three.
+    result.timing.wordSpace = low16(4 * unit);
     result.timing.pause = kPauseSamples;
     return result;
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Farnsworth timing at a free character speed: the characters at charWpm, the gaps between
-// characters and words stretched so that the standard word PARIS takes the time of the overall
-// speed wpm. At a character speed of 15 the lengths are those of computeSendTiming with
-// Farnsworth spacing; at a character speed equal to the overall speed, plain timing.
+// Farnsworth timing at a free character speed, by the standard formula: the characters at
+// charWpm, and the 19 spacing units of the standard word PARIS stretched so that it takes the
+// time of the overall speed wpm; three units between characters, seven between words. (The
+// classic Farnsworth timing of computeSendTiming, for characters at 15, gives the word gap one
+// dit more; a run at that character speed keeps it.) At a character speed equal to the overall
+// speed, plain timing.
 #include <cstdint>
 #include <string_view>
 

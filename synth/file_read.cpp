@@ -2,6 +2,7 @@
 #include "synth/file_read.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ std::string FileProblem::reason() const {
             return std::strerror(ENOENT);
         case FileError::NoMemory:
             return std::strerror(ENOMEM);
+        case FileError::Stopped:
+            return std::strerror(EINTR);
         case FileError::CannotOpen:
         case FileError::ReadFailed:
             return std::strerror(EIO);
@@ -116,6 +119,70 @@ FileContents readRegularFile(const std::string& path, std::size_t maxBytes) {
         contents.problem = file.problem();
         std::vector<std::uint8_t>().swap(contents.bytes);
     }
+    return contents;
+}
+
+FileContents readStream(int fd, const std::string& name, std::size_t maxBytes,
+                        const std::atomic<int>* stop) {
+    constexpr int kWaitMs = 100;
+    FileContents contents;
+    contents.problem.path = name;
+    const auto fail = [&](FileError kind, int errnum) {
+        contents.problem.kind = kind;
+        contents.problem.errnum = errnum;
+        std::vector<std::uint8_t>().swap(contents.bytes);
+        return std::move(contents);
+    };
+    std::vector<std::uint8_t> chunk(65536);
+    for (;;) {
+        if (stop != nullptr && *stop != 0) return fail(FileError::Stopped, 0);
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kWaitMs);
+        if (ready < 0 && errno != EINTR) return fail(FileError::ReadFailed, errno);
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n == 0) return contents;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail(FileError::ReadFailed, errno);
+        }
+        if (contents.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            return fail(FileError::TooBig, 0);
+        }
+        try {
+            contents.bytes.insert(contents.bytes.end(), chunk.data(), chunk.data() + n);
+        } catch (const std::bad_alloc&) {
+            return fail(FileError::NoMemory, 0);
+        }
+    }
+}
+
+FileContents readWholeInput(const std::string& path, std::size_t maxBytes,
+                            const std::atomic<int>* stop) {
+    FileContents contents;
+    contents.problem.path = path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        contents.problem.errnum = errno;
+        contents.problem.kind =
+            errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::CannotOpen;
+        return contents;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        contents.problem.errnum = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        contents.problem.kind =
+            S_ISDIR(info.st_mode) ? FileError::NotRegular : FileError::CannotOpen;
+        ::close(fd);
+        return contents;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        contents.problem.kind = FileError::TooBig;
+        return contents;
+    }
+    contents = readStream(fd, path, maxBytes, stop);
+    ::close(fd);
     return contents;
 }
 

@@ -3,6 +3,7 @@
 // Reading the files the program takes from outside. Only a regular file is read: the open never
 // blocks (a named pipe given as a file cannot hang the program), and every read has a bound, so a
 // device such as /dev/zero or a huge file never fills the memory.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ enum class FileError {
     ReadFailed,  // a read reported an error
     ShortRead,   // fewer bytes arrived than the file holds
     NoMemory,    // no memory for the contents
+    Stopped,     // a stream's reader was told to stop while it waited (a signal came)
 };
 
 struct FileProblem {
@@ -61,5 +63,17 @@ struct FileContents {
 // The whole of a regular file of at most maxBytes bytes (its size when opened); a larger file is
 // TooBig and nothing of it is read.
 FileContents readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// Everything a stream gives until its end: standard input, a named pipe, a terminal, a regular
+// file; at most maxBytes (more is TooBig). The wait for data is never longer than a tenth of a
+// second at a time, and the read gives up (Stopped) once *stop is non-zero: a writer that never
+// writes, or never closes, cannot keep the program from ending on a signal.
+FileContents readStream(int fd, const std::string& name, std::size_t maxBytes,
+                        const std::atomic<int>* stop);
+
+// readStream() of a file opened by name, without blocking on the open (a named pipe waits for
+// its writer in readStream, where a signal can end the wait). A folder is NotRegular.
+FileContents readWholeInput(const std::string& path, std::size_t maxBytes,
+                            const std::atomic<int>* stop);
 
 }  // namespace tavik

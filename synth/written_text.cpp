@@ -97,26 +97,17 @@ std::optional<char> signalCharacterNamed(std::string_view name) {
 }
 
 SendableText sendableText(std::span<const std::uint8_t> written) {
+    // First every character as ASCII (letters with accents folded, the rest left out), then the
+    // names in brackets: a name is found whatever stood between its letters, so that what is
+    // sent never holds a name of its own that would read back as a signal.
     SendableText out;
-    out.bytes.reserve(written.size());
+    std::vector<std::uint8_t> ascii;
+    ascii.reserve(written.size());
     std::size_t i = 0;
     while (i < written.size()) {
         const std::uint8_t b = written[i];
-        if (b == '<') {
-            std::size_t close = i + 1;
-            while (close < written.size() && close - i <= 6 && written[close] != '>') ++close;
-            if (close < written.size() && written[close] == '>') {
-                const std::string_view name(reinterpret_cast<const char*>(&written[i + 1]),
-                                            close - i - 1);
-                if (const std::optional<char> ch = signalCharacterNamed(name)) {
-                    out.bytes.push_back(static_cast<std::uint8_t>(*ch));
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
         if (b < 0x80) {
-            out.bytes.push_back(b);
+            ascii.push_back(b);
             ++i;
             continue;
         }
@@ -130,12 +121,30 @@ SendableText sendableText(std::span<const std::uint8_t> written) {
         }
         const char* base = cp >= 0xC0 && cp < 0x180 ? kBaseLetters[cp - 0xC0] : "";
         if (*base != '\0') {
-            for (const char* c = base; *c != '\0'; ++c)
-                out.bytes.push_back(static_cast<std::uint8_t>(*c));
+            for (const char* c = base; *c != '\0'; ++c) {
+                ascii.push_back(static_cast<std::uint8_t>(*c));
+            }
         } else {
             count(out.dropped, std::string(reinterpret_cast<const char*>(&written[i]), length));
         }
         i += length;
+    }
+    out.bytes.reserve(ascii.size());
+    for (i = 0; i < ascii.size(); ++i) {
+        if (ascii[i] == '<') {
+            std::size_t close = i + 1;
+            while (close < ascii.size() && close - i <= 6 && ascii[close] != '>') ++close;
+            if (close < ascii.size() && ascii[close] == '>') {
+                const std::string_view name(reinterpret_cast<const char*>(&ascii[i + 1]),
+                                            close - i - 1);
+                if (const std::optional<char> ch = signalCharacterNamed(name)) {
+                    out.bytes.push_back(static_cast<std::uint8_t>(*ch));
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out.bytes.push_back(ascii[i]);
     }
     return out;
 }

@@ -36,6 +36,9 @@ constexpr int kFirstBand = 48;
 // The most cells of the matrix one alignment computes (two bytes of trace each): a band that
 // would need more is not tried, and the cheapest path found in the bands tried is kept.
 constexpr long long kCellBudget = 40'000'000;
+// A copy is aligned up to four tokens per sent token and 4096 more; the rest of it is extra.
+constexpr std::size_t kAlignedCopyPerSentToken = 4;
+constexpr std::size_t kAlignedCopyBeyond = 4096;
 
 bool isBlank(char c) {
     return c == ' ';
@@ -148,7 +151,9 @@ struct Candidate {
     std::int64_t cost = kInfinity;
     int code = 0;  // step | predecessor state << 2
     void offer(std::int64_t c, Step step, State from) {
-        if (c < cost) {
+        // A step from a cell that cannot be reached stays unreachable, even the blank pair
+        // whose cost is below zero.
+        if (c < cost && c < kInfinity / 2) {
             cost = c;
             code = step | (from << 2);
         }
@@ -491,20 +496,28 @@ bool isSpaceByte(unsigned char c) {
 
 }  // namespace
 
-std::vector<CopyToken> normaliseCopy(std::string_view copy) {
-    std::vector<CopyToken> tokens;
+namespace {
+
+// Reads the copy as normaliseCopy describes, handing each token to `emit(ch, begin, end)`.
+template <class Emit>
+void scanCopy(std::string_view copy, Emit&& emit) {
     bool pendingBlank = false;
+    bool any = false;
+    // A blank stands where its run of space ends, before any bracket dropped after it: a copy
+    // cut there still holds the whole of a signal typed by name after it.
+    std::size_t blankAt = 0;
     const auto push = [&](char ch, std::size_t begin, std::size_t end) {
-        if (pendingBlank && !tokens.empty()) tokens.push_back({' ', begin, begin});
+        if (pendingBlank && any) emit(' ', blankAt, blankAt);
         pendingBlank = false;
-        tokens.push_back({ch, begin, end});
+        any = true;
+        emit(ch, begin, end);
     };
     std::size_t i = 0;
     while (i < copy.size()) {
         const auto c = static_cast<unsigned char>(copy[i]);
         if (isSpaceByte(c)) {
             pendingBlank = true;
-            ++i;
+            blankAt = ++i;
             continue;
         }
         if (c >= 0x80) {
@@ -518,9 +531,10 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
             continue;
         }
         if (c == '<') {
-            const std::size_t close = copy.find('>', i + 1);
+            // The longest name is five letters: look no further for the closing bracket.
+            const std::size_t close = copy.substr(0, i + 7).find('>', i + 1);
             bool named = false;
-            if (close != std::string_view::npos && close - i <= 6) {
+            if (close != std::string_view::npos) {
                 std::string name;
                 for (std::size_t k = i + 1; k < close; ++k) {
                     name += foldCase(static_cast<unsigned char>(copy[k]));
@@ -547,6 +561,15 @@ std::vector<CopyToken> normaliseCopy(std::string_view copy) {
         push(isCodeCharacter(folded) ? static_cast<char>(folded) : kUnknownCopied, i, i + 1);
         ++i;
     }
+}
+
+}  // namespace
+
+std::vector<CopyToken> normaliseCopy(std::string_view copy) {
+    std::vector<CopyToken> tokens;
+    scanCopy(copy, [&](char ch, std::size_t begin, std::size_t end) {
+        tokens.push_back({ch, begin, end});
+    });
     return tokens;
 }
 
@@ -642,14 +665,19 @@ struct PendingRun {
     std::size_t typedPast = 0;
 };
 
-// Whether the copy was typed along as the texts were heard: it has a key time for every
-// character, and never more characters typed than had been heard by then, give or take a group.
-// A copy that runs ahead of the sound (one pasted or piped in at once) says nothing by its times
-// about which text a key copies.
-bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
-                     const std::vector<CopySymbol>& copySide) {
-    constexpr int kAhead = 8;
-    std::vector<double> heard;
+// What the key times say about which texts each copied token may copy. A key pressed when n
+// sent characters had been heard can copy the first n + kAhead of them at most (give or take a
+// group, for the delay between the sound and the key's clock): only texts up to the one holding
+// that character. Returns one limit per copy token (a text index relative to the first text
+// aligned), or nothing when there are no key times, or when the copy does not follow the sound:
+// when it ever holds more characters than had been heard by then, give or take that group. A
+// copy that runs ahead of the sound (pasted or piped in at once) says nothing by its times about
+// which text a key copies.
+std::vector<int> textLimits(const std::vector<SentText>& sent, std::size_t first,
+                            const std::vector<CopySymbol>& copySide) {
+    constexpr long long kAhead = 8;
+    std::vector<double> heard;  // the sound end of each sent code character, in order
+    std::vector<int> textOf;    // the text of each
     for (std::size_t t = first; t < sent.size(); ++t) {
         const SentText& text = sent[t];
         for (std::size_t p = 0; p < text.text.size(); ++p) {
@@ -659,19 +687,28 @@ bool followsTheSound(const std::vector<SentText>& sent, std::size_t first,
             heard.push_back(text.soundEnd.size() == text.text.size()
                                 ? text.soundEnd[p]
                                 : -std::numeric_limits<double>::infinity());
+            textOf.push_back(static_cast<int>(t - first));
         }
     }
+    if (textOf.empty()) return {};
     std::sort(heard.begin(), heard.end());
+    std::vector<int> limits;
+    limits.reserve(copySide.size());
     long long typed = 0;
     for (const CopySymbol& s : copySide) {
-        if (isBlank(s.token.ch)) continue;
-        if (!s.keyTime) return false;
+        if (isBlank(s.token.ch)) {
+            limits.push_back(std::numeric_limits<int>::max());
+            continue;
+        }
+        if (!s.keyTime) return {};
         ++typed;
-        const auto heardBy =
-            std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin();
-        if (typed > heardBy + kAhead) return false;
+        const long long reach =
+            (std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin()) + kAhead;
+        if (typed > reach) return {};
+        limits.push_back(textOf[static_cast<std::size_t>(
+            std::min<long long>(reach, static_cast<long long>(textOf.size())) - 1)]);
     }
-    return true;
+    return limits;
 }
 
 // Aligns texts [first, end) of `sent` against the copy from byte `base` on.
@@ -686,15 +723,26 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     const std::vector<SentToken> sentSide = sentTokens(sent, first);
     const std::string_view rest =
         std::string_view(copy.text).substr(std::min(base, copy.text.size()));
+    // A copy far longer than what was sent cannot pair beyond a few times the sent length: the
+    // tokens past that are extra, without being aligned, so that the work stays bounded.
+    const std::size_t aligned = kAlignedCopyPerSentToken * sentSide.size() + kAlignedCopyBeyond;
     std::vector<CopySymbol> copySide;
-    for (const CopyToken& t : normaliseCopy(rest)) {
-        CopySymbol s{{t.ch, t.begin + base, t.end + base}, std::nullopt};
-        if (t.end > t.begin && copy.keyTimes.size() == copy.text.size()) {
+    std::string surplus;  // the tokens past `aligned`
+    std::size_t surplusEnd = 0;
+    scanCopy(rest, [&](char ch, std::size_t begin, std::size_t end) {
+        if (copySide.size() >= aligned) {
+            surplus += ch;
+            surplusEnd = end + base;
+            return;
+        }
+        CopySymbol s{{ch, begin + base, end + base}, std::nullopt};
+        if (end > begin && copy.keyTimes.size() == copy.text.size()) {
             s.keyTime = copy.keyTimes[s.token.end - 1];
         }
         copySide.push_back(s);
-    }
-    if (!copySide.empty() && isSpaceByte(static_cast<unsigned char>(copy.text.back()))) {
+    });
+    if (!copySide.empty() && surplus.empty() &&
+        isSpaceByte(static_cast<unsigned char>(copy.text.back()))) {
         // The learner has ended a group: a blank that may pair with the blank after a text.
         copySide.push_back({{' ', copy.text.size(), copy.text.size()}, std::nullopt});
     }
@@ -703,38 +751,13 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
     for (const auto& t : sentSide) a += t.ch;
     std::string b;
     for (const auto& s : copySide) b += s.token.ch;
-    // With key times and sound ends, what was typed while text k was heard (or later, before
-    // text k + 1 began) can be the copy only of texts up to k. Texts play back to back: text k
-    // is heard from the moment the last sound of the text before it ended.
+    // With key times and sound ends, what was typed while text k was heard can be the copy only
+    // of texts up to k.
     AlignInput in{a, b, end};
+    const std::vector<int> copyLimit = textLimits(sent, first, copySide);
     std::vector<int> sentText;
-    std::vector<int> copyLimit;
-    if (followsTheSound(sent, first, copySide)) {
-        std::vector<double> heardFrom(textCount, -std::numeric_limits<double>::infinity());
-        for (std::size_t t = 1; t < textCount; ++t) {
-            const SentText& before = sent[first + t - 1];
-            if (before.soundEnd.size() != before.text.size()) continue;
-            for (std::size_t p = before.text.size(); p-- > 0;) {
-                const auto ch = static_cast<unsigned char>(
-                    foldCase(static_cast<unsigned char>(before.text[p])));
-                if (isCodeCharacter(ch)) {
-                    heardFrom[t] = before.soundEnd[p];
-                    break;
-                }
-            }
-        }
+    if (!copyLimit.empty()) {
         for (const auto& t : sentSide) sentText.push_back(t.text);
-        for (const auto& s : copySide) {
-            int limit = std::numeric_limits<int>::max();
-            if (s.keyTime) {
-                limit = -1;
-                while (limit + 1 < static_cast<int>(textCount) &&
-                       heardFrom[static_cast<std::size_t>(limit + 1)] <= *s.keyTime) {
-                    ++limit;
-                }
-            }
-            copyLimit.push_back(limit);
-        }
         in.sentText = sentText.data();
         in.copyLimit = copyLimit.data();
     }
@@ -826,6 +849,16 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         }
         text.characters.push_back(mark);
     }
+    if (!surplus.empty()) {
+        // Counted and kept in the text's copy, but given no columns of the transcript: millions
+        // of them would show nothing a learner could read.
+        TextResult& text = run.texts.back();
+        text.extra += static_cast<int>(
+            std::count_if(surplus.begin(), surplus.end(), [](char ch) { return !isBlank(ch); }));
+        copied.back() += surplus;
+        text.copyEnd = std::max(text.copyEnd, surplusEnd);
+        if (surplus.find(' ') != std::string::npos) lastCopyBlank = static_cast<int>(steps.size());
+    }
     // Texts without any copy start where the one before them ended.
     for (std::size_t t = 0; t < textCount; ++t) {
         run.texts[t].copied = trimmed(copied[t]);
@@ -843,6 +876,26 @@ PendingRun alignTexts(const std::vector<SentText>& sent, std::size_t first, cons
         if (lastCharStep[t] < lastCopyBlank) run.typedPast = t + 1;
     }
     return run;
+}
+
+// The bytes of a copy being typed that further keys cannot change: all but a character of UTF-8
+// not yet complete at its end, or a '<' near its end not yet closed (it may become a signal typed
+// by name).
+std::size_t settledCopyBytes(std::string_view copy) {
+    std::size_t settled = copy.size();
+    if (!copy.empty() && static_cast<unsigned char>(copy.back()) >= 0x80) {
+        while (settled > 0 && (static_cast<unsigned char>(copy[settled - 1]) & 0xC0) == 0x80) {
+            --settled;
+        }
+        if (settled > 0 && static_cast<unsigned char>(copy[settled - 1]) >= 0xC0) --settled;
+    }
+    const std::size_t from = copy.size() > 6 ? copy.size() - 6 : 0;
+    const std::size_t open = copy.find_last_of('<');
+    if (open != std::string_view::npos && open >= from &&
+        copy.find('>', open) == std::string_view::npos) {
+        settled = std::min(settled, open);
+    }
+    return settled;
 }
 
 }  // namespace
@@ -928,7 +981,10 @@ std::size_t CopyChecker::update(const std::vector<SentText>& sentSoFar, const Ty
     if (scored_.size() >= upTo) return 0;
     PendingRun run =
         alignTexts(sentSoFar, scored_.size(), copySoFar, copyOffset_, CopyEnd::StillTyping);
-    const std::size_t typedPast = std::min(run.typedPast, upTo - scored_.size());
+    std::size_t typedPast = std::min(run.typedPast, upTo - scored_.size());
+    // A text whose copy reaches into what may still change is not scored yet.
+    const std::size_t settled = settledCopyBytes(copySoFar.text);
+    while (typedPast > 0 && run.texts[typedPast - 1].copyEnd > settled) --typedPast;
     for (std::size_t t = 0; t < typedPast; ++t) {
         copyOffset_ = std::max(copyOffset_, run.texts[t].copyEnd);
         scored_.push_back(std::move(run.texts[t]));

@@ -2,8 +2,10 @@
 #pragma once
 // Checking a learner's copy: the typed text is read as characters, blanks and "missed one"
 // marks, aligned as a whole against everything that was sent (a global alignment with affine gap
-// costs that pairs blanks only with blanks), and every sent character is scored as correct,
-// substituted or missed; every copied character that pairs with nothing is extra.
+// costs that pairs blanks only with blanks and keeps each copied group with the sent group it
+// copies, unless groups were run together or split), and every sent character is scored as
+// correct, substituted or missed; every copied character that pairs with nothing is extra. The
+// rules, with an example each, are in docs/copy-report.md.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

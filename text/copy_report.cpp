@@ -51,8 +51,9 @@ std::string copyReportJson(const CopyResult& result) {
             {{"sent", t.sent}, {"copied", t.copied}, {"marks", t.marks}, {"extra", t.extra}});
     }
     report["texts"] = std::move(texts);
-    // The copy is normalised to ASCII, so nothing here can be invalid UTF-8.
-    return report.dump(2) + "\n";
+    // The copy is normalised to ASCII, but a sent text is what its file held: bytes that are
+    // not UTF-8 are written as U+FFFD rather than make the report unreadable.
+    return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 bool writeCopyReport(const std::filesystem::path& path, const CopyResult& result,

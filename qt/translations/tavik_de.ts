@@ -1105,4 +1105,51 @@ als die entsprechenden unteren.
         <translation>Mits&amp;chrift prüfen</translation>
     </message>
 </context>
+<context>
+    <name>tavik::WebPage</name>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>F8 starts and stops (Esc stops), Ctrl+Enter gives the next line or checks the copy.</source>
+        <translation>F8 startet und stoppt (Esc stoppt), Strg+Eingabe gibt die nächste Zeile oder prüft die Mitschrift.</translation>
+    </message>
+    <message>
+        <source>Text file</source>
+        <translation>Textdatei</translation>
+    </message>
+    <message>
+        <source>Shipped file</source>
+        <translation>Mitgelieferte Datei</translation>
+    </message>
+    <message>
+        <source>Your own file</source>
+        <translation>Eigene Datei</translation>
+    </message>
+    <message>
+        <source>Export settings</source>
+        <translation>Einstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>Import settings</source>
+        <translation>Einstellungen importieren</translation>
+    </message>
+    <message>
+        <source>Export history</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>Import history</source>
+        <translation>Verlauf importieren</translation>
+    </message>
+    <message>
+        <source>Download the recording (WAV)</source>
+        <translation>Aufnahme herunterladen (WAV)</translation>
+    </message>
+    <message>
+        <source>Recordings are WAV files only.</source>
+        <translation>Aufnahmen gibt es nur als WAV-Dateien.</translation>
+    </message>
+</context>
 </TS>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fast-forward rendering with shaped keying and every band condition on: the keyer, the band
 // (noise, fading, static, three other stations, the filter, the level control, interpolation
-// to the output rate, the pitch) and the quantiser, character by character as a run plays.
+// to the output rate, the pitch, the limit) and the quantiser (dithered at 8 bits), character by
+// character as a run plays.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,7 +63,7 @@ void BM_BandConditions(benchmark::State& bench) {
             const std::span<float> out = std::span(audio).first(n * band.factor());
             band.process(std::span(wanted).first(n), out);
             if (rate == kClassicRate) {
-                quantise8(out, bytes.data());
+                band.quantise8(out, bytes.data());  // dithered, as the noise is on
                 benchmark::DoNotOptimize(bytes.data());
             } else {
                 quantise16(out, words.data());

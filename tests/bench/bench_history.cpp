@@ -3,6 +3,9 @@
 // one text per group, written through the history as a checked run writes it. Reports the
 // file's size and times opening the file with its first query (the per-character table), and
 // the other queries of the progress window and what the drills and the course gate read.
+// Ten years of it (the year's rows copied nine times over in SQL) time what a start pays on a
+// long-kept history: opening it for --stats and for a drill, after a clean end and after a
+// program ended without closing it (the whole file is then checked).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +13,8 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+
+#include <sqlite3.h>
 
 #include "history/history.h"
 #include "training/training.h"
@@ -54,6 +59,45 @@ const fs::path& yearFile() {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "wrote a year of practice (73 000 texts) in %.1f s\n", seconds);
+        return file;
+    }();
+    return path;
+}
+
+// The year's runs, texts and characters copied nine times with new ids and later dates.
+const fs::path& tenYearFile() {
+    static const fs::path path = [] {
+        const fs::path& year = yearFile();
+        fs::path file = year.parent_path() / "ten-years.sqlite";
+        fs::remove(file);
+        fs::copy_file(year, file);
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const char* sql =
+            "BEGIN;"
+            "CREATE TEMP TABLE n(k INTEGER);"
+            "INSERT INTO n VALUES(1),(2),(3),(4),(5),(6),(7),(8),(9);"
+            "CREATE TEMP TABLE first(maxRun INTEGER, maxChar INTEGER);"
+            "INSERT INTO first SELECT (SELECT max(id) FROM runs), (SELECT max(id) FROM"
+            " sent_characters);"
+            "INSERT INTO runs SELECT r.id + n.k * f.maxRun, printf('%04d', 2025 + n.k) ||"
+            " substr(r.started_utc, 5), r.mode, r.wpm, r.farnsworth, r.settings, r.sent,"
+            " r.correct, r.substituted, r.missed, r.extra, r.self_scored_errors"
+            " FROM runs r, n, first f WHERE r.id <= f.maxRun;"
+            "INSERT INTO texts SELECT t.run_id + n.k * f.maxRun, t.text_index, t.sent, t.copied,"
+            " t.marks, t.extra FROM texts t, n, first f WHERE t.run_id <= f.maxRun;"
+            "INSERT INTO sent_characters SELECT c.id + n.k * f.maxChar, c.run_id + n.k *"
+            " f.maxRun, c.text_index, c.sent, c.outcome, c.copied, c.response_ms"
+            " FROM sent_characters c, n, first f WHERE c.id <= f.maxChar ORDER BY n.k, c.id;"
+            "UPDATE character_totals SET sent_count = sent_count * 10,"
+            " correct_count = correct_count * 10;"
+            "COMMIT;";
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "ten years: %s\n", error);
+        }
+        sqlite3_free(error);
+        sqlite3_close(db);
         return file;
     }();
     return path;
@@ -122,6 +166,40 @@ void BM_CourseGate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CourseGate)->Unit(benchmark::kMillisecond);
+
+// What tavik-cli --stats reads: opening the file, the runs and the per-character table.
+void BM_TenYearsStats(benchmark::State& state) {
+    const fs::path& file = tenYearFile();
+    const bool unclean = state.range(0) != 0;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        if (unclean) {
+            // What a program that ended without closing the file leaves: its write-ahead log.
+            state.PauseTiming();
+            std::FILE* f = std::fopen((file.string() + "-wal").c_str(), "w");
+            if (f != nullptr) std::fclose(f);
+            state.ResumeTiming();
+        }
+        History::Opened opened = History::open(file);
+        auto runs = opened.history->runs();
+        auto stats = opened.history->characterStats(50);
+        benchmark::DoNotOptimize(runs);
+        benchmark::DoNotOptimize(stats);
+    }
+    state.counters["file_MB"] = fileBytes(file) / 1e6;
+    state.counters["runs"] = 3650;
+}
+BENCHMARK(BM_TenYearsStats)->Arg(0)->Arg(1)->ArgName("unclean")->Unit(benchmark::kMillisecond);
+
+// What a drill reads when it starts, opening included.
+void BM_TenYearsOpenAndDrill(benchmark::State& state) {
+    const fs::path& file = tenYearFile();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        History::Opened opened = History::open(file);
+        LearnerModel model = learnerModelFrom(*opened.history);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_TenYearsOpenAndDrill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavik

@@ -271,21 +271,27 @@ TEST(CliCheck, HistoryElsewhereDamagedOrMissing) {
         EXPECT_TRUE(std::filesystem::exists(dir.file("mine.db")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("tavik-history.sqlite")));
     }
-    // A damaged file is told about once, moved aside, and the run still checked and kept.
+    // A file that is not a history is told about once and left as it is; the run is still
+    // checked, and --stats reads nothing from it either.
     {
-        writeFile(dir.file("tavik-history.sqlite"), std::string(4096, 'x'));
+        const std::string notes(4096, 'x');
+        writeFile(dir.file("tavik-history.sqlite"), notes);
+        const auto before = dir.listing();
         SimulatedOutput device;
         const CliResult r = runCli(with(runArgs(dir), check), device);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("tavik-cli: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tavik-cli: The practice history " + dir.file("tavik-history.sqlite") +
+                             " is not a Tavik practice history"),
+                  std::string::npos)
+            << r.err;
         EXPECT_NE(r.out.find("Sent "), std::string::npos);
-        bool movedAside = false;
-        for (const std::string& entry : dir.listing())
-            movedAside = movedAside || entry.find("damaged") != std::string::npos;
-        EXPECT_TRUE(movedAside);
-        History::Opened opened = History::open(dir.file("tavik-history.sqlite"));
-        ASSERT_NE(opened.history, nullptr);
-        EXPECT_EQ(opened.history->runs().size(), 1u);
+        const CliResult stats = runCli({"--program-dir", dir.path().string(), "--stats"}, device);
+        EXPECT_EQ(stats.status, 1);
+        EXPECT_NE(stats.err.find("is not a Tavik practice history"), std::string::npos)
+            << stats.err;
+        EXPECT_EQ(dir.listing(), before);
+        EXPECT_EQ(readBytes(dir.file("tavik-history.sqlite")),
+                  std::vector<std::uint8_t>(notes.begin(), notes.end()));
     }
     // A history that cannot be made: told, and practice goes on.
     {

@@ -154,6 +154,51 @@ TEST(CommandLineExport, EveryFormatDecodesToTheRunsSamples) {
     }
 }
 
+// The samples of an audio file as another program decodes it, as floats that are not clipped;
+// empty when ffmpeg is not there.
+std::vector<float> decodedByFfmpeg(const std::string& path) {
+    std::vector<float> x;
+    FILE* pipe =
+        ::popen(("ffmpeg -v error -i '" + path + "' -f f32le -ac 1 - 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return x;
+    float chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0;) {
+        x.insert(x.end(), chunk, chunk + n);
+    }
+    ::pclose(pipe);
+    return x;
+}
+
+// Lossy formats keep headroom for their encoders' ringing: decoded, a run at full scale (the
+// classic sound's hard keying) and one with band conditions at high quality peak at or below
+// full scale.
+TEST(CommandLineExport, LossyFilesDecodeWithinFullScale) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ffmpeg is needed to decode the files as a player does";
+    }
+    const std::vector<std::vector<std::string>> runs = {
+        {"-f", "800"},
+        {"--quality", "high", "--snr", "10", "--qrn", "heavy", "--keying", "cosine"}};
+    for (const char* name : {"x.ogg", "x.opus", "x.mp3"}) {
+        for (const std::vector<std::string>& run : runs) {
+            SCOPED_TRACE(std::string(name) + " " + run[1]);
+            TempDir dir;
+            SimulatedOutput device;
+            std::vector<std::string> args = {"-s", "3", "-n", "4", "-o", dir.file(name)};
+            if (std::string(name) != "x.opus") args.insert(args.end(), {"--rate", "44100"});
+            args.insert(args.end(), run.begin(), run.end());
+            const CliResult r = runCli(withDir(dir, args), device);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::vector<float> x = decodedByFfmpeg(dir.file(name));
+            ASSERT_GT(x.size(), 10000u);
+            float peak = 0.0F;
+            for (const float v : x) peak = std::max(peak, std::fabs(v));
+            EXPECT_LE(peak, 1.0F);
+            EXPECT_GE(peak, 0.2F);  // and not lowered beyond use
+        }
+    }
+}
+
 TEST(CommandLineExport, FormatsThisSystemCannotWriteAreRefusedBeforeTheRun) {
     struct Row {
         std::vector<std::string> args;
@@ -429,8 +474,11 @@ TEST(CommandLineExport, HelpFitsEightyColumns) {
     std::ostringstream out, err;
     // The files of an installed program, in a learner's home folder.
     const ProgramFiles files{"/home/learner/.local/share/tavik/",
-                             "/home/learner/.config/tavik/tavik.ini", "/usr/share/tavik/voice.iwv",
-                             "/usr/share/tavik/tavik-help.html", "/usr/share/tavik/"};
+                             "/home/learner/.config/tavik/tavik.ini",
+                             "/usr/share/tavik/voice.iwv",
+                             "/usr/share/tavik/tavik-help.html",
+                             "/usr/share/tavik/",
+                             "/home/learner/.local/share/tavik/tavik-history.sqlite"};
     parseCommandLine(2, argv, out, err, [&]() -> const ProgramFiles& { return files; });
     for (const std::string& line : lines(out.str())) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(out.str().find("Exit status"), std::string::npos);

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_support.h"
@@ -201,6 +203,138 @@ TEST(Keys, EndWithTheLastToneWhateverTheNoise) {
                         80.0);  // 10 ms
             EXPECT_NEAR(static_cast<double>(noisy[i].end), static_cast<double>(clean[i].end), 80.0);
         }
+    }
+}
+
+// The samples of a 16-bit WAV file: its data chunk's size over two.
+std::uint64_t wavSamples16(const std::vector<std::uint8_t>& bytes) {
+    const std::string file(bytes.begin(), bytes.end());
+    const std::size_t data = file.find("data");
+    if (data == std::string::npos || data + 8 > bytes.size()) return 0;
+    const std::uint32_t size = bytes[data + 4] | bytes[data + 5] << 8 | bytes[data + 6] << 16 |
+                               static_cast<std::uint32_t>(bytes[data + 7]) << 24;
+    return size / 2;
+}
+
+TEST(Chapters, ABookIsWrittenAsNumberedFilesEachWithItsKey) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> split;
+        std::uint64_t minutes;  // the chapters' length; 0: by lines
+        std::size_t lines;
+    };
+    const std::vector<Row> rows = {
+        {"ten lines each", {"--split-lines", "10"}, 0, 10},
+        {"a minute each", {"--split-minutes", "1"}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::string book;
+        for (int i = 1; i <= 30; ++i) book += "LINE " + std::to_string(100 + i) + " OF IT\n";
+        writeFile(dir.file("book.txt"), book);
+        const std::vector<std::string> run = {
+            "--no-config",        "--cues", "0", "-w", "25", "--text",
+            dir.file("book.txt"), "--bits", "16"};
+        SimulatedOutput whole, split;
+        ASSERT_EQ(
+            runCli(with(run, {"-o", dir.file("whole.wav"), "--key", dir.file("whole.csv")}), whole)
+                .status,
+            0);
+        const CliResult r = runCli(
+            with(with(run, {"-o", dir.file("book.wav"), "--key", dir.file("book.csv")}), row.split),
+            split);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto all = keyEntries(dir.file("whole.csv"), KeyFormat::Csv);
+        ASSERT_EQ(all.size(), 30u);
+        std::size_t text = 0;
+        std::uint64_t offset = 0;
+        int chapter = 1;
+        for (; std::filesystem::exists(dir.file("book-00" + std::to_string(chapter) + ".wav"));
+             ++chapter) {
+            SCOPED_TRACE(chapter);
+            const std::string number = "-00" + std::to_string(chapter);
+            const auto key = keyEntries(dir.file("book" + number + ".csv"), KeyFormat::Csv);
+            ASSERT_FALSE(key.empty());
+            // Each chapter's key is timed from its own start, and together they are the whole.
+            for (const KeyEntry& e : key) {
+                ASSERT_LT(text, all.size());
+                EXPECT_EQ(e.text, all[text].text);
+                EXPECT_EQ(e.start + offset, all[text].start);
+                ++text;
+            }
+            const std::uint64_t length =
+                wavSamples16(readBytes(dir.file("book" + number + ".wav")));
+            const bool last = text == all.size();
+            if (row.lines != 0 && !last) {
+                EXPECT_EQ(key.size(), row.lines);
+            }
+            if (row.minutes != 0 && !last) {
+                // A chapter ends at the first text after it has reached its length.
+                EXPECT_GE(length, row.minutes * 60 * 8000);
+                EXPECT_LT(key.back().start, row.minutes * 60 * 8000);
+            }
+            offset += length;
+        }
+        EXPECT_EQ(text, all.size());
+        EXPECT_GE(chapter, 3);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("book.wav")));
+    }
+}
+
+TEST(Outputs, PipesAndDevicesAreWrittenThroughAndLeftInPlace) {
+    TempDir dir;
+    SimulatedOutput device;
+    const CliResult null = runCli(
+        {"--no-config", "--cues", "0", "-s", "1", "-n", "2", "-o", "/dev/null", "--force"}, device);
+    EXPECT_EQ(null.status, 0) << null.err;
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // A link to a device is written through and stays a link.
+    std::filesystem::create_symlink("/dev/null", dir.file("null.wav"));
+    SimulatedOutput linked;
+    const CliResult link = runCli(
+        {"--no-config", "--cues", "0", "-s", "1", "-n", "2", "-o", dir.file("null.wav")}, linked);
+    EXPECT_EQ(link.status, 0) << link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null.wav")));
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    SimulatedOutput second;
+    const CliResult r =
+        runCli({"--no-config", "--cues", "0", "-s", "1", "-n", "2", "-o", fifo}, second);
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GT(received.size(), 44u);
+    EXPECT_EQ(received.substr(0, 4), "RIFF");
+    EXPECT_EQ(received.substr(4, 4), std::string(4, '\xFF'));  // the streaming header
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(Outputs, EveryWavCarriesTheTitleWhenOneIsGiven) {
+    const std::vector<std::vector<std::string>> rows = {{}, {"--quality", "high"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.empty() ? "classic" : "high quality");
+        TempDir dir;
+        SimulatedOutput device;
+        const CliResult r = runCli(with({"--no-config", "--cues", "0", "-s", "2", "-n", "1", "-o",
+                                         dir.file("t.wav"), "--title", "Lesson 4"},
+                                        row),
+                                   device);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto bytes = readBytes(dir.file("t.wav"));
+        const std::string file(bytes.begin(), bytes.end());
+        EXPECT_NE(file.find("INAM"), std::string::npos);
+        EXPECT_NE(file.find("Lesson 4"), std::string::npos);
+        EXPECT_NE(file.find("ICMT"), std::string::npos);
+        EXPECT_NE(file.find("Seed=2 "), std::string::npos);
     }
 }
 

@@ -100,7 +100,7 @@ std::vector<std::string> shownTexts(const std::vector<std::string>& args) {
 }
 
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                   const std::string& errFile) {
+                   const std::string& errFile, const std::string& inputFile) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -111,7 +111,7 @@ pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     // A process group of its own, whose parent (this test) stays in the session: stopping the

@@ -63,10 +63,10 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 // around them; the run must succeed.
 std::vector<std::string> shownTexts(const std::vector<std::string>& args);
 
-// A program started with extra environment variables, its standard input from /dev/null and its
-// standard error into a file; -1 when it could not be started.
+// A program started with extra environment variables, its standard input from `inputFile` and
+// its standard error into a file; -1 when it could not be started.
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                   const std::string& errFile);
+                   const std::string& errFile, const std::string& inputFile = "/dev/null");
 
 // How a started program ended.
 struct ProgramEnd {

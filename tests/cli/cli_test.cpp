@@ -71,6 +71,9 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"chars with none", {"--chars", "  "}},
         {"chars and learn together", {"--chars", "KM", "--learn", "3"}},
         {"configuration file that does not exist", {"--config", "{D}/none.ini"}},
+        {"configuration file that is a folder", {"--config", "{D}"}},
+        {"configuration file that is a named pipe", {"--config", "{D}/settings.pipe"}},
+        {"configuration file that is a device", {"--config", "/dev/zero"}},
         {"mode 2 without a text file", {"--mode", "2"}},
         {"text file in mode 0", {"--file", "{D}/lines.txt"}},
         {"negative seed", {"--seed", "-1"}},
@@ -104,6 +107,7 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         writeBytes(dir.file("lines.txt"), {'C', 'Q', '\n'});
+        ASSERT_EQ(::mkfifo(dir.file("settings.pipe").c_str(), 0600), 0);
         const auto before = dir.listing();
         SimulatedOutput device;
         // Everything else is a run that would go through.
@@ -119,6 +123,32 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         EXPECT_NE(r.err, "");
         EXPECT_EQ(dir.listing(), before);
         EXPECT_EQ(device.calls().open, 0);
+    }
+}
+
+// A settings file that cannot be read is named with the reason, never taken as no file.
+TEST(CommandLine, ASettingsFileThatCannotBeReadIsSaidSo) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("settings.pipe").c_str(), 0600), 0);
+    writeFile(dir.file("locked.ini"), "[Settings]\nWpm=30\n");
+    ASSERT_EQ(::chmod(dir.file("locked.ini").c_str(), 0), 0);
+    struct Row {
+        std::string path;
+        std::string reason;
+    };
+    std::vector<Row> rows = {{dir.file("settings.pipe"), "Not a regular file"},
+                             {dir.path().string(), std::strerror(EISDIR)}};
+    // Root reads any file.
+    if (::geteuid() != 0) rows.push_back({dir.file("locked.ini"), std::strerror(EACCES)});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        SimulatedOutput device;
+        const CliResult r = runCli({"--program-dir", dir.path().string(), "--config", row.path,
+                                    "--texts", "1", "--out", dir.file("run.wav")},
+                                   device);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--config: " + row.reason + ": " + row.path), std::string::npos)
+            << r.err;
     }
 }
 
@@ -696,12 +726,14 @@ TEST(CommandLine, HelpAndVersion) {
         std::string expected;
     };
     // Each default file is named where it is, each in a folder of its own.
-    const ProgramFiles files{"/data/tavik/", "/config/tavik/tavik.ini", "/share/tavik/voice.iwv",
-                             "/share/tavik/tavik-help.html", "/share/tavik/"};
+    const ProgramFiles files{"/data/tavik/",           "/config/tavik/tavik.ini",
+                             "/share/tavik/voice.iwv", "/share/tavik/tavik-help.html",
+                             "/share/tavik/",          "/data/tavik/tavik-history.sqlite"};
     for (const Row& row :
          {Row{"--version", "tavik-cli " + std::string(kVersion) + "\n"},
           Row{"--help", "/share/tavik/voice.iwv"}, Row{"--help", "/config/tavik/tavik.ini"},
-          Row{"--help", "/data/tavik/wavfiles/"}, Row{"--help", "/data/tavik/words/wd_*.txt"}}) {
+          Row{"--help", "/data/tavik/wavfiles/"}, Row{"--help", "/data/tavik/words/wd_*.txt"},
+          Row{"--help", "/data/tavik/tavik-history.sqlite"}}) {
         SCOPED_TRACE(row.arg);
         const char* argv[] = {"tavik-cli", row.arg};
         std::ostringstream out;

@@ -84,7 +84,10 @@ while IFS= read -r example; do
         for word in $example; do
             case "$word" in
                 *.wav | *.mp3 | *.ogg | *.lrc | *.json | *.csv)
-                    [ -s "$work/$word" ] || problem="$problem $word is missing or empty;"
+                    # Split into chapters, a file is there as its first numbered one.
+                    chapter=${word%.*}-001.${word##*.}
+                    [ -s "$work/$word" ] || [ -s "$work/$chapter" ] ||
+                        problem="$problem $word is missing or empty;"
                     if [ -f "$source/data/examples/$word" ] &&
                         ! cmp -s "$source/data/examples/$word" "$work/$word"; then
                         problem="$problem $word differs from data/examples/$word;"

@@ -160,9 +160,9 @@ TEST(SoundCharSpeed, TheWordTakesTheTimeOfTheOverallSpeed) {
     TempDir dir;
     const std::vector<float> x =
         recordLine(dir, "PARIS", {"--wpm", "12", "--farnsworth", "1", "--char-wpm", "25"});
-    // "PARIS " and the two seconds after the text: the word at 12 WPM is 5 seconds, one
-    // character dit more for its word space, the spacing units cut to whole samples.
-    const double word = 60.0 / 12 * kRate + 384;
+    // "PARIS " and the two seconds after the text: the word at 12 WPM is 5 seconds, its word
+    // gap seven spacing units as the standard formula has it, the units cut to whole samples.
+    const double word = 60.0 / 12 * kRate;
     EXPECT_NEAR(static_cast<double>(x.size()) - 2 * kRate, word, 19.0);
 }
 
@@ -503,6 +503,181 @@ TEST(SoundQuality, ExportsTakeTheRunsRateUnlessAskedForAnother) {
         if (classicFrames == 0) classicFrames = info.frames;
         // As long as the run, to the sample at the file's rate.
         EXPECT_EQ(info.frames, (std::uint64_t{classicFrames} * row.rate + 4000) / 8000);
+    }
+}
+
+}  // namespace
+}  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+// The samples of an 8- or 16-bit WAV file as -1..1 (8 bits: 127 is silence, 127 steps each way;
+// 16 bits: 32767 steps each way, so that a value of 1 is full scale).
+std::vector<float> samplesOf(const std::string& path) {
+    const std::vector<std::uint8_t> b = readBytes(path);
+    const WavInfo info = wavInfo(path);
+    std::vector<float> x;
+    const std::size_t size = info.bits / 8, start = b.size() - std::size_t{info.frames} * size;
+    for (std::size_t at = start; at + size <= b.size(); at += size) {
+        if (size == 1) {
+            x.push_back((b[at] - 127.0F) / 127.0F);
+        } else {
+            x.push_back(static_cast<float>(static_cast<std::int16_t>(b[at] | b[at + 1] << 8)) /
+                        32767.0F);
+        }
+    }
+    return x;
+}
+
+// Clips that sound like a voice as far as levels go: a tone at full scale, rising and falling.
+Clips fullScaleClips() {
+    Clips clips;
+    for (int i = 0; i < kCodeCount; ++i) {
+        std::vector<std::uint8_t> clip(2400);
+        for (std::size_t n = 0; n < clip.size(); ++n) {
+            const double envelope = std::sin(std::numbers::pi * n / clip.size());
+            const double v = envelope * std::sin(2 * std::numbers::pi * (250 + 10 * i) * n / kRate);
+            clip[n] = static_cast<std::uint8_t>(std::lround(127 + 127 * v));
+        }
+        clips.push_back(clip);
+    }
+    return clips;
+}
+
+struct BandRunCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+void PrintTo(const BandRunCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SoundBandRun : public ::testing::TestWithParam<BandRunCase> {};
+
+// Groups with voice cues through the band: after the fade-in at the start the band never falls
+// silent (not at the texts' ends, not under the cues), and nothing is clipped; at high quality
+// every sample stays at or below -1 dBFS.
+TEST_P(SoundBandRun, TheBandRunsOnThroughCuesWithoutSilenceOrClipping) {
+    TempDir dir;
+    writeBytes(dir.file("v.iwv"), encodeVoiceFile(fullScaleClips()));
+    std::vector<std::string> args = {"--program-dir",
+                                     dir.path().string(),
+                                     "--no-config",
+                                     "--mode",
+                                     "0",
+                                     "--cues",
+                                     "1",
+                                     "--texts",
+                                     "3",
+                                     "--seed",
+                                     "6",
+                                     "--voice-file",
+                                     dir.file("v.iwv"),
+                                     "--out",
+                                     dir.file("run.wav"),
+                                     "-q"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    SimulatedOutput device;
+    const CliResult r = runCli(args, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const WavInfo info = wavInfo(dir.file("run.wav"));
+    const std::vector<float> x = samplesOf(dir.file("run.wav"));
+    ASSERT_GT(x.size(), std::size_t{info.rate} * 5);
+    const std::size_t fadeIn = info.rate / 50;
+    std::size_t longest = 0, run = 0;
+    float peak = 0.0F;
+    for (std::size_t n = fadeIn; n < x.size(); ++n) {
+        run = x[n] == 0.0F ? run + 1 : 0;
+        longest = std::max(longest, run);
+        peak = std::max(peak, std::fabs(x[n]));
+    }
+    EXPECT_LT(longest, info.rate / 200);  // 5 ms
+    EXPECT_LT(peak, 1.0F);
+    if (info.bits == 16) {
+        EXPECT_LE(peak, 0.8913F);  // -1 dBFS
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundBandRun,
+    ::testing::Values(BandRunCase{"Classic", {"--snr", "20", "--keying", "cosine"}},
+                      BandRunCase{"ClassicStrongNoiseAndStatic", {"--snr", "0", "--qrn", "heavy"}},
+                      BandRunCase{"ClassicWithoutLevelControl", {"--snr", "40", "--agc", "off"}},
+                      BandRunCase{"High",
+                                  {"--quality", "high", "--snr", "20", "--keying", "blackman"}},
+                      BandRunCase{"HighEverything",
+                                  {"--quality", "high", "--snr", "3", "--qsb", "fast", "--qrn",
+                                   "heavy", "--qrm", "3", "--bandwidth", "2400"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A QSO file waits for Next after every line; with band conditions the band goes on meanwhile
+// (a quarter of a second in each buffer that comes back), so the recording never falls silent.
+TEST(SoundBand, TheBandGoesOnWhileNextWaits) {
+    TempDir dir;
+    writeFile(dir.file("qsos.txt"), "CQ CQ DE DL1ABC K\nDL1ABC DE G4XYZ 599 K\n");
+    auto record = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {
+            "--program-dir",      dir.path().string(), "--no-config", "--mode", "3", "--file",
+            dir.file("qsos.txt"), "--texts",           "3",           "--seed", "2", "--out",
+            dir.file("run.wav"),  "--force",           "-q"};
+        args.insert(args.end(), more.begin(), more.end());
+        SimulatedOutput device;
+        EXPECT_EQ(runCli(args, device).status, 0);
+        return samplesOf(dir.file("run.wav"));
+    };
+    const std::vector<float> plain = record({"--keying", "cosine"});
+    const std::vector<float> band = record({"--keying", "cosine", "--snr", "20"});
+    // Each of the three waits heard: two buffers of the band, a quarter of a second each.
+    EXPECT_EQ(band.size(), plain.size() + 3 * 2 * 2000);
+    std::size_t longest = 0, run = 0;
+    for (std::size_t n = 160; n < band.size(); ++n) {
+        run = band[n] == 0.0F ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, 40u);  // 5 ms
+}
+
+// At high quality the tone is heard at one loudness with and without band conditions, with
+// the level control or a fixed gain.
+TEST(SoundBand, TheToneHasOneLevelWithAndWithoutBandConditions) {
+    constexpr std::size_t f = 6;  // 48000 Hz
+    auto toneLevel = [&](const std::vector<std::string>& more) {
+        TempDir dir;
+        std::vector<std::string> options = {"--wpm",     "10",   "--farnsworth", "0",
+                                            "--quality", "high", "--keying",     "cosine"};
+        options.insert(options.end(), more.begin(), more.end());
+        writeFile(dir.file("line.txt"), "TTTTTTTTTT\n");
+        std::vector<std::string> args = {"--program-dir",
+                                         dir.path().string(),
+                                         "--no-config",
+                                         "--text",
+                                         dir.file("line.txt"),
+                                         "--cues",
+                                         "0",
+                                         "--out",
+                                         dir.file("run.wav"),
+                                         "-q"};
+        args.insert(args.end(), options.begin(), options.end());
+        SimulatedOutput device;
+        EXPECT_EQ(runCli(args, device).status, 0);
+        const std::vector<float> x = samplesOf(dir.file("run.wav"));
+        // The middle of each dah (3 dits of 960 samples at 8000 Hz, each T 6 dits long).
+        double power = 0.0;
+        for (std::size_t k = 0; k < 10; ++k) {
+            power += meanPower(x, (k * 5760 + 700) * f, (k * 5760 + 2200) * f);
+        }
+        return 10 * std::log10(power / 10);
+    };
+    const double clean = toneLevel({});
+    // The tone at the wanted level, 6 dB below full scale: a power of 0.5^2 / 2.
+    EXPECT_NEAR(clean, 10 * std::log10(0.125), 0.5);
+    for (const std::vector<std::string>& band :
+         {std::vector<std::string>{"--snr", "30"}, std::vector<std::string>{"--snr", "20"},
+          std::vector<std::string>{"--snr", "30", "--agc", "off"},
+          std::vector<std::string>{"--qsb", "off", "--qrm", "1", "--agc", "off"}}) {
+        SCOPED_TRACE(band[0] + " " + band[1]);
+        EXPECT_NEAR(toneLevel(band), clean, 1.0);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,6 +324,105 @@ TEST_F(ProgramFolderTest, AConfigurationFileMovesAcrossFileSystemsWhole) {
     fs::remove_all(other);
 }
 
+// The practice history moves once from beside the settings, where older versions kept it, to
+// the data folder. Each row is a state a kill at some moment of an earlier move leaves, or one
+// a learner makes; after the start exactly one history is in use and no copy is left over.
+TEST_F(ProgramFolderTest, TheHistoryMovesOnceToTheDataFolderWhateverAKillLeft) {
+    const fs::path old = userConfig().parent_path() / "tavik-history.sqlite";
+    const fs::path moved = userData() / "tavik-history.sqlite";
+    const fs::path partial = userData() / ".tavik-history.sqlite.moving";
+    const std::string history(70000, 'h');  // more than one buffer of a copy
+    struct Row {
+        const char* name;
+        std::function<void()> leave;
+        fs::path inUse;          // the history the start names
+        bool oldStays;           // the old name is still there afterwards
+        std::string movedHolds;  // what the new name holds afterwards ("" : nothing)
+    };
+    const std::vector<Row> rows = {
+        {"only the old history", [&] { writeFile(old, history); }, moved, false, history},
+        {"killed after the link",
+         [&] {
+             writeFile(old, history);
+             fs::create_directories(userData());
+             fs::create_hard_link(old, moved);
+         },
+         moved, false, history},
+        {"killed during a copy",
+         [&] {
+             writeFile(old, history);
+             writeFile(partial, history.substr(0, 1000));
+         },
+         moved, false, history},
+        {"killed after a copy was linked",
+         [&] {
+             writeFile(old, history);
+             writeFile(partial, history);
+             fs::create_hard_link(partial, moved);
+         },
+         moved, false, history},
+        {"killed before the old name went",
+         [&] {
+             writeFile(old, history);
+             writeFile(moved, history);
+         },
+         moved, false, history},
+        {"not closed: its write-ahead log beside it",
+         [&] {
+             writeFile(old, history);
+             writeFile(old.string() + "-wal", "log");
+         },
+         old, true, ""},
+        {"two different histories",
+         [&] {
+             writeFile(old, "OLD");
+             writeFile(moved, history);
+         },
+         moved, true, history},
+        {"only the new history", [&] { writeFile(moved, history); }, moved, false, history},
+        {"none yet", [] {}, moved, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(xdg());
+        fs::remove_all(xdgConfig());
+        row.leave();
+        const ProgramFiles files = prepareProgramFiles(installed(false));
+        EXPECT_EQ(files.historyFile, row.inUse.string());
+        EXPECT_EQ(fs::exists(old), row.oldStays);
+        EXPECT_EQ(fs::exists(moved), !row.movedHolds.empty());
+        if (!row.movedHolds.empty()) {
+            EXPECT_EQ(readFile(moved), row.movedHolds);
+        }
+        if (row.oldStays && row.inUse == old) {
+            EXPECT_EQ(readFile(old), history);
+        }
+        EXPECT_FALSE(fs::exists(partial));
+    }
+}
+
+TEST_F(ProgramFolderTest, TheHistoryMovesAcrossFileSystemsWhole) {
+    std::string pattern = "/dev/shm/tavik-move-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
+    const fs::path other = pattern;
+    struct stat a {
+    }, b{};
+    if (::stat(other.c_str(), &a) != 0 || ::stat(root_.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+        fs::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    }
+    const std::string history(70000, 'h');
+    writeFile(other / "tavik-history.sqlite", history);
+    const std::string to = (root_ / "tavik-history.sqlite").string();
+    EXPECT_EQ(moveHistoryFile((other / "tavik-history.sqlite").string(), to), to);
+    EXPECT_EQ(readFile(to), history);
+    EXPECT_FALSE(fs::exists(other / "tavik-history.sqlite"));
+    for (const auto& entry : fs::directory_iterator(root_)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+    fs::remove_all(other);
+}
+
 TEST_F(ProgramFolderTest, WithoutAUserFolderTheShippedFilesAreStillFound) {
     ProgramDirInputs noHome = installed(false);
     noHome.xdgDataHome.clear();
@@ -340,6 +440,11 @@ TEST_F(ProgramFolderTest, WithoutAUserFolderTheShippedFilesAreStillFound) {
         EXPECT_EQ(files.configFile, dir(share()) + "tavik.ini");
         EXPECT_EQ(files.voiceFile, dir(share()) + "voice.iwv");
     }
+    // The history is never started anywhere else: where its folder cannot be made it keeps its
+    // name there (and opening it says so), and without a home folder there is none.
+    EXPECT_EQ(prepareProgramFiles(noHome).historyFile, "");
+    EXPECT_EQ(prepareProgramFiles(blocked).historyFile,
+              (root_ / "blocker" / "data" / "tavik" / "tavik-history.sqlite").string());
 }
 
 TEST_F(ProgramFolderTest, WithoutAConfigurationFolderTheSettingsStayInTheDataFolder) {

@@ -134,7 +134,6 @@ class RangeButton : public ::testing::TestWithParam<RangeRow> {};
 TEST_P(RangeButton, SetsItsRangeOnlyAndTurnsLearningModeOff) {
     const RangeRow& row = GetParam();
     for (bool start : {false, true}) {
-        SettingsRecord s;
         PickLettersDialog d;
         d.boxes.fill(start);
         d.learningMode = true;

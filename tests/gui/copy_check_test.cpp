@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <cctype>
@@ -485,6 +486,56 @@ TEST_F(CopyCheckGui, APaperCopyIsEnteredAfterTheRun) {
             EXPECT_EQ(runs.back().sent, sent);
         }
         EXPECT_FALSE(window->copyArea()->checkButton()->isVisible());
+    }
+}
+
+// Closing during a checked run never leaves the program without a window: a close by the user
+// shows the run's result over the window and ends once it is dismissed; a close by a signal
+// (a logout, SIGTERM) shows nothing and ends; the run is in the history either way.
+TEST_F(CopyCheckGui, ClosingDuringACheckedRunEndsWithTheWindow) {
+    struct Row {
+        const char* name;
+        bool bySignal;
+    };
+    for (const Row& row : {Row{"closed by the user", false}, Row{"closed by a signal", true}}) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        results.clear();
+        QSignalSpy ended(window.get(), &MainWindow::closedForGood);
+        bool resultOverWindow = false;
+        inResult = [&](RunResultDialog& r) {
+            // On screen for a while, as the learner reads it; queued calls come meanwhile.
+            r.setWindowModality(Qt::ApplicationModal);
+            r.show();
+            for (int i = 0; i < 3; ++i) settle();
+            resultOverWindow = window->isVisible();
+        };
+        start();
+        play([&](std::size_t i, const SentText& text) {
+            copyEverything(field(), text);
+            if (i != 0) return;
+            if (row.bySignal) {
+                window->closeBySignal();
+            } else {
+                window->close();
+            }
+        });
+        for (int i = 0; i < 5; ++i) settle();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(ended.count(), 1) << "the program ends with its window";
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        }
+        if (row.bySignal) {
+            EXPECT_TRUE(results.empty()) << "nothing is shown";
+        } else {
+            EXPECT_EQ(results.size(), 1u);
+            EXPECT_TRUE(resultOverWindow) << "the result is shown over the window, not after it";
+        }
+        History::Opened h = History::open(dir / "tavik-history.sqlite");
+        ASSERT_NE(h.history, nullptr);
+        EXPECT_EQ(h.history->runs().size(), 1u);
     }
 }
 

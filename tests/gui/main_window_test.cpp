@@ -371,9 +371,12 @@ TEST_F(GuiTest, HelpOpensTheGuideInAWindowOfItsOwn) {
 TEST_F(GuiTest, InstalledLayoutReadsAndSavesEachFileWhereItIsNamed) {
     const std::filesystem::path config = dir / "config" / "tavik.ini";
     writeFile(config, "[Settings]\nWpm=25\n");
-    const ProgramFiles files{
-        (dir / "data").string() + "/", config.string(), (dir / "share" / "voice.iwv").string(),
-        (dir / "share" / "tavik-help.html").string(), (dir / "share").string()};
+    const ProgramFiles files{(dir / "data").string() + "/",
+                             config.string(),
+                             (dir / "share" / "voice.iwv").string(),
+                             (dir / "share" / "tavik-help.html").string(),
+                             (dir / "share").string(),
+                             (dir / "data" / "tavik-history.sqlite").string()};
     create(files);
     EXPECT_EQ(window->state().settings.Wpm, 25);
 

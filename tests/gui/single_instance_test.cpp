@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One program per settings file: a second start on the same file reaches the first.
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <cstdio>
 #include <filesystem>
 
 #include "gui_fixture.h"
@@ -52,6 +60,91 @@ TEST_F(GuiTest, ThePlaceIsFreeAgainOnceTheFirstHasEnded) {
     EXPECT_FALSE(again.otherInstanceAsked()) << "a new first one";
     SingleInstance third(ini);
     EXPECT_TRUE(third.otherInstanceAsked());
+}
+
+// The socket's folder is one only this user can write; anything else is not trusted.
+TEST_F(GuiTest, TheSocketLivesInAFolderOnlyThisUserCanWrite) {
+    namespace fs = std::filesystem;
+    const auto folder = [&](const char* name, fs::perms perms) {
+        const fs::path p = dir / name;
+        fs::create_directories(p);
+        fs::permissions(p, perms);
+        return QString::fromStdString(p.string());
+    };
+    const QString privateRun = folder("run", fs::perms::owner_all);
+    const QString sharedRun = folder("shared-run", fs::perms::all);
+    const QString temp = folder("tmp", fs::perms::all | fs::perms::sticky_bit);
+    const QString own = temp + QStringLiteral("/tavik-%1").arg(::getuid());
+    EXPECT_EQ(privateSocketFolder(privateRun, temp), privateRun);
+    EXPECT_FALSE(fs::exists(own.toStdString())) << "nothing made where it is not needed";
+    for (const QString& runtime : {sharedRun, QString(), QStringLiteral("run")}) {
+        SCOPED_TRACE(runtime.toStdString());
+        EXPECT_EQ(privateSocketFolder(runtime, temp), own);
+        EXPECT_EQ(fs::status(own.toStdString()).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+    }
+    // Made first by someone else: a link to another folder, or a folder others may write.
+    fs::remove(own.toStdString());
+    fs::create_directory_symlink(sharedRun.toStdString(), own.toStdString());
+    EXPECT_EQ(privateSocketFolder(QString(), temp), QString());
+    fs::remove(own.toStdString());
+    folder(("tmp/tavik-" + std::to_string(::getuid())).c_str(), fs::perms::all);
+    EXPECT_EQ(privateSocketFolder(QString(), temp), QString());
+}
+
+// Whatever is found at the socket's name that is not this user's program, the start goes on
+// as the first one, and a later start still finds it.
+TEST_F(GuiTest, OnAnyDoubtTheProgramStartsNormally) {
+    namespace fs = std::filesystem;
+    const fs::path run = dir / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run.string()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    const QString ini = QString::fromStdString((dir / "tavik.ini").string());
+    const std::string socket = SingleInstance(ini).serverName().toStdString();
+    ASSERT_EQ(fs::path(socket).parent_path(), run);
+
+    // A plain file of that name.
+    writeFile(socket, "");
+    EXPECT_FALSE(SingleInstance(ini).otherInstanceAsked());
+    fs::remove(socket);
+
+    // A program of another user listening on it (only root can make one here).
+    if (::geteuid() == 0) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+            // The peer's user is the one that listens.
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::setresuid(65534, 65534, 65534) != 0 || ::listen(fd, 4) != 0) {
+                ::_exit(1);
+            }
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_FALSE(SingleInstance(ini).otherInstanceAsked()) << "another user's listener";
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        fs::remove(socket);
+    }
+
+    // And with the name free, one program per settings file as always.
+    SingleInstance first(ini);
+    EXPECT_FALSE(first.otherInstanceAsked());
+    EXPECT_TRUE(SingleInstance(ini).otherInstanceAsked());
 }
 
 TEST_F(GuiTest, BringToFrontShowsAMinimizedWindow) {

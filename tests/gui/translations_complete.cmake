@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs lupdate over the desktop program's sources into a copy of each translation and fails
-# when a text has no translation there (a new or changed tr() text, or a dropped one).
+# when a text has no translation there (a new or changed tr() text, or a dropped one). The
+# browser page's own texts (QT_TRANSLATE_NOOP in web/site/texts.js) are in the same files.
 file(GLOB ts_files ${SOURCE_DIR}/qt/translations/*.ts)
-file(GLOB sources ${SOURCE_DIR}/qt/*.cpp)
+file(GLOB sources ${SOURCE_DIR}/qt/*.cpp ${SOURCE_DIR}/web/site/texts.js)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 if(NOT ts_files)

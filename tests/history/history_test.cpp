@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -230,36 +232,63 @@ TEST_F(HistoryTest, AVersionOneFileIsBroughtUpToDate) {
     sqlite3_close(db);
 }
 
-TEST_F(HistoryTest, ADamagedFileIsMovedAsideAndANewOneStarted) {
+// A history of 40 texts.
+void writeSampleHistory(const fs::path& path) {
+    History::Opened opened = History::open(path);
+    ASSERT_TRUE(opened.history);
+    const auto run = opened.history->beginRun({"", 0, 20, 0, ""});
+    for (int t = 0; t < 40; ++t) {
+        opened.history->addText(*run, t,
+                                checkCopy({{"ABCDE FGHIJ KLMNO ", {}}}, {"ABCDE", {}}).texts[0]);
+    }
+}
+
+// What a program that ended without closing the history leaves beside it: its write-ahead
+// log. The whole file is checked when it is next opened.
+void leaveUnclosed(const fs::path& path) {
+    testing::writeFile(path.string() + "-wal", "");
+}
+
+// Overwrites the bytes from..to of the file, counted from its end where `fromEnd`, as a disk
+// fault or a program killed while writing leaves them.
+void overwrite(const fs::path& path, std::size_t from, std::size_t to, bool fromEnd = false) {
+    auto bytes = testing::readBytes(path);
+    ASSERT_GT(bytes.size(), std::max(from, to));
+    if (fromEnd) {
+        from = bytes.size() - from;
+        to = bytes.size() - to;
+    }
+    for (std::size_t i = from; i < to; ++i) bytes[i] = 0xA5;
+    testing::writeBytes(path, bytes);
+}
+
+TEST_F(HistoryTest, ADamagedHistoryIsMovedAsideAndANewOneStarted) {
     struct Case {
         std::string name;
         std::function<void()> damage;
     };
     const std::vector<Case> cases = {
-        {"garbage", [&] { testing::writeFile(path_, std::string(5000, '\x5a')); }},
-        {"pages overwritten",
+        {"the first pages after the header overwritten",
          [&] {
-             {
-                 auto h = openOk();
-                 const auto run = h->beginRun({"", 0, 20, 0, ""});
-                 for (int t = 0; t < 40; ++t) {
-                     h->addText(*run, t,
-                                checkCopy({{"ABCDE FGHIJ KLMNO ", {}}}, {"ABCDE", {}}).texts[0]);
-                 }
-             }
-             auto bytes = testing::readBytes(path_);
-             ASSERT_GT(bytes.size(), 3 * 4096u);
-             for (std::size_t i = 4096 + 100; i < 3 * 4096; ++i) bytes[i] = 0xA5;
-             testing::writeBytes(path_, bytes);
+             writeSampleHistory(path_);
+             overwrite(path_, 4096 + 100, 3 * 4096);
+             leaveUnclosed(path_);
+         }},
+        {"the last pages overwritten",
+         [&] {
+             writeSampleHistory(path_);
+             overwrite(path_, 3 * 4096, 4096, true);
+             leaveUnclosed(path_);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
         c.damage();
+        if (HasFatalFailure()) return;
         const auto damaged = testing::readBytes(path_);
         History::Opened opened = History::open(path_);
-        EXPECT_EQ(opened.status, HistoryStatus::Recreated);
+        EXPECT_EQ(opened.status, HistoryStatus::Recreated) << opened.message;
         ASSERT_TRUE(opened.history);
         EXPECT_NE(opened.message.find(path_.string()), std::string::npos) << opened.message;
         EXPECT_NE(opened.message.find(opened.movedAside.string()), std::string::npos);
@@ -277,15 +306,151 @@ TEST_F(HistoryTest, ADamagedFileIsMovedAsideAndANewOneStarted) {
     // A second damaged file in one day does not take the first one's place.
     {
         for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-        testing::writeFile(path_, "not a database, first");
+        writeSampleHistory(path_);
+        overwrite(path_, 4096 + 100, 3 * 4096);
+        leaveUnclosed(path_);
+        const auto firstBytes = testing::readBytes(path_);
         const auto first = History::open(path_).movedAside;
-        testing::writeFile(path_, "not a database, second");
+        fs::remove(path_);
+        writeSampleHistory(path_);
+        overwrite(path_, 4096 + 200, 3 * 4096);
+        leaveUnclosed(path_);
+        const auto secondBytes = testing::readBytes(path_);
         const auto second = History::open(path_).movedAside;
         EXPECT_NE(first, second);
-        const auto a = testing::readBytes(first);
-        const auto b = testing::readBytes(second);
-        EXPECT_EQ(std::string(a.begin(), a.end()), "not a database, first");
-        EXPECT_EQ(std::string(b.begin(), b.end()), "not a database, second");
+        EXPECT_EQ(testing::readBytes(first), firstBytes);
+        EXPECT_EQ(testing::readBytes(second), secondBytes);
+    }
+}
+
+// What is not a Tavik history is never written, renamed or given files beside it: only the
+// learner's own name for it in the message.
+TEST_F(HistoryTest, AFileThatIsNotAHistoryIsRefusedAndLeftAsItIs) {
+    const auto foreignDatabase = [&](const char* sql) {
+        return [this, sql] {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        HistoryStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"the learner's notes",
+         [&] { testing::writeFile(path_, "Monday: 18 WPM, K and M still mixed up\n"); },
+         HistoryStatus::NotAHistory},
+        {"garbage", [&] { testing::writeFile(path_, std::string(5000, '\x5a')); },
+         HistoryStatus::NotAHistory},
+        {"a few bytes", [&] { testing::writeFile(path_, "SQL"); }, HistoryStatus::NotAHistory},
+        {"another program's database",
+         foreignDatabase("CREATE TABLE contacts(call TEXT, band TEXT);"
+                         " INSERT INTO contacts VALUES('DL1ABC', '40m');"),
+         HistoryStatus::NotAHistory},
+        {"another program's database with a table named runs",
+         foreignDatabase("PRAGMA user_version = 2; CREATE TABLE runs(km REAL);"),
+         HistoryStatus::NotAHistory},
+        {"another application's id", foreignDatabase("PRAGMA application_id = 1234;"),
+         HistoryStatus::NotAHistory},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); },
+         HistoryStatus::CannotOpen},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", path_); },
+         HistoryStatus::CannotOpen},
+        {"a link to a named pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+             fs::create_symlink(dir_ / "pipe", path_);
+         },
+         HistoryStatus::CannotOpen},
+    };
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const bool deviceJournal = fs::exists("/dev/zero-journal");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        c.make();
+        if (HasFatalFailure()) return;
+        const auto names = listing();
+        const bool regular = fs::is_regular_file(path_);
+        const auto bytes = regular ? testing::readBytes(path_) : std::vector<unsigned char>{};
+        History::Opened opened = History::open(path_);
+        EXPECT_EQ(opened.status, c.status) << opened.message;
+        EXPECT_FALSE(opened.history);
+        EXPECT_NE(opened.message.find(path_.string()), std::string::npos) << opened.message;
+        EXPECT_NE(opened.message.find("left as it is"), std::string::npos) << opened.message;
+        EXPECT_EQ(listing(), names);
+        if (regular) {
+            EXPECT_EQ(testing::readBytes(path_), bytes);
+        }
+    }
+    EXPECT_EQ(fs::exists("/dev/zero-journal"), deviceJournal);
+}
+
+// A history of an earlier version has no application id: its tables tell it, and it is given one.
+TEST_F(HistoryTest, AHistoryWithoutItsIdIsKnownByItsTablesAndStamped) {
+    exec(std::string(testing::kHistoryVersionOneTables) + "PRAGMA user_version = 1;");
+    {
+        auto h = openOk();
+        EXPECT_TRUE(h->beginRun({"", 0, 20, 0, ""}));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(s, 0), History::kApplicationId);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// Programs started at the same moment on a history that does not exist yet each keep their
+// run: the one that comes second finds the tables the first has just made.
+TEST_F(HistoryTest, ProgramsCreatingTheHistoryAtOnceEachKeepTheirRun) {
+    constexpr int kPrograms = 6;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int k = 0; k < kPrograms; ++k) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(go[1]);
+                char byte;
+                if (::read(go[0], &byte, 1) != 0) ::_exit(9);  // all start when the pipe closes
+                History::Opened opened = History::open(path_);
+                if (!opened.history) {
+                    std::fprintf(stderr, "%s\n", opened.message.c_str());
+                    ::_exit(2);
+                }
+                const auto run = opened.history->beginRun({"", 0, 20, 0, ""});
+                if (!run) ::_exit(3);
+                const TextResult text = checkCopy({{"K ", {}}}, {"K", {}}).texts[0];
+                ::_exit(opened.history->addText(*run, 0, text) ? 0 : 4);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(openOk()->runs().size(), static_cast<std::size_t>(kPrograms));
     }
 }
 

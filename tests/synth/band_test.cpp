@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/envelope_decoder.h"
 #include "synth/spectrum.h"
 
 namespace tavik {
@@ -159,22 +161,24 @@ TEST(BandConditions, SameSeedGivesTheSameSamples) {
     }
 }
 
-TEST(BandConditions, PauseLetsAClipThroughCleanAndHoldsTheBand) {
-    BandConditions straight(everythingOn(3, kHighRate), callsign);
-    BandConditions paused(everythingOn(3, kHighRate), callsign);
-    const std::vector<float> a1 = hearText(straight, "TEST ");
-    const std::vector<float> a2 = hearText(straight, "DE ");
-
-    const std::vector<float> b1 = hearText(paused, "TEST ");
+TEST(BandConditions, AClipIsHeardThroughTheBandWhichRunsOnBeneathIt) {
+    BandSettings settings = everythingOn(3, kHighRate);
+    settings.snrDb = 20.0;
+    BandConditions band(settings, callsign);
+    hearText(band, "TEST ");
     std::vector<float> clip(4800);
-    for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = std::sin(0.05F * i) * 0.5F;
-    std::vector<float> heardClip(clip.size());
-    paused.passClean(clip, heardClip);
-    const std::vector<float> b2 = hearText(paused, "DE ");
-
-    EXPECT_EQ(heardClip, clip);
-    EXPECT_EQ(a1, b1);
-    EXPECT_EQ(a2, b2);
+    for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = std::sin(0.05F * i) * kWantedLevel;
+    std::vector<float> heard(clip.size());
+    band.mixClip(clip, heard);
+    // The clip is there, the band beneath it too: neither silence nor the clip alone.
+    double clipPower = 0.0, rest = 0.0;
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        clipPower += clip[i] * clip[i];
+        rest += (heard[i] - clip[i]) * (heard[i] - clip[i]);
+    }
+    EXPECT_GT(rest, 1e-4 * clipPower);
+    EXPECT_LT(rest, clipPower);
+    for (const float v : heard) EXPECT_LE(std::fabs(v), 0.8913F);
 }
 
 struct FadingCase {
@@ -312,16 +316,17 @@ TEST(OtherStations, SendTheirSourcesTextWithinThreeHundredHertz) {
 TEST(LevelControl, BringsWeakAndStrongSignalsToOneLevel) {
     BandSettings settings;
     settings.pitchHz = 800.0;
-    const std::vector<float> strong = hearCarrier(settings, 3, 1.0F);
-    const std::vector<float> weak = hearCarrier(settings, 3, 0.1F);
+    settings.hangSeconds = 0.5;  // then 20 dB of release at 6 dB per second
+    const std::vector<float> strong = hearCarrier(settings, 6, 1.0F);
+    const std::vector<float> weak = hearCarrier(settings, 6, 0.1F);
     const auto lastSecond = [](const std::vector<float>& x) {
         return meanPower(std::span(x).last(kSecond));
     };
     EXPECT_NEAR(test::decibels(lastSecond(strong) / lastSecond(weak)), 0.0, 1.0);
     // Without the level control the 20 dB between them stays.
     settings.agc = false;
-    const double apart = test::decibels(lastSecond(hearCarrier(settings, 3, 1.0F)) /
-                                        lastSecond(hearCarrier(settings, 3, 0.1F)));
+    const double apart = test::decibels(lastSecond(hearCarrier(settings, 6, 1.0F)) /
+                                        lastSecond(hearCarrier(settings, 6, 0.1F)));
     EXPECT_NEAR(apart, 20.0, 0.5);
 }
 
@@ -340,6 +345,241 @@ TEST(LevelControl, NothingClipsInEightBits) {
     }
 }
 
+// A run as the sequencer plays it: texts of keyed characters, each followed by `pauseSeconds` of
+// silence, through the band; where each text's first element begins in the output.
+struct HeardRun {
+    std::vector<float> samples;
+    std::vector<std::size_t> textStarts;
+};
+HeardRun hearTexts(BandConditions& band, const std::vector<std::string>& texts, double pauseSeconds,
+                   KeyingShape shape = KeyingShape::Blackman, float level = 1.0F) {
+    ShapedKeyer keyer =
+        makeShapedKeyer(computeSendTiming(20, 0), shape, 5.0, kBandModelRate, 600.0);
+    std::vector<Baseband> wanted(65536);
+    std::vector<float> out(65536 * band.factor());
+    HeardRun run;
+    auto play = [&](std::uint32_t n) {
+        for (std::uint32_t i = 0; i < n; ++i) wanted[i] *= level;
+        band.process(std::span(wanted).first(n), std::span(out).first(n * band.factor()));
+        run.samples.insert(run.samples.end(), out.begin(), out.begin() + n * band.factor());
+    };
+    for (const std::string& text : texts) {
+        run.textStarts.push_back(run.samples.size());
+        for (const char c : text)
+            play(renderShapedCharacter(keyer, static_cast<std::uint8_t>(c), wanted));
+        for (auto left = static_cast<std::uint32_t>(pauseSeconds * kSecond); left > 0;) {
+            const std::uint32_t n = std::min<std::uint32_t>(left, 8000);
+            left -= n;
+            std::fill_n(wanted.begin(), n, Baseband{});
+            play(n);
+        }
+    }
+    return run;
+}
+
+double peakOf(std::span<const float> x) {
+    double peak = 0.0;
+    for (const float v : x) peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    return peak;
+}
+
+struct OnsetCase {
+    const char* name;
+    std::uint32_t rate;
+    double hangSeconds;
+    double pauseSeconds;
+};
+
+class LevelControlOnset : public ::testing::TestWithParam<OnsetCase> {};
+
+// The first 10 ms of every text are no louder than the text goes on: after a pause the control
+// holds through, and after one long enough for it to have released, since it looks ahead.
+TEST_P(LevelControlOnset, TheFirstElementIsNoLouderThanTheRest) {
+    const OnsetCase& c = GetParam();
+    BandSettings settings;
+    settings.noise = true;
+    settings.snrDb = 30.0;
+    settings.hangSeconds = c.hangSeconds;
+    settings.outputRate = c.rate;
+    BandConditions band(settings, {});
+    const HeardRun run = hearTexts(band, {"TEST ", "PARIS ", "MMM "}, c.pauseSeconds);
+    const std::size_t f = band.factor();
+    for (std::size_t t = 0; t < run.textStarts.size(); ++t) {
+        // The sound of the text begins a few milliseconds late (the filter, the look-ahead).
+        const std::size_t from = run.textStarts[t];
+        const std::size_t ten = 80 * f, text = 8000 * f;
+        const double first = peakOf(std::span(run.samples).subspan(from, 2 * ten));
+        const double steady = peakOf(std::span(run.samples).subspan(from + 2 * ten, text));
+        EXPECT_LE(first, 1.1 * steady) << "text " << t;
+        EXPECT_NEAR(test::decibels(steady / kWantedLevel), 0.0, 1.5) << "text " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelControlOnset,
+    ::testing::Values(OnsetCase{"ClassicAfterTwoSeconds", kClassicRate, 2.5, 2.0},
+                      OnsetCase{"HighAfterTwoSeconds", kHighRate, 2.5, 2.0},
+                      OnsetCase{"ClassicAfterTheRelease", kClassicRate, 0.3, 4.0},
+                      OnsetCase{"HighAfterTheRelease", kHighRate, 0.3, 4.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The noise between the elements of a text and in the two-second pause after it: the control
+// holds through the pause, so the noise keeps its level (it neither swells nor pumps).
+TEST(LevelControl, HoldsTheNoiseLevelThroughThePause) {
+    for (const std::uint32_t rate : {kClassicRate, kHighRate}) {
+        BandSettings settings;
+        settings.noise = true;
+        settings.snrDb = 10.0;
+        settings.outputRate = rate;
+        BandConditions band(settings, {});
+        const ShapedKeyer keyer = makeShapedKeyer(computeSendTiming(20, 0), KeyingShape::Cosine,
+                                                  5.0, kBandModelRate, 600.0);
+        // T, the gap after it and the word gap: 3 dits of tone and then 3 of silence, the first
+        // text; its last gap runs into the pause.
+        const HeardRun run =
+            hearTexts(band, {"TTTTTTTTTT ", "TTTTTTTTTT "}, 2.0, KeyingShape::Cosine);
+        const std::size_t f = band.factor();
+        const std::size_t dit = keyer.timing.dit * f, margin = 40 * f;
+        double gaps = 0.0;
+        for (std::size_t k = 1; k < 10; ++k) {
+            const std::size_t from = run.textStarts[1] + k * 6 * dit - 3 * dit + margin;
+            gaps += meanPower(std::span(run.samples).subspan(from, 3 * dit - 2 * margin));
+        }
+        gaps /= 9;
+        const std::size_t textEnd = run.textStarts[1] + 10 * 6 * dit + keyer.timing.wordSpace * f;
+        const std::span<const float> pause =
+            std::span(run.samples).subspan(textEnd + margin, 2 * kSecond * f - 2 * margin);
+        for (const double p : blockPowers(pause, kSecond * f / 4)) {
+            EXPECT_NEAR(test::decibels(p / gaps), 0.0, 3.0) << rate;
+        }
+    }
+}
+
+// With noise on the band never falls silent: not at the end of a text, not in the pause, not
+// under a voice clip, and at 8 bits not even at a high signal-to-noise ratio without level
+// control (the dither keeps the faint noise floor).
+TEST(BandConditions, WithNoiseNoRunOfSilence) {
+    for (const std::uint32_t rate : {kClassicRate, kHighRate}) {
+        for (const bool agc : {true, false}) {
+            BandSettings settings;
+            settings.noise = true;
+            settings.snrDb = 40.0;
+            settings.agc = agc;
+            settings.outputRate = rate;
+            BandConditions band(settings, {});
+            HeardRun run = hearTexts(band, {"CQ DE TEST ", "K "}, 2.0);
+            std::vector<float> clip(9600 * band.factor(), 0.0F);
+            std::vector<float> heard(clip.size());
+            band.mixClip(clip, heard);
+            run.samples.insert(run.samples.end(), heard.begin(), heard.end());
+            const HeardRun after = hearTexts(band, {"E "}, 1.0);
+            run.samples.insert(run.samples.end(), after.samples.begin(), after.samples.end());
+
+            // After the fade-in at the start (20 ms).
+            run.samples.erase(run.samples.begin(),
+                              run.samples.begin() + static_cast<std::ptrdiff_t>(rate / 50));
+            std::size_t longest = 0, zeros = 0;
+            if (rate == kClassicRate) {
+                std::vector<std::uint8_t> bytes(run.samples.size());
+                band.quantise8(run.samples, bytes.data());
+                for (const std::uint8_t b : bytes)
+                    longest = std::max(longest, zeros = b == 127 ? zeros + 1 : 0);
+            } else {
+                std::vector<std::int16_t> words(run.samples.size());
+                quantise16(run.samples, words.data());
+                for (const std::int16_t w : words)
+                    longest = std::max(longest, zeros = w == 0 ? zeros + 1 : 0);
+            }
+            // Less than 5 ms: at 8 bits a noise floor below one step rounds to silence at
+            // random, now and then for a few samples on end.
+            EXPECT_LT(longest, rate / 200) << rate << " agc " << agc;
+        }
+    }
+}
+
+// The noise that the receiver lets through below 100 Hz of audio (where a filter too close to
+// 0 Hz would fold its other side over) stands at least 30 dB below its passband.
+TEST(ReceiverFilter, LetsNothingThroughBelowOneHundredHertz) {
+    for (const std::uint16_t bandwidth : {250, 500, 1000, 2400}) {
+        BandSettings settings;
+        settings.noise = true;
+        settings.snrDb = 0.0;
+        settings.agc = false;
+        settings.bandwidthHz = bandwidth;
+        settings.pitchHz = 600.0;
+        const std::vector<float> heard = hearCarrier(settings, 60, 0.0F);
+        constexpr std::size_t kSize = 1024;
+        const std::vector<double> p = test::powerSpectrum(heard, kSize);
+        constexpr double kBinHz = 8000.0 / kSize;
+        double low = 0.0, passband = 0.0;
+        std::size_t lowBins = 0;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            if (static_cast<double>(k) * kBinHz < 100.0) {
+                low += p[k];
+                ++lowBins;
+            }
+            passband = std::max(passband, p[k]);
+        }
+        EXPECT_LE(test::decibels(low / static_cast<double>(lowBins) / passband), -30.0)
+            << bandwidth;
+        // The tone itself stands inside the passband.
+        EXPECT_GE(test::decibels(p[static_cast<std::size_t>(600.0 / kBinHz)] / passband), -3.0)
+            << bandwidth;
+    }
+}
+
+// Flutter fades as deeply as a signal over many paths does: a Rayleigh envelope is more than
+// 20 dB below its mean power for 1 - exp(-0.01), about 1 % of the time.
+TEST(BandConditions, FlutterFadesToRayleighDepth) {
+    std::size_t deep = 0, total = 0;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        BandSettings settings;
+        settings.qsb = Fading::Flutter;
+        settings.agc = false;
+        settings.bandwidthHz = 2400;
+        settings.pitchHz = 800.0;  // one period in 10 samples
+        settings.seed = seed;
+        const std::vector<double> p = blockPowers(hearCarrier(settings, 100), 10);
+        const double mean =
+            std::accumulate(p.begin(), p.end(), 0.0) / static_cast<double>(p.size());
+        deep += static_cast<std::size_t>(
+            std::count_if(p.begin(), p.end(), [&](double v) { return v < 0.01 * mean; }));
+        total += p.size();
+    }
+    EXPECT_GE(static_cast<double>(deep) / static_cast<double>(total), 0.007);
+}
+
+// Copy at 10 dB by a decoder of its own (it knows the pitch and the dit, nothing else): the
+// level control, holding through the pauses, costs it no more characters than a fixed gain.
+TEST(LevelControl, AnIndependentDecoderCopiesAsWellWithItAsWithout) {
+    std::mt19937 random(24);
+    constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::vector<std::string> groups;
+    std::string sent;
+    for (int g = 0; g < 40; ++g) {
+        std::string group;
+        for (int c = 0; c < 5; ++c) group += kCharacters[random() % kCharacters.size()];
+        groups.push_back(group + " ");
+        sent += (sent.empty() ? "" : " ") + group;
+    }
+    auto copied = [&](bool noise, bool agc) {
+        BandSettings settings;
+        settings.noise = noise;
+        settings.snrDb = 10.0;
+        settings.agc = agc;
+        settings.seed = 5;
+        BandConditions band(settings, {});
+        const HeardRun run = hearTexts(band, groups, 2.0, KeyingShape::Cosine);
+        const std::string text = testing::decodeMorse(run.samples, kBandModelRate, 600.0, 0.06);
+        return static_cast<double>(testing::editDistance(sent, text)) /
+               static_cast<double>(sent.size());
+    };
+    EXPECT_EQ(copied(false, true), 0.0);  // the decoder itself copies a clean signal
+    const double with = copied(true, true), without = copied(true, false);
+    EXPECT_LT(without, 0.05);
+    EXPECT_NEAR(with, without, 0.01);
+}
+
 TEST(SoftLimit, LinearBelowTheKneeAndBelowFullScaleAbove) {
     for (const float x : {0.0F, 0.3F, -0.69F, 0.7F}) EXPECT_EQ(softLimit(x), x);
     float previous = softLimit(0.7F);
@@ -348,7 +588,7 @@ TEST(SoftLimit, LinearBelowTheKneeAndBelowFullScaleAbove) {
     for (int step = 0; step < 45; ++step) {
         const float y = softLimit(x);
         EXPECT_GT(y, previous - 1e-7F);
-        EXPECT_LT(y, 0.981F);
+        EXPECT_LE(y, 0.8913F);  // -1 dBFS
         EXPECT_EQ(softLimit(-x), -y);
         previous = y;
         x *= 1.1F;

@@ -16,15 +16,17 @@ std::uint32_t parisSamples(const SendTiming& t) {
     return kDitsInParis * 2 * t.dit + kDahsInParis * 4 * t.dit + 5 * t.extraGap + t.wordSpace;
 }
 
-TEST(CharSpeedTiming, AtFifteenItIsTheFarnsworthTimingAtEverySlowerSpeed) {
-    for (std::uint16_t wpm = 5; wpm <= 15; ++wpm) {
+// The standard formula's gaps differ from the classic Farnsworth timing only in the word gap,
+// which the classic timing makes one dit longer.
+TEST(CharSpeedTiming, AtFifteenItIsTheClassicTimingWithoutItsExtraDit) {
+    for (std::uint16_t wpm = 5; wpm < 15; ++wpm) {
         const CharSpeedTiming got = computeCharSpeedTiming(wpm, 15);
-        const SendTiming want = computeSendTiming(wpm, 1);
+        const SendTiming classic = computeSendTiming(wpm, 1);
         ASSERT_EQ(got.error, CharSpeedError::None) << wpm;
-        EXPECT_EQ(got.timing.dit, want.dit) << wpm;
-        EXPECT_EQ(got.timing.extraGap, want.extraGap) << wpm;
-        EXPECT_EQ(got.timing.wordSpace, want.wordSpace) << wpm;
-        EXPECT_EQ(got.timing.pause, want.pause) << wpm;
+        EXPECT_EQ(got.timing.dit, classic.dit) << wpm;
+        EXPECT_EQ(got.timing.extraGap, classic.extraGap) << wpm;
+        EXPECT_EQ(got.timing.wordSpace, classic.wordSpace - classic.dit) << wpm;
+        EXPECT_EQ(got.timing.pause, classic.pause) << wpm;
     }
 }
 
@@ -42,14 +44,13 @@ TEST_P(CharSpeedCase, CharactersAtTheirSpeedAndParisAtTheOverallSpeed) {
     ASSERT_EQ(got.error, CharSpeedError::None);
     // A dit of 1.2 seconds at 1 WPM, rounded to whole samples at 8000 per second.
     EXPECT_NEAR(got.timing.dit, 9600.0 / c.charWpm, 0.5);
-    // The word takes 60 / wpm seconds; the spacing unit is cut to whole samples (at most 19
-    // samples short), and the word space carries one dit more than the standard word, as the
-    // classic Farnsworth timing does, except where plain timing applies (charWpm == wpm) and
-    // the word gap is one dit short of it instead.
+    // The word takes 60 / wpm seconds, the spacing unit cut to whole samples (at most 19
+    // samples short); seven units between words. Where plain timing applies (charWpm == wpm)
+    // the word gap is one dit short of the standard word instead.
     const double word = 480000.0 / c.wpm;
     // Plain timing rounds the dit instead: 49 dits of half a sample each at most.
     const bool plain = c.wpm == c.charWpm;
-    const double extra = plain ? -got.timing.dit : got.timing.dit;
+    const double extra = plain ? -got.timing.dit : 0.0;
     EXPECT_NEAR(parisSamples(got.timing), word + extra, plain ? 49 * 0.5 : 19.0);
     // Gaps only ever stretch: never shorter than at the character speed.
     EXPECT_GE(got.timing.extraGap, 2 * got.timing.dit);

@@ -145,20 +145,21 @@ TEST(CopyCheck, MarksAsAPersonMarks) {
         {"groups run together and split again", {"ABCD EFGH "}, "ABC DEFGH", {".... ...."}, 0},
         {"an extra group is extra", {"ABCD EFGH "}, "ABCD XY EFGH", {".... ...."}, 2},
         {"prosigns by name and a star", {"TU + K "}, "T* <AR> K", {".- . ."}, 0},
+        // Two characters heard, and a group's worth more: the keys can copy only the first text.
         {"what was typed before a text was heard is no copy of it",
-         {"EEEEE ", "KMRSA "},
+         {"EEEEEEEEEE ", "KMRSA "},
          "KMRSA",
-         {"xxxxx", "-----"},
+         {"xxxxx-----", "-----"},
          0,
-         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
-         {4.5, 4.6, 4.7, 4.8, 4.9}},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}, {12, 13, 14, 15, 16, 16}},
+         {2.5, 2.6, 2.7, 2.8, 2.9}},
         {"the same copy typed while the second text was heard",
-         {"EEEEE ", "KMRSA "},
+         {"EEEEEEEEEE ", "KMRSA "},
          "KMRSA",
-         {"-----", "....."},
+         {"----------", "....."},
          0,
-         {{1, 2, 3, 4, 5, 5}, {7, 8, 9, 10, 11, 11}},
-         {7.5, 8.5, 9.5, 10.5, 11.5}},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}, {12, 13, 14, 15, 16, 16}},
+         {12.5, 13.5, 14.5, 15.5, 16.5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -447,14 +448,18 @@ TEST(CopyAlignment, TheBandFindsWhatTheWholeMatrixFinds) {
         int errors;
         int groups;
         bool half;  // the copy stops halfway
+        bool late;  // the copy begins a third of the way in
     };
     std::mt19937 random(5);
     for (const Case c :
-         {Case{0, 60, false}, Case{10, 60, false}, Case{30, 60, false}, Case{60, 60, false},
-          Case{0, 150, true}, Case{10, 150, true}, Case{30, 150, true}}) {
-        SCOPED_TRACE(testing::Message() << c.errors << "% errors" << (c.half ? ", half" : ""));
+         {Case{0, 60, false, false}, Case{10, 60, false, false}, Case{30, 60, false, false},
+          Case{60, 60, false, false}, Case{0, 150, true, false}, Case{10, 150, true, false},
+          Case{30, 150, true, false}, Case{10, 150, false, true}, Case{30, 150, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.errors << "% errors" << (c.half ? ", half" : "")
+                                        << (c.late ? ", late" : ""));
         auto [sent, copy] = noisyRun(random, c.groups, c.errors);
         if (c.half) copy.resize(copy.size() / 2);
+        if (c.late) copy.erase(0, copy.size() / 3);
         for (CopyEnd end : {CopyEnd::Finished, CopyEnd::StillTyping}) {
             const auto steps = alignCopy(sent, copy, end);
             ASSERT_TRUE(coversBoth(sent, copy, steps));
@@ -478,6 +483,16 @@ TEST(CopyAlignment, TheBandWidensWhenTheCopyStopsHalfway) {
             EXPECT_EQ(s.sent, s.copy);
         }
     }
+}
+
+TEST(CopyCheck, ACopyFarLongerThanTheRunIsExtraBeyondWhatCanPair) {
+    std::string copy = "AB";
+    for (int k = 0; k < 20000; ++k) copy += " XY";
+    const CopyResult r = checkCopy(texts({"AB ", "CD "}), {copy, {}});
+    EXPECT_EQ(marksOf(r), (std::vector<std::string>{"..", "xx"}));
+    EXPECT_EQ(r.correct + r.substituted + r.extra, 2 * 20000 + 2);
+    EXPECT_EQ(r.texts[1].copied.size() + r.texts[0].copied.size() + 1, copy.size());
+    EXPECT_EQ(r.texts[1].copyEnd, copy.size());
 }
 
 TEST(CopyAlignment, NoBlankIsEverPairedWithACharacter) {

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page in headless Chromium (Debian's, found on PATH; nothing downloads a browser), driven
+// by playwright-core over a static server on 127.0.0.1. Every wait is for the event it needs,
+// bounded.
+//   node browser_test.js SITE_DIR [SCREENSHOT_DIR]
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require(path.join(__dirname, '../../web/node_modules/playwright-core'));
+const { serve } = require('./serve.js');
+
+const [siteDir, shotDir = os.tmpdir()] = process.argv.slice(2);
+const BOUND = 30000;
+
+function findChromium() {
+    for (const name of ['chromium', 'chromium-browser']) {
+        try { return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim(); } catch (e) { /* next */ }
+    }
+    throw new Error('no chromium on PATH');
+}
+
+const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+const results = [];
+async function test(name, body) {
+    const began = Date.now();
+    try {
+        await body();
+        results.push([name, true]);
+        console.log(`ok ${name} (${Date.now() - began} ms)`);
+    } catch (e) {
+        results.push([name, false]);
+        console.log(`FAILED ${name}: ${e.stack || e}`);
+    }
+}
+
+async function ready(page) {
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: BOUND });
+}
+
+// Settings for a short, known run, loaded as an imported tavik.ini would be.
+async function loadSettings(page, lines) {
+    await page.evaluate((text) => {
+        tavik.program.loadSettings(text);
+        localStorage.setItem('tavik.ini', tavik.program.settingsText());
+    }, lines.join('\n') + '\n');
+}
+
+async function main() {
+    const { server, url } = await serve(path.resolve(siteDir));
+    const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-chromium-'));
+    const context = await chromium.launchPersistentContext(userData, {
+        executablePath: findChromium(), headless: true, args: FLAGS,
+        ignoreDefaultArgs: ['--mute-audio'],
+    });
+    const errors = [];
+    const watch = (page) => {
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        page.on('pageerror', (e) => errors.push(e.message));
+    };
+    const page = context.pages()[0] || await context.newPage();
+    watch(page);
+    const SEED = 4242;
+    try {
+        await test('the page loads with no console error', async () => {
+            await page.goto(url + `?seed=${SEED}`);
+            await ready(page);
+            assert.deepStrictEqual(errors, []);
+            assert.strictEqual(await page.textContent('#startStop'), 'START');
+        });
+
+        await test('START plays: the worklet puts out the run\'s first element at the exact sample', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=20', 'Farns=0', 'WdLen=4']);
+            const frames = 4000;
+            await page.evaluate((n) => {
+                tavik.captured = null;
+                tavik.firstDone = null;
+                tavik.audio.onCaptured = (start, samples) => { tavik.captured = { start, samples: Array.from(samples) }; };
+                const done = tavik.audio.onDone;
+                tavik.audio.onDone = (id, start, end) => {
+                    if (!tavik.firstDone) tavik.firstDone = { start, end };
+                    done(id, start, end);
+                };
+                return tavik.audio.capture(8000, n);
+            }, frames);
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.captured && tavik.firstDone, null, { timeout: BOUND });
+            const got = await page.evaluate(() => {
+                const ini = tavik.program.settingsText();
+                const run = tavik.module.renderRun(ini, tavik.seed, 1);
+                return { captured: tavik.captured, first: tavik.firstDone, expected: Array.from(run.samples.slice(0, 4000)) };
+            });
+            await page.click('#startStop');
+            assert.strictEqual(got.captured.start, got.first.start, 'the capture begins with the first buffer');
+            const expected = got.expected.map((b) => Math.fround((b - 127) / 128));
+            const firstDiff = got.captured.samples.findIndex((v, i) => v !== expected[i]);
+            assert.strictEqual(firstDiff, -1, `sample ${firstDiff} differs`);
+            assert.ok(expected.some((v) => v !== 0), 'the first element sounds');
+        });
+
+        await test('a typed copy is marked and scored, and goes into the history', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1',
+                '[Tavik]', 'CheckCopy=1']);
+            // A fresh program with the same seed sends what renderRun sends.
+            await page.reload();
+            await ready(page);
+            const sent = await page.evaluate(() => tavik.module.renderRun(tavik.program.settingsText(), tavik.seed, 3).shown);
+            await page.click('#startStop');
+            // The first letter group is heard once it is shown; the copy gives it right.
+            await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+            await page.focus('#copy');
+            await page.keyboard.type(sent[0] + ' ');
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.result, null, { timeout: BOUND });
+            const view = await page.evaluate(() => tavik.view);
+            assert.ok(view.result.correct >= 1, JSON.stringify(view.result).slice(0, 300));
+            const marks = await page.textContent('#marks');
+            assert.ok(marks.includes(sent[0]), marks);
+            assert.ok(/\./.test(marks), marks);
+            assert.match(await page.textContent('#result'), /accuracy/);
+            await page.waitForFunction(() => tavik.program.progressJson() !== '', null, { timeout: BOUND });
+            await page.evaluate(() => tavik.historyKept);
+        });
+
+        await test('settings and history survive a reload', async () => {
+            await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+            await page.reload();
+            await ready(page);
+            const after = await page.evaluate(() => ({ ini: tavik.program.settingsText(), progress: JSON.parse(tavik.program.progressJson() || '{}') }));
+            assert.match(after.ini, /CheckCopy=1/);
+            assert.match(after.ini, /Wpm=40/);
+            assert.ok(after.progress.runs && after.progress.runs.length >= 1, 'the run is in the history');
+        });
+
+        await test('the page starts offline after one visit', async () => {
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            await page.reload();
+            await ready(page);
+            await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: BOUND });
+            await context.setOffline(true);
+            try {
+                await page.reload();
+                await ready(page);
+                await page.click('#startStop');
+                await page.waitForFunction(() => tavik.view && !tavik.view.stopped, null, { timeout: BOUND });
+                await page.click('#startStop');
+            } finally {
+                await context.setOffline(false);
+            }
+        });
+
+        await test('German loads from the desktop\'s translations', async () => {
+            await page.selectOption('#language', 'de');
+            await page.waitForFunction(() => document.documentElement.lang === 'de', null, { timeout: BOUND });
+            const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'));
+            assert.strictEqual(await page.textContent('#settings > summary'), de['tavik::MainWindow']['&Settings'].replace(/&(.)/g, '$1'));
+            assert.strictEqual(await page.textContent('#copyLabel'), de['tavik::CopyField']['Your copy']);
+            await page.selectOption('#language', 'en');
+        });
+
+        await test('at 360 px every control is shown within the width', async () => {
+            await page.setViewportSize({ width: 360, height: 740 });
+            await page.evaluate(() => { document.getElementById('settings').open = true; document.getElementById('progressPanel').open = true; });
+            await page.screenshot({ path: path.join(shotDir, 'tavik-web-360.png'), fullPage: true });
+            const outside = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, summary, textarea'))
+                .filter((e) => e.offsetParent !== null)
+                .map((e) => ({ id: e.id || e.textContent, r: e.getBoundingClientRect() }))
+                .filter((x) => x.r.left < 0 || x.r.right > 360 || x.r.width === 0 || (x.r.height < 24))
+                .map((x) => `${x.id} ${Math.round(x.r.left)}..${Math.round(x.r.right)} h${Math.round(x.r.height)}`));
+            assert.deepStrictEqual(outside, []);
+            await page.setViewportSize({ width: 1280, height: 720 });
+        });
+
+        await test('axe-core finds no serious violation', async () => {
+            // The page's policy runs no script but its own, so axe runs in a browser of its own
+            // that sets the policy aside.
+            const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: FLAGS });
+            try {
+                const p = await (await browser.newContext({ bypassCSP: true })).newPage();
+                await p.goto(url);
+                await ready(p);
+                await p.evaluate(() => { document.getElementById('settings').open = true; document.getElementById('progressPanel').open = true; });
+                await p.addScriptTag({ path: path.join(__dirname, '../../web/node_modules/axe-core/axe.min.js') });
+                const found = await p.evaluate(async () => {
+                    const r = await window.axe.run(document);
+                    return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact))
+                        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+                });
+                assert.deepStrictEqual(found, []);
+            } finally {
+                await browser.close();
+            }
+        });
+
+        await test('no console error on the way', async () => {
+            assert.deepStrictEqual(errors, []);
+        });
+    } finally {
+        await context.close();
+        server.close();
+        fs.rmSync(userData, { recursive: true, force: true });
+    }
+    const passed = results.filter((r) => r[1]).length;
+    console.log(`${passed} passed, ${results.length - passed} failed`);
+    process.exit(passed === results.length ? 0 : 1);
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page: loads the module and the program's files, keeps the settings and the history in the
+// browser's storage, forwards every command and every report of the worklet to the program and
+// draws its view afterwards. Nothing of the practice is decided here.
+'use strict';
+
+const tavik = {
+    module: null, program: null, audio: new PageAudio(), view: null, files: [], lang: 'en',
+    tr: {}, ready: false, recording: null, wake: null,
+};
+window.tavik = tavik;
+
+const PROGRAM_DIR = '/tavik/';
+const DATA_DIR = '/data/';
+const CONFIG = DATA_DIR + 'tavik.ini';
+const HISTORY = DATA_DIR + 'tavik-history.sqlite';
+const $ = (id) => document.getElementById(id);
+
+// ---- Translations: the desktop program's, by context and source text ----------------------
+function t(context, source) {
+    const table = tavik.tr[context];
+    return (table && table[source]) || source;
+}
+const plain = (s) => s.replace(/&(.)/g, '$1');
+window.tavikTr = t;
+
+// ---- The browser's storage: settings in localStorage, the history file in IndexedDB ---------
+function openStore() {
+    return new Promise((resolve, reject) => {
+        const r = indexedDB.open('tavik', 1);
+        r.onupgradeneeded = () => r.result.createObjectStore('files');
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+    });
+}
+async function storeGet(key) {
+    const db = await openStore();
+    return new Promise((resolve, reject) => {
+        const r = db.transaction('files').objectStore('files').get(key);
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+    });
+}
+async function storePut(key, value) {
+    const db = await openStore();
+    return new Promise((resolve, reject) => {
+        const tx = db.transaction('files', 'readwrite');
+        tx.objectStore('files').put(value, key);
+        tx.oncomplete = () => resolve();
+        tx.onerror = () => reject(tx.error);
+    });
+}
+
+function readFile(path) {
+    try { return tavik.module.FS.readFile(path); } catch (e) { return null; }
+}
+// The history file after the program has written to it (each text is written as it is scored),
+// into IndexedDB; tavik.historyKept settles once it is there.
+const HISTORY_COPY = '/tmp/tavik-history.sqlite';
+function wholeHistory() {
+    return tavik.program.copyHistory(HISTORY_COPY) ? readFile(HISTORY_COPY) : null;
+}
+function keepHistory() {
+    const bytes = wholeHistory();
+    if (!bytes) return tavik.historyKept;
+    tavik.historyKept = Promise.resolve(tavik.historyKept).then(() => storePut('tavik-history.sqlite', bytes));
+    return tavik.historyKept;
+}
+function keepSettings() {
+    localStorage.setItem('tavik.ini', tavik.program.settingsText());
+}
+
+function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// ---- Drawing the view -----------------------------------------------------------------------
+function render() {
+    const v = tavik.view = JSON.parse(tavik.program.viewJson());
+    $('startStop').textContent = t('tavik::MainWindow', v.caption);
+    $('startStop').setAttribute('aria-pressed', String(!v.stopped));
+    $('next').hidden = !v.nextVisible;
+    $('painted').textContent = v.painted.trimEnd();
+    $('textBox').hidden = !v.textBoxVisible;
+    if ($('textBox').value !== v.textBox) $('textBox').value = v.textBox;
+    for (const m of v.messages) showMessage(m.text);
+    const copy = v.copy;
+    $('copyArea').hidden = !(v.checking || copy.open || v.result);
+    if (document.activeElement !== $('copy') || !copy.open) $('copy').value = copy.text;
+    $('check').hidden = !copy.ended || !!v.result;
+    const shown = v.result ? v.result.shownTexts : copy.scored;
+    $('marks').textContent = shown.map((x) => `${x.sent}\n${x.copied}\n${x.marks}`).join('\n\n');
+    renderResult(v.result);
+    $('status').textContent = statusLine(v);
+    if (v.stopped) releaseWakeLock(); else takeWakeLock();
+    if (v.stopped && tavik.wasRunning) runEnded();
+    tavik.wasRunning = !v.stopped;
+    if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
+        tavik.scoredCount = copy.scored.length;
+        tavik.resultKept = !!v.result;
+        keepHistory();
+    }
+}
+
+function statusLine(v) {
+    return v.stopped ? '' : t('tavik::MainWindow', 'Start or stop the practice');
+}
+
+function showMessage(text) {
+    const p = document.createElement('p');
+    p.textContent = text.replace(/\n+$/, '');
+    $('messages').replaceChildren(p);
+}
+
+function renderResult(r) {
+    const box = $('result');
+    if (!r) { box.replaceChildren(); return; }
+    const C = 'tavik::RunResultDialog';
+    const pct = (x) => `${Math.round(x * 1000) / 10} %`;
+    const p = document.createElement('p');
+    p.textContent = t(C, '%1 of %2 characters copied right: accuracy %3, character error rate %4.')
+        .replace('%1', r.correct).replace('%2', r.sent_characters ?? r.sentCharacters)
+        .replace('%3', pct(r.accuracy)).replace('%4', pct(r.character_error_rate ?? 0));
+    const q = document.createElement('p');
+    q.textContent = t(C, '%1 wrong, %2 missed, %3 extra.').replace('%1', r.substituted)
+        .replace('%2', r.missed).replace('%3', r.extra);
+    box.replaceChildren(p, q);
+    if (r.course) {
+        const c = document.createElement('p');
+        c.textContent = r.course.summary;
+        box.append(c);
+        if (r.course.moveOn) {
+            const b = document.createElement('button');
+            b.type = 'button';
+            b.id = 'addNext';
+            b.textContent = t(C, 'Add the next character');
+            b.addEventListener('click', command(() => {
+                if (tavik.program.addNextCharacter()) keepSettings();
+            }));
+            box.append(b);
+        }
+    }
+}
+
+async function runEnded() {
+    await keepHistory();
+    const wav = newestRecording();
+    $('download').disabled = !wav;
+    tavik.recording = wav;
+}
+
+function newestRecording() {
+    const FS = tavik.module.FS;
+    const names = FS.readdir(PROGRAM_DIR).filter((n) => /\.wav$/i.test(n)).sort();
+    return names.length ? PROGRAM_DIR + names[names.length - 1] : null;
+}
+
+async function takeWakeLock() {
+    if (tavik.wake || !navigator.wakeLock) return;
+    tavik.wake = 'asking';
+    try { tavik.wake = await navigator.wakeLock.request('screen'); } catch (e) { tavik.wake = null; }
+}
+function releaseWakeLock() {
+    if (tavik.wake && tavik.wake.release) tavik.wake.release();
+    tavik.wake = null;
+}
+
+// ---- Commands -------------------------------------------------------------------------------
+function command(f) {
+    return (...args) => {
+        if (!tavik.ready) return;
+        $('messages').replaceChildren();
+        f(...args);
+        render();
+    };
+}
+const startStop = command(() => {
+    tavik.audio.unlock();
+    tavik.program.startStop();
+});
+const next = command(() => tavik.program.next());
+
+function wire() {
+    $('startStop').addEventListener('click', startStop);
+    $('next').addEventListener('click', next);
+    $('check').addEventListener('click', command(() => tavik.program.checkCopy()));
+    $('copy').addEventListener('beforeinput', (e) => {
+        if (!tavik.view || !tavik.view.copy.open) return;
+        if (e.inputType === 'deleteContentBackward') {
+            e.preventDefault();
+            command(() => tavik.program.erase())();
+        } else if (e.inputType.startsWith('insert') && e.data) {
+            e.preventDefault();
+            command(() => tavik.program.typed(e.data))();
+        } else if (e.inputType.startsWith('delete') || e.inputType.startsWith('insert')) {
+            e.preventDefault();  // only typing at the end and backspace edit the copy
+        }
+    });
+    document.addEventListener('keydown', (e) => {
+        if (e.key === 'F8') {
+            e.preventDefault();
+            startStop();
+        } else if (e.key === 'Enter' && e.ctrlKey) {
+            e.preventDefault();
+            if (tavik.view && tavik.view.nextVisible) next();
+            else if (tavik.view && tavik.view.copy.ended) command(() => tavik.program.checkCopy())();
+        } else if (e.key === 'Escape' && tavik.view && !tavik.view.stopped) {
+            startStop();
+        }
+    });
+    document.addEventListener('pointerdown', () => tavik.audio.unlock(), { once: true });
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden' && tavik.ready) keepSettings();
+    });
+    $('textFile').addEventListener('change', () => tavik.program.setTextFile($('textFile').value));
+    $('ownFile').addEventListener('change', async () => {
+        const f = $('ownFile').files[0];
+        if (!f) return;
+        const path = DATA_DIR + 'own-' + f.name.replace(/[^A-Za-z0-9._-]/g, '_');
+        tavik.module.FS.writeFile(path, new Uint8Array(await f.arrayBuffer()));
+        const o = new Option(f.name, path, true, true);
+        $('textFile').append(o);
+        tavik.program.setTextFile(path);
+    });
+    $('exportSettings').addEventListener('click', () => download('tavik.ini', tavik.program.settingsText(), 'text/plain'));
+    $('importSettings').addEventListener('change', async () => {
+        const f = $('importSettings').files[0];
+        if (!f) return;
+        const text = new TextDecoder('latin1').decode(await f.arrayBuffer());
+        command(() => tavik.program.loadSettings(text))();
+        keepSettings();
+        tavik.dialogs.refresh();
+    });
+    $('exportHistory').addEventListener('click', () => {
+        const bytes = wholeHistory();
+        if (bytes) download('tavik-history.sqlite', bytes, 'application/octet-stream');
+        else showMessage(t('tavik::MainWindow', 'There is no practice history to show.'));
+    });
+    $('importHistory').addEventListener('change', async () => {
+        const f = $('importHistory').files[0];
+        if (!f) return;
+        const bytes = new Uint8Array(await f.arrayBuffer());
+        await storePut('tavik-history.sqlite', bytes);
+        location.reload();  // the program opens the history anew
+    });
+    $('download').addEventListener('click', () => {
+        if (tavik.recording) download(tavik.recording.slice(PROGRAM_DIR.length), readFile(tavik.recording), 'audio/wav');
+    });
+    $('language').addEventListener('change', async () => {
+        localStorage.setItem('tavik.lang', $('language').value);
+        await setLanguage($('language').value);
+    });
+    $('progressPanel').addEventListener('toggle', () => {
+        if ($('progressPanel').open) renderProgress();
+    });
+}
+
+// ---- Languages ------------------------------------------------------------------------------
+async function setLanguage(lang) {
+    tavik.lang = lang;
+    tavik.tr = lang === 'en' ? {} : await (await fetch(`translations/tavik_${lang}.json`)).json();
+    document.documentElement.lang = lang;
+    $('language').value = lang;
+    for (const [id, text] of Object.entries(PAGE_TEXTS)) {
+        const el = $(id);
+        const node = el.firstChild && el.firstChild.nodeType === Node.TEXT_NODE ? el.firstChild : null;
+        if (node && el.children.length) node.textContent = t('tavik::WebPage', text) + ' ';
+        else el.textContent = t('tavik::WebPage', text);
+    }
+    $('next').textContent = t('tavik::PracticeView', 'Next');
+    $('copyLabel').textContent = t('tavik::CopyField', 'Your copy');
+    $('check').textContent = t('tavik::CopyArea', 'Check');
+    $('painted').setAttribute('aria-label', t('tavik::PracticeView', 'Practice text'));
+    $('textBox').setAttribute('aria-label', t('tavik::PracticeView', 'Sent text'));
+    $('marks').setAttribute('aria-label', t('tavik::CopyMarks', 'Marks of your copy'));
+    $('status').setAttribute('aria-label', t('tavik::MainWindow', 'Status line'));
+    document.querySelector('#settings > summary').textContent = plain(t('tavik::MainWindow', '&Settings'));
+    document.querySelector('#progressPanel > summary').textContent = plain(t('tavik::MainWindow', '&Progress'));
+    if (tavik.dialogs) tavik.dialogs.refresh();
+    if (tavik.ready) render();
+}
+
+// ---- Progress: the history's plots and heat map ---------------------------------------------
+function renderProgress() {
+    const box = $('progress');
+    const json = tavik.program.progressJson ? tavik.program.progressJson() : '';
+    if (!json) { box.textContent = t('tavik::MainWindow', 'There is no practice history to show.'); return; }
+    tavik.progress.draw(box, JSON.parse(json));
+}
+
+// ---- Start ----------------------------------------------------------------------------------
+async function load() {
+    const started = performance.now();
+    const [module, list] = await Promise.all([createTavik(), fetch('files.json').then((r) => r.json())]);
+    tavik.module = module;
+    const FS = module.FS;
+    FS.mkdirTree(PROGRAM_DIR + 'words');
+    FS.mkdirTree(PROGRAM_DIR + 'qsos');
+    FS.mkdirTree(DATA_DIR);
+    await Promise.all(list.files.map(async (name) => {
+        const r = await fetch(name);
+        if (r.ok) FS.writeFile(PROGRAM_DIR + name, new Uint8Array(await r.arrayBuffer()));
+    }));
+    const ini = localStorage.getItem('tavik.ini');
+    if (ini !== null) FS.writeFile(CONFIG, ini);
+    const history = await storeGet('tavik-history.sqlite').catch(() => null);
+    if (history) FS.writeFile(HISTORY, history);
+
+    tavik.audio.onDone = (id, start, end) => { tavik.program.bufferPlayed(id, start, end); render(); };
+    tavik.audio.onFailed = () => { tavik.program.audioFailed(); render(); };
+    // ?seed=N repeats a run (scripts and tests); otherwise every visit draws anew.
+    const seed = Number(new URLSearchParams(location.search).get('seed')) || (Date.now() & 0x7fffffff);
+    tavik.seed = seed >>> 0;
+    tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, tavik.seed);
+    for (const name of list.files.filter((n) => n.endsWith('.txt'))) {
+        $('textFile').append(new Option(name, PROGRAM_DIR + name));
+    }
+    tavik.program.setTextFile($('textFile').value);
+    tavik.dialogs = new PageDialogs(tavik, $('dialogs'), render, keepSettings);
+    const lang = localStorage.getItem('tavik.lang') || (navigator.language.startsWith('de') ? 'de' : 'en');
+    await setLanguage(lang);
+    await tavik.audio.prepare(8000);
+    tavik.audio.prepare(48000);
+    wire();
+    tavik.ready = true;
+    render();
+    tavik.readyMs = performance.now() - started;
+    document.body.dataset.ready = 'true';
+}
+
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+load().catch((e) => { console.error(e); showMessage(String(e)); });

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The page's program: the program state over the browser's sound device, the window the page
+// draws (what it paints, the Next button, the text box, the messages), and checking the copy.
+// The page's JavaScript only forwards the learner's commands and the worklet's reports, and
+// draws the view after each.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/copy_session.h"
+#include "engine/program_state.h"
+#include "engine/shell.h"
+#include "web/page_dialogs.h"
+#include "web/web_audio_output.h"
+
+namespace tavik {
+
+struct PageMessage {
+    std::string text;
+    MessageIcon icon = MessageIcon::Warning;
+};
+
+// What the page shows of the program, gathered by the shell's calls.
+class PageShell : public Shell {
+  public:
+    void repaint() override { ++repaints; }
+    void setNextButtonVisible(bool visible) override { nextVisible = visible; }
+    void setTextBoxVisible(bool visible) override { textBoxVisible = visible; }
+    void setTextBoxText(std::string_view text) override { textBox = text; }
+    void messageBox(std::string_view text, MessageIcon icon) override {
+        messages.push_back({std::string(text), icon});
+    }
+    void warningBeep() override { ++beeps; }
+    // The page chooses its text file before START (the shipped ones or the learner's own), so
+    // the chooser answers with it.
+    std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
+    void closeWindow() override {}
+
+    std::string textFile;  // the file chosen on the page, in the module's file system
+    bool nextVisible = false;
+    bool textBoxVisible = false;
+    std::string textBox;
+    std::vector<PageMessage> messages;  // not yet shown by the page
+    std::uint32_t beeps = 0;
+    std::uint32_t repaints = 0;
+};
+
+struct PagePaths {
+    std::string programDir;  // words/, qsos/, voice.iwv
+    std::string configFile;  // tavik.ini; the history is kept beside it
+};
+
+class PageProgram {
+  public:
+    PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t seed);
+    ~PageProgram();
+    PageProgram(const PageProgram&) = delete;
+    PageProgram& operator=(const PageProgram&) = delete;
+
+    // START when stopped, otherwise STOP.
+    void startStop();
+    void next();
+    // A dialog is about to open, the page is hidden: practice stops.
+    void stop();
+    // The worklet's report of a buffer played; the program goes on at once.
+    void bufferPlayed(std::uint32_t id, double startFrame, double endFrame);
+    void audioFailed();
+
+    // The learner's copy: bytes typed at this moment, a backspace, and the result asked for
+    // (a run that ended by itself waits for it until the copy has gone past its last text).
+    void typed(const std::string& bytes);
+    void erase();
+    void checkCopy();
+    // The course's decision said move on, and the learner agrees: the next character is added.
+    bool addNextCharacter();
+
+    // The settings as tavik.ini holds them after saving; loading replaces them (stopped only).
+    std::string settingsText();
+    bool loadSettings(const std::string& text);
+    void setTextFile(const std::string& path) { shell_.textFile = path; }
+
+    // The dialogs (see page_dialogs.h); opening one stops practice, as the desktop's menu does.
+    std::string dialogOpen(const std::string& name) {
+        stop();
+        return dialogs_.open(name);
+    }
+    std::string dialogClick(int id) { return dialogs_.click(id); }
+    std::string dialogEdit(int id, const std::string& text, bool done) {
+        return dialogs_.edit(id, text, done);
+    }
+    std::string dialogStep(int id, int delta) { return dialogs_.step(id, delta); }
+    std::string dialogConfirm() { return dialogs_.confirm(); }
+    void dialogCancel() { dialogs_.cancel(); }
+
+    // The whole view as JSON: what the window paints, the caption, Next, the text box, the
+    // messages not yet shown (taken by this call), the copy and its marks, the run's result.
+    std::string viewJson();
+    // The history's days, runs, characters and confusions, for the Progress plots and heat
+    // map; "" when there is no history yet (looking creates none).
+    std::string progressJson();
+    // The whole history as one file at `path` (to keep in the browser's storage, or to export):
+    // a copy of the history file and its write-ahead log, the log then written into the copy.
+    // The history itself is left as it is, open. false when there is no history yet.
+    bool copyHistory(const std::string& path);
+
+    ProgramState& state() { return p_; }
+    WebAudioOutput& output() { return output_; }
+    History* history() { return session_ ? session_->history() : nullptr; }
+
+  private:
+    void afterEvent();
+    void beginCheckedRun();
+    void followCheckedRun();
+    void finishCheckedRun();
+
+    WebAudioOutput output_;
+    ProgramState p_;
+    PageShell shell_;
+    PageDialogs dialogs_{p_};
+    std::unique_ptr<CopySession> session_;
+    bool stopPressed_ = false;
+    std::optional<CopyResult> result_;
+    std::string courseSummary_;
+    bool courseMoveOn_ = false;
+};
+
+}  // namespace tavik
