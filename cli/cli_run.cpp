@@ -33,6 +33,7 @@
 #include "engine/drill_run.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
+#include "history/course_file.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
@@ -737,6 +738,30 @@ void readDrillModel(const std::filesystem::path& historyPath, ProgramState& p, s
     if (!message.empty()) err << kPrefix << message << '\n';
 }
 
+// Keeps the course's lesson and, the first time a lesson is run, sends its new characters on
+// their own before the groups. false when the lesson cannot be kept.
+bool keepCourseLesson(ProgramState& p, KeptCourse& course, const std::filesystem::path& path,
+                      bool quiet, const CliStreams& io) {
+    course.lesson = p.settings.LrnNum;
+    const bool introduce = inLearningCourse(p.settings, p.selection) &&
+                           countsForCourse(p.settings) && course.introduced < course.lesson;
+    if (introduce) {
+        const std::string characters = newCharacters(course.lesson);
+        introduceCharacters(p.introduction, characters);
+        course.introduced = course.lesson;
+        if (!quiet) {
+            io.err << "New in this lesson:";
+            for (char ch : characters) io.err << ' ' << shownForm(ch);
+            io.err << " (each sent and named " << kIntroductionRepeats
+                   << " times before the groups)\n";
+        }
+    }
+    std::string error;
+    if (writeCourseFile(path, course, error)) return true;
+    io.err << kPrefix << "--course: " << error << '\n';
+    return false;
+}
+
 }  // namespace
 
 int runWithOptions(const CliOptions& options, const CliStreams& io,
@@ -771,6 +796,15 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         p.settings = SettingsRecord{};
         p.selection = SelectionList{};
     }
+    // The course's lesson first: the options given on the line still change what they name.
+    const std::filesystem::path coursePath = courseFileBeside(historyPath);
+    std::optional<KeptCourse> course;
+    if (o.course) {
+        course = readCourseFile(coursePath);
+        if (!course) course = KeptCourse{kFirstLesson, true, 0};
+        course->following = true;
+        startCourse(p.settings, p.selection, course->lesson);
+    }
     SettingSources sources = configSources(o, p.configPath);
     if (!applyCommandLineSettings(o, p, io.err, &sources)) return 2;
     if (o.printSettings) {
@@ -784,6 +818,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
     }
     readDrillModel(historyPath, p, io.err);
+    if (course && !keepCourseLesson(p, *course, coursePath, o.quiet, io)) return 1;
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
     const bool checking = !o.checkPath.empty();
@@ -935,8 +970,18 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         History* history = session->history();
         if (history != nullptr && result.sentCharacters > 0 &&
             inLearningCourse(p.settings, p.selection) && countsForCourse(p.settings)) {
-            printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
-                                p.settings.LrnNum);
+            const CourseDecision decision = courseGateFrom(*history, p.settings.LrnNum);
+            printCourseDecision(io.out, decision, p.settings.LrnNum);
+            if (course && decision.moveOn && takeNextCharacter(p.settings, p.selection)) {
+                course->lesson = p.settings.LrnNum;
+                std::string error;
+                if (writeCourseFile(coursePath, *course, error)) {
+                    io.out << "The next --course lesson adds " << shownForm(decision.next) << ".\n";
+                } else {
+                    io.err << kPrefix << error << '\n';
+                    if (status == 0) status = 1;
+                }
+            }
         }
         io.out.flush();
         if (!o.reportPath.empty() && !writeReportFile(o, result, io) && status == 0) status = 1;

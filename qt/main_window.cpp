@@ -529,11 +529,12 @@ QString learningNames(std::uint16_t count) {
 }  // namespace
 
 std::filesystem::path MainWindow::coursePath() const {
-    return courseFileBeside(historyPathBeside(configPath()));
+    // No history, no course kept: the lesson lives beside the history.
+    return historyPath_.empty() ? std::filesystem::path() : courseFileBeside(historyPath_);
 }
 
 void MainWindow::keepCourse() {
-    if (!course_) return;
+    if (!course_ || coursePath().empty()) return;
     std::string error;
     if (!writeCourseFile(coursePath(), *course_, error))
         statusBar()->showMessage(QString::fromStdString(error), 15000);
