@@ -648,9 +648,12 @@ TEST(SoundBand, TheToneHasOneLevelWithAndWithoutBandConditions) {
                                             "--quality", "high", "--keying",     "cosine"};
         options.insert(options.end(), more.begin(), more.end());
         writeFile(dir.file("line.txt"), "TTTTTTTTTT\n");
+        // A seed of its own: the other station's calls and timing come from it.
         std::vector<std::string> args = {"--program-dir",
                                          dir.path().string(),
                                          "--no-config",
+                                         "--seed",
+                                         "11",
                                          "--text",
                                          dir.file("line.txt"),
                                          "--cues",
