@@ -639,6 +639,10 @@ void MainWindow::buildMenu() {
     settings->setObjectName(QStringLiteral("Settings"));
     add(settings, tr("&Output options"), kOutputOptions);
     add(settings, tr("&Pick letters"), kPickLetters);
+    auto* course = new QAction(tr("Start the &Koch course"), settings);
+    course->setObjectName(QStringLiteral("startCourse"));
+    connect(course, &QAction::triggered, this, [this] { beginCourse(); });
+    settings->addAction(course);
     add(settings, tr("&Save configuration"), kSaveConfiguration)->setShortcut(QKeySequence::Save);
     saveOnExitAction_ = new QAction(tr("Save settings on &exit"), settings);
     saveOnExitAction_->setObjectName(QStringLiteral("saveOnExit"));

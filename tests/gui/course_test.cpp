@@ -2,6 +2,7 @@
 // The Koch course in the desktop program: offered at the first start, kept beside the history
 // and in force at every start whether or not the settings were saved, shown by Pick letters.
 #include <QAbstractButton>
+#include <QAction>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,6 +70,15 @@ TEST_F(CourseGui, FreePracticeKeepsEveryBuiltInSetting) {
     EXPECT_EQ(window->state().selection.selectedCount, 36);
     EXPECT_FALSE(std::filesystem::exists(courseFile())) << "no course was started";
     EXPECT_FALSE(pickLettersShowsTheLearningList());
+
+    // Chosen later from the menu, the course starts at its first lesson.
+    auto* start = window->findChild<QAction*>(QStringLiteral("startCourse"));
+    ASSERT_NE(start, nullptr);
+    start->trigger();
+    EXPECT_EQ(picked(), "KM");
+    EXPECT_EQ(window->state().settings.WdLen, 5);
+    EXPECT_EQ(readCourseFile(courseFile()), (KeptCourse{2, true, 0}));
+    EXPECT_TRUE(pickLettersShowsTheLearningList());
 }
 
 TEST_F(CourseGui, NotOfferedOnceSettingsAreSaved) {
