@@ -494,7 +494,7 @@ void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
-    app.add_flag("--course", o.course, "The next lesson of the Koch course kept beside the history")
+    app.add_flag("--course", o.course, "The next lesson of the kept Koch course")
         ->excludes(g.drillOpt)
         ->group(drills);
 
