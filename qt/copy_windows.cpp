@@ -148,11 +148,12 @@ class LinePlot : public QWidget {
         const std::size_t n = accuracy_.size();
         painter.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 16), Qt::AlignCenter,
                          n == 0 ? along_ : QStringLiteral("%1: 1 … %2").arg(along_).arg(n));
-        painter.drawText(
-            QRectF(area.left(), area.bottom() + 18, area.width(), 16), Qt::AlignCenter,
-            kinds_.empty() ? QObject::tr("accuracy (solid, dots) and speed (dashed)")
-                           : QObject::tr("lessons (solid, dots), drills (squares), QSO (diamonds), "
-                                         "other (crosses); speed (dashed)"));
+        // Across the whole width: the key is longer than the plotting area is wide.
+        painter.drawText(QRectF(0, area.bottom() + 18, width(), 16), Qt::AlignCenter,
+                         kinds_.empty()
+                             ? QObject::tr("accuracy (solid, dots) and speed (dashed)")
+                             : QObject::tr("lessons (line), drills (squares), QSO (diamonds), "
+                                           "other (crosses), speed (dashed)"));
         if (n == 0) return;
         const auto x = [&](std::size_t i) {
             return n == 1 ? area.center().x()

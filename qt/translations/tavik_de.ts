@@ -28,8 +28,8 @@
         <translation>Andere</translation>
     </message>
     <message>
-        <source>lessons (solid, dots), drills (squares), QSO (diamonds), other (crosses); speed (dashed)</source>
-        <translation>Lektionen (durchgezogen, Punkte), Drills (Quadrate), QSO (Rauten), andere (Kreuze); Tempo (gestrichelt)</translation>
+        <source>lessons (line), drills (squares), QSO (diamonds), other (crosses), speed (dashed)</source>
+        <translation>Lektionen (Linie), Drills (Quadrate), QSO (Rauten), andere (Kreuze), Tempo (gestrichelt)</translation>
     </message>
 </context>
 <context>
