@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "config/settings_record.h"
-#include "engine/course.h"
-#include "engine/drill_run.h"
+#include "engine/run_hooks.h"
 #include "engine/sound_stages.h"
 #include "playback/audio_output.h"
 #include "playback/device_buffer.h"
@@ -74,6 +73,13 @@ struct TextSequencerState {
     WaveHeader* bandReturned = nullptr;  // the first of them back after Next
 };
 
+// Texts sent before the practice texts, one character each (the new characters of a course
+// lesson): sent, shown and named like any text, but neither counted nor checked.
+struct LeadInTexts {
+    std::string pending;   // one byte per text still to send
+    bool current = false;  // the text being sent is one of them
+};
+
 struct ProgramState {
     SettingsRecord settings;
     SelectionList selection;
@@ -111,10 +117,11 @@ struct ProgramState {
     std::vector<RecordingSink*> sinks;
     // A text sent from its start to its end instead of random lines of a file; mode 2 only.
     TextInOrder inOrder;
-    // The drill and the speed ladder of the run, when chosen.
-    DrillRunState drills;
+    // What the practice session adds to a run (its drill and speed ladder); owned by the
+    // session, null when there is none.
+    RunHooks* hooks = nullptr;
     // The new characters of a course lesson, sent before its letter groups; empty otherwise.
-    CourseIntroduction introduction;
+    LeadInTexts introduction;
 };
 
 }  // namespace tavik

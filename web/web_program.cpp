@@ -13,6 +13,7 @@
 #include "engine/course.h"
 #include "engine/drill_run.h"
 #include "engine/program.h"
+#include "engine/sound_stages.h"
 #include "text/copy_report.h"
 #include "training/training.h"
 
@@ -202,6 +203,16 @@ std::string PageProgram::viewJson() {
     shell_.messages.clear();
     view["messages"] = messages;
     view["mode"] = p_.settings.OpMode;
+    // What the status line tells: the speed, the tone, the texts sent, the time left.
+    view["status"] = {{"wpm", p_.settings.Wpm},
+                      {"farnsworth", p_.settings.Farns != 0 && p_.settings.Wpm < 15},
+                      {"hz", tonePitchOf(p_.settings)},
+                      {"texts", p_.textsCompleted},
+                      {"timeLimit", p_.settings.TimeLimit},
+                      {"msLeft", !p_.flags.stopped && p_.settings.TimeLimit > 0
+                                     ? static_cast<std::int64_t>(p_.timeLimit.timeLimitEnd) -
+                                           static_cast<std::int64_t>(output_.tickCount())
+                                     : 0}};
     view["checking"] = p_.settings.CheckCopy == 1;
     nlohmann::json copy;
     copy["open"] = session_->open();

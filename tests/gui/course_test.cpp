@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialogs/pick_letters.h"
-#include "engine/course.h"
+#include "session/course.h"
 #include "gui_fixture.h"
 #include "history/course_file.h"
 #include "qt/dialog_windows.h"

@@ -2,7 +2,7 @@
 // The page in headless Chromium (Debian's, found on PATH; nothing downloads a browser), driven
 // by playwright-core over a static server on 127.0.0.1. Every wait is for the event it needs,
 // bounded.
-//   node browser_test.js SITE_DIR [SCREENSHOT_DIR]
+//   node browser_test.js SITE_DIR SCREENSHOT_DIR NATIVE_PROGRAM_DIR
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -12,7 +12,7 @@ const { execFileSync } = require('child_process');
 const { chromium } = require(path.join(__dirname, '../../web/node_modules/playwright-core'));
 const { serve } = require('./serve.js');
 
-const [siteDir, shotDir = os.tmpdir()] = process.argv.slice(2);
+const [siteDir, shotDir = os.tmpdir(), nativeDir] = process.argv.slice(2);
 const BOUND = 30000;
 
 function findChromium() {
@@ -126,6 +126,20 @@ async function main() {
             await page.evaluate(() => tavik.historyKept);
         });
 
+        await test('the exported history is the desktop\'s: tavik-cli reads it', async () => {
+            const bytes = await page.evaluate(() => Array.from(wholeHistory()));
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-history-'));
+            try {
+                const file = path.join(dir, 'tavik-history.sqlite');
+                fs.writeFileSync(file, Buffer.from(bytes));
+                const out = execFileSync(path.join(nativeDir, 'tavik-cli'), ['--stats', '--csv', '--history', file],
+                    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+                assert.ok(out.trim().split('\n').length >= 2, out);
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+        });
+
         await test('settings and history survive a reload', async () => {
             await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
             await page.reload();
@@ -134,6 +148,56 @@ async function main() {
             assert.match(after.ini, /CheckCopy=1/);
             assert.match(after.ini, /Wpm=40/);
             assert.ok(after.progress.runs && after.progress.runs.length >= 1, 'the run is in the history');
+        });
+
+        await test('the learner\'s own QSO file waits for Next after each line, shown in the text box', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', '[Tavik]', 'CheckCopy=0']);
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.setInputFiles('#ownFile', { name: 'my qso.txt', mimeType: 'text/plain',
+                buffer: Buffer.from('CQ DE DL1AB\nDL1AB DE K1XY\nTNX 73\n') });
+            await page.waitForFunction(() => document.getElementById('textFile').value.endsWith('my_qso.txt'), null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForSelector('#next:not([hidden])', { timeout: BOUND });
+            assert.ok((await page.inputValue('#textBox')).trim().length > 0, 'the first line is shown');
+            // Ctrl+Enter gives the next line (drawn from the file: it may be the same one again),
+            // which is sent and then waits for Next in turn.
+            await page.keyboard.press('Control+Enter');
+            assert.strictEqual(await page.isHidden('#next'), true);
+            await page.waitForSelector('#next:not([hidden])', { timeout: BOUND });
+            assert.ok((await page.inputValue('#textBox')).trim().length > 0);
+            await page.keyboard.press('F8');
+            await page.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
+        });
+
+        await test('a dialog keeps its rules: bad grid bounds keep Output options open with its warning', async () => {
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.fill('#ctl-3043', 'zz');
+            assert.strictEqual(await page.inputValue('#ctl-3043'), 'ZZ', 'typed letters become capitals');
+            await page.click('dialog #ctl-1');
+            assert.match(await page.textContent('dialog [role=alert]'), /Grid Boundaries must be two letters/);
+            assert.strictEqual(await page.inputValue('#ctl-3043'), 'CM', 'the faulty edit gets its opening text back');
+            await page.click('dialog #ctl-2');
+            assert.strictEqual(await page.isVisible('dialog'), false);
+        });
+
+        await test('a recording chosen in Output options downloads as the run\'s WAV file', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=30', '[Tavik]', 'CheckCopy=0']);
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.click('#ctl-3046');  // Generate Wave Output Files
+            assert.strictEqual(await page.isChecked('#ctl-3046'), true);
+            await page.click('dialog #ctl-1');
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForSelector('#download:not([disabled])', { timeout: BOUND });
+            const [download] = await Promise.all([page.waitForEvent('download', { timeout: BOUND }), page.click('#download')]);
+            const file = await download.path();
+            const bytes = fs.readFileSync(file);
+            assert.strictEqual(bytes.toString('latin1', 0, 4), 'RIFF');
+            assert.strictEqual(bytes.toString('latin1', 8, 12), 'WAVE');
+            assert.ok(bytes.length > 1000, `${bytes.length} bytes`);
         });
 
         await test('the page starts offline after one visit', async () => {

@@ -44,6 +44,9 @@ const ROWS = [
         'LrnNum=4', 'EmphLast=1'], 24, 6],
     ['weak characters drill with the speed ladder',
         ['[Settings]', 'OpMode=0', 'Voice=0', '[Tavik]', 'Drill=1', 'Ladder=1'], 25, 6],
+    ['confused pairs drill', ['[Settings]', 'OpMode=0', 'Voice=1', '[Tavik]', 'Drill=2'], 26, 5],
+    ['instant recognition with its answer pause and the voice',
+        ['[Settings]', 'OpMode=0', 'Voice=1', '[Tavik]', 'Drill=3'], 27, 8],
 ];
 
 // The samples of a WAV file: its data chunk.

@@ -109,8 +109,23 @@ function render() {
     }
 }
 
+// The status line from the program's figures, in the desktop's words.
 function statusLine(v) {
-    return v.stopped ? '' : t('tavik::MainWindow', 'Start or stop the practice');
+    const M = 'tavik::MainWindow';
+    const s = v.status;
+    const parts = [s.farnsworth
+        ? t(M, '%1 WPM characters, %2 WPM overall').replace('%1', 15).replace('%2', s.wpm)
+        : t(M, '%1 WPM').replace('%1', s.wpm), t(M, '%1 Hz').replace('%1', s.hz)];
+    if (s.texts > 0) parts.push(s.texts === 1 ? t(M, '1 text sent') : t(M, '%1 texts sent').replace('%1', s.texts));
+    if (s.timeLimit > 0) {
+        if (v.stopped) {
+            parts.push(t(M, 'time limit %1 min').replace('%1', s.timeLimit));
+        } else {
+            const left = Math.max(0, Math.ceil(s.msLeft / 1000));
+            parts.push(t(M, '%1:%2 left').replace('%1', Math.floor(left / 60)).replace('%2', String(left % 60).padStart(2, '0')));
+        }
+    }
+    return parts.join(' · ');
 }
 
 function showMessage(text) {
@@ -156,10 +171,12 @@ async function runEnded() {
     tavik.recording = wav;
 }
 
+// The recorder numbers its files in the program folder's wavfiles/.
+const RECORDINGS = PROGRAM_DIR + 'wavfiles/';
 function newestRecording() {
-    const FS = tavik.module.FS;
-    const names = FS.readdir(PROGRAM_DIR).filter((n) => /\.wav$/i.test(n)).sort();
-    return names.length ? PROGRAM_DIR + names[names.length - 1] : null;
+    let names = [];
+    try { names = tavik.module.FS.readdir(RECORDINGS).filter((n) => /\.wav$/i.test(n)).sort(); } catch (e) { /* none yet */ }
+    return names.length ? RECORDINGS + names[names.length - 1] : null;
 }
 
 async function takeWakeLock() {
@@ -251,7 +268,7 @@ function wire() {
         location.reload();  // the program opens the history anew
     });
     $('download').addEventListener('click', () => {
-        if (tavik.recording) download(tavik.recording.slice(PROGRAM_DIR.length), readFile(tavik.recording), 'audio/wav');
+        if (tavik.recording) download(tavik.recording.slice(RECORDINGS.length), readFile(tavik.recording), 'audio/wav');
     });
     $('language').addEventListener('change', async () => {
         localStorage.setItem('tavik.lang', $('language').value);

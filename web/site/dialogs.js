@@ -103,8 +103,8 @@ class PageDialogs {
                 input.type = c.kind === 'check' ? 'checkbox' : 'radio';
                 input.name = c.kind === 'radio' ? 'group-' + (groups.length ? groups.length : 0) : '';
                 input.id = 'ctl-' + c.id;
-                input.addEventListener('click', (e) => {
-                    e.preventDefault();
+                // The dialog's logic decides what is checked: drawn over what the click toggled.
+                input.addEventListener('click', () => {
                     this.show(JSON.parse(this.tavik.program.dialogClick(c.id)));
                 });
                 el.append(input, document.createTextNode(text));
@@ -163,8 +163,11 @@ class PageDialogs {
         for (const [id, input] of this.inputs) {
             if (input.type === 'checkbox' || input.type === 'radio') {
                 input.checked = state.checked.includes(id);
-            } else if (input !== typing && state.texts[id] !== undefined) {
+            } else if (state.texts[id] !== undefined && input.value !== state.texts[id]) {
+                // The edit being typed in keeps its caret where it was.
+                const at = input === typing ? input.selectionStart : null;
                 input.value = state.texts[id];
+                if (at !== null) input.setSelectionRange(at, at);
             }
         }
     }

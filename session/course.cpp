@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/course.h"
+#include "session/course.h"
 
 #include <algorithm>
 #include <array>
@@ -62,10 +62,10 @@ std::string newCharacters(std::uint16_t lesson) {
     return characters;
 }
 
-void introduceCharacters(CourseIntroduction& introduction, const std::string& characters) {
-    introduction.pending.clear();
-    for (char ch : characters) introduction.pending.append(kIntroductionRepeats, ch);
-    introduction.current = false;
+std::string introductionTexts(const std::string& characters) {
+    std::string texts;
+    for (char ch : characters) texts.append(kIntroductionRepeats, ch);
+    return texts;
 }
 
 }  // namespace tavik

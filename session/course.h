@@ -44,13 +44,9 @@ void startCourse(SettingsRecord& settings, SelectionList& selection, std::uint16
 // newest one of every later lesson.
 std::string newCharacters(std::uint16_t lesson);
 
-// The characters to introduce before the next texts of a run; each is sent on its own as a
-// text kIntroductionRepeats times, shown and named like any text, and neither counted nor
-// checked.
-struct CourseIntroduction {
-    std::string pending;   // one byte per text still to send
-    bool current = false;  // the text being sent is one of them
-};
-void introduceCharacters(CourseIntroduction& introduction, const std::string& characters);
+// The texts that introduce these characters before a lesson's groups, one character a text:
+// each character kIntroductionRepeats times, to be sent, shown and named like any text, and
+// neither counted nor checked.
+std::string introductionTexts(const std::string& characters);
 
 }  // namespace tavik
