@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dialogs/pick_letters.h"
-#include "session/course.h"
 #include "gui_fixture.h"
 #include "history/course_file.h"
 #include "qt/dialog_windows.h"
+#include "session/course.h"
 #include "synth/code_table.h"
 
 namespace tavik::testing {
