@@ -4,12 +4,12 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/copy_session.h"
+#include "config/program_dir.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "engine/shown_text.h"
 #include "playback/simulated_output.h"
-#include "training/training.h"
+#include "session/practice_session.h"
 
 namespace tavik {
 namespace {
@@ -84,17 +84,18 @@ RenderedRun renderRun(const RenderRequest& request) {
     ProgramState& p = *program;
     p.configPath = configPath;
     createProgram(p, device, request.programDir, request.seed);
-    // A drill starts from what the history beside the settings knows of the learner.
-    if (drillKindOf(p.settings)) {
-        std::string message;
-        p.drills.model = learnerModelAt(historyPathBeside(configPath), message);
-        if (!message.empty()) run.messages.push_back(message);
-    }
     p.textLimit = request.texts;
     SampleCollector collector(run);
     p.sinks.push_back(&collector);
     ListingShell shell(p, run, request.textFile);
-    startStop(p, shell);
+    // A drill starts from what the history beside the settings knows of the learner; nothing is
+    // checked, and nothing goes into the history.
+    PracticeSession session(
+        p, shell, [&device] { return device.tickCount(); },
+        SessionOptions{filesBeside(request.workDir).historyFile, false, false});
+    std::string message;
+    session.startStop(false, &message);
+    if (!message.empty()) run.messages.push_back(message);
     run.started = !p.flags.stopped;
     for (;;) {
         drainNotifications(p, shell);

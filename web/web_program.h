@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
 
@@ -108,7 +108,6 @@ class PageProgram {
 
     ProgramState& state() { return p_; }
     WebAudioOutput& output() { return output_; }
-    History* history() { return session_ ? session_->history() : nullptr; }
 
   private:
     void afterEvent();
@@ -120,8 +119,8 @@ class PageProgram {
     ProgramState p_;
     PageShell shell_;
     PageDialogs dialogs_{p_};
-    std::unique_ptr<CopySession> session_;
-    bool stopPressed_ = false;
+    std::string historyPath_;
+    std::unique_ptr<PracticeSession> session_;
     std::optional<CopyResult> result_;
     std::string courseSummary_;
     bool courseMoveOn_ = false;
