@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -138,6 +139,20 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 6 && device.waitForNotification(); ++i) QApplication::processEvents();
         ok = save(window, out + "/copy-typing.png") && ok;
         std::erase(window.state().sinks, &heard);
+    }
+    {
+        // The first start, with no settings saved: the Koch course is offered.
+        QTemporaryDir program;
+        SimulatedOutput device;
+        MainWindow window(device, program.path().toStdString() + "/", 3, [&](QDialog& d) {
+            if (d.objectName() == QStringLiteral("courseOffer")) {
+                ok = save(d, out + "/course-offer.png") && ok;
+            }
+            return int(QMessageBox::Yes);
+        });
+        window.show();
+        QApplication::processEvents();
+        window.offerCourse();
     }
     RunResultDialog result(last, nullptr);
     ok = save(result, out + "/copy-run-result.png") && ok;
