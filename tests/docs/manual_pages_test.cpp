@@ -173,7 +173,11 @@ std::string entryOf(const ManualPage& page, const std::string& option) {
 class ManualPages : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        cliHelp_ = new std::string(commandOutput(std::string(TAVIK_CLI_PATH) + " --help"));
+        // Without the option parser's notes of which options exclude which ("Excludes:
+        // --course"), which stand where a description is read.
+        cliHelp_ = new std::string(
+            std::regex_replace(commandOutput(std::string(TAVIK_CLI_PATH) + " --help"),
+                               std::regex(R"( (Excludes|Needs): [^\n]*?(?=\n|$))"), ""));
     }
     static void TearDownTestSuite() { delete cliHelp_; }
     static const std::string& cliHelp() { return *cliHelp_; }
@@ -215,7 +219,7 @@ TEST_F(ManualPages, EveryModeAndDrillOfTheCommandLineIsDescribed) {
     // --drill NAME   Letter groups by the history: weak, pairs or icr
     std::smatch drillLine;
     ASSERT_TRUE(
-        std::regex_search(cliHelp(), drillLine, std::regex(R"(--drill NAME +[^:\n]*: ([^\n]+))")))
+        std::regex_search(cliHelp(), drillLine, std::regex(R"(--drill NAME\s+[^:\n]*: ([^\n]+))")))
         << cliHelp();
     const std::string names =
         std::regex_replace(std::string(drillLine[1]), std::regex(" or "), ", ");
