@@ -212,13 +212,15 @@ TEST_F(ManualPages, EveryModeAndDrillOfTheCommandLineIsDescribed) {
                 << "the --mode entry of tavik-cli.1 should name mode " << mode << " " << name[1];
         }
     }
-    // --drill NAME   Letter groups by the history: weak, pairs or icr
+    // "  --drill NAME [Excludes: ...]" and below it, indented, "Letter groups by the history:
+    // weak, pairs, icr": the names after the description's colon.
     std::smatch drillLine;
-    ASSERT_TRUE(
-        std::regex_search(cliHelp(), drillLine, std::regex(R"(--drill NAME +[^:\n]*: ([^\n]+))")))
+    ASSERT_TRUE(std::regex_search(cliHelp(), drillLine,
+                                  std::regex(R"(\n  --drill NAME[^\n]*\n((?: {10,}[^\n]*\n)*))")))
         << cliHelp();
-    const std::string names =
-        std::regex_replace(std::string(drillLine[1]), std::regex(" or "), ", ");
+    const std::string description = drillLine[1];
+    const std::string names = std::regex_replace(description.substr(description.rfind(':') + 1),
+                                                 std::regex(" or "), ", ");
     const std::string drills = entryOf(page, "--drill");
     const std::regex word("[a-z]+");
     int count = 0;
