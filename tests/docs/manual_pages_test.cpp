@@ -173,7 +173,11 @@ std::string entryOf(const ManualPage& page, const std::string& option) {
 class ManualPages : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        cliHelp_ = new std::string(commandOutput(std::string(TAVIK_CLI_PATH) + " --help"));
+        // Without the option parser's notes of which options exclude which ("Excludes:
+        // --course"), which stand where a description is read.
+        cliHelp_ = new std::string(
+            std::regex_replace(commandOutput(std::string(TAVIK_CLI_PATH) + " --help"),
+                               std::regex(R"( (Excludes|Needs): [^\n]*?(?=\n|$))"), ""));
     }
     static void TearDownTestSuite() { delete cliHelp_; }
     static const std::string& cliHelp() { return *cliHelp_; }
@@ -212,15 +216,13 @@ TEST_F(ManualPages, EveryModeAndDrillOfTheCommandLineIsDescribed) {
                 << "the --mode entry of tavik-cli.1 should name mode " << mode << " " << name[1];
         }
     }
-    // "  --drill NAME [Excludes: ...]" and below it, indented, "Letter groups by the history:
-    // weak, pairs, icr": the names after the description's colon.
+    // --drill NAME   Letter groups by the history: weak, pairs or icr
     std::smatch drillLine;
-    ASSERT_TRUE(std::regex_search(cliHelp(), drillLine,
-                                  std::regex(R"(\n  --drill NAME[^\n]*\n((?: {10,}[^\n]*\n)*))")))
+    ASSERT_TRUE(
+        std::regex_search(cliHelp(), drillLine, std::regex(R"(--drill NAME\s+[^:\n]*: ([^\n]+))")))
         << cliHelp();
-    const std::string description = drillLine[1];
-    const std::string names = std::regex_replace(description.substr(description.rfind(':') + 1),
-                                                 std::regex(" or "), ", ");
+    const std::string names =
+        std::regex_replace(std::string(drillLine[1]), std::regex(" or "), ", ");
     const std::string drills = entryOf(page, "--drill");
     const std::regex word("[a-z]+");
     int count = 0;
