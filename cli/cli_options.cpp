@@ -235,18 +235,6 @@ CLI::Validator quiet(const CLI::Validator& check) {
     return v;
 }
 
-// A file the program reads: it must be a regular file this user may read (a folder, a named
-// pipe or a device is said so, as is a file without read permission).
-CLI::Validator readableFile() {
-    return CLI::Validator(
-        [](std::string& path) -> std::string {
-            const InputFile file(path);
-            if (file.isOpen()) return {};
-            return file.problem().reason() + ": " + path;
-        },
-        "");
-}
-
 template <typename Target, typename Source>
 void keepIfGiven(const CLI::Option* option, Source value, std::optional<Target>& target) {
     if (option->count() > 0) target = static_cast<Target>(value);
@@ -530,9 +518,9 @@ void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))
         ->group(files);
+    // Whether it can be read is seen before the run, as for the other files read (status 1).
     app.add_option("--config", o.configPath, "Settings file (default: see Files below)")
         ->type_name("FILE")
-        ->check(readableFile())
         ->group(files);
     app.add_flag("--no-config", o.noConfig, "Start from the built-in settings, not tavik.ini")
         ->excludes("--config")

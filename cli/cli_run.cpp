@@ -777,7 +777,8 @@ int readWholeCopy(const CliOptions& o, const CliStreams& io, TypedCopy& copy) {
 // (told) when the export cannot be opened.
 bool hangOutputs(const CliOptions& o, const RunOutputs& outputs, ProgramState& p,
                  AudioExport& exporter, std::unique_ptr<ChapterWriter>& chapters,
-                 const std::string& runNote, std::ostream& err) {
+                 const std::string& runNote, std::ostream& err,
+                 const std::atomic<int>* interrupted) {
     p.textLimit = o.texts;
     if (splitsIntoChapters(o)) {
         chapters = startChapters(o, outputs, runNote, err);
@@ -785,7 +786,13 @@ bool hangOutputs(const CliOptions& o, const RunOutputs& outputs, ProgramState& p
         p.sinks.push_back(chapters.get());
     } else if (outputs.exportSettings) {
         std::string error;
-        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
+        ExportSettings settings = *outputs.exportSettings;
+        // A named pipe waits for its reader until Ctrl-C or SIGTERM.
+        settings.stopWaiting = [interrupted] {
+            return interrupted != nullptr && *interrupted != 0;
+        };
+        if (!exporter.open(o.outPath, settings, o.force, error)) {
+            if (settings.stopWaiting()) return false;
             err << kPrefix << "--out " << error << '\n';
             return false;
         }
@@ -987,6 +994,16 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
     if (!o.againstPath.empty()) return checkAgainstKey(o, historyPath, io);
 
+    if (!o.configPath.empty()) {
+        // A settings file named is read, never taken as none: one that cannot be is a file
+        // that cannot be read, as --text's or --check's.
+        const InputFile file(o.configPath);
+        if (!file.isOpen()) {
+            io.err << kPrefix << "--config: " << file.problem().reason() << ": " << o.configPath
+                   << '\n';
+            return 1;
+        }
+    }
     AudioOutput& device = chooseDevice(o.play);
     auto program = std::make_unique<ProgramState>();
     ProgramState& p = *program;
@@ -1039,7 +1056,10 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     AudioExport exporter;
     std::unique_ptr<ChapterWriter> chapters;
     if (!hangOutputs(o, outputs, p, exporter, chapters, runNoteOf(seed, p.settings, p.selection),
-                     io.err)) {
+                     io.err, io.interrupted)) {
+        if (io.interrupted != nullptr && *io.interrupted != 0) {
+            return interruptedStatus(*io.interrupted);
+        }
         return 1;
     }
     AnswerKey key;

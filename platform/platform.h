@@ -65,7 +65,10 @@ bool replaceFile(const std::string& target, std::string_view bytes, int& errnum)
 // (errnum EEXIST for anything at the path, a link included): its handle, or -1 with errnum.
 int createNewFile(const std::string& path, int& errnum, bool readable = false);
 // Opens what is at `path` (a named pipe, a device) for writing: its handle, or -1 with errnum.
-int openForWriting(const std::string& path, int& errnum);
+// A named pipe without a reader is waited for in short steps, while `stop` (when given) says
+// nothing else has come first, such as an interrupt: then -1 with errnum EINTR.
+int openForWriting(const std::string& path, int& errnum,
+                   const std::function<bool()>& stop = nullptr);
 // Writes count bytes at offset, retrying interrupted and short writes: the bytes written, or -1
 // when none could be; errnum is set whenever a write failed.
 long long writeFileAt(int handle, std::uint64_t offset, const void* data, std::size_t count,

@@ -476,7 +476,7 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
         if (isStreamTarget(path)) {
             // A pipe or a device (/dev/null) takes the stream as standard output does.
             m.throughDevice = true;
-            m.fd = platform::openForWriting(path, errnum);
+            m.fd = platform::openForWriting(path, errnum, settings.stopWaiting);
         } else if (platform::existsAt(path)) {
             if (!overwrite) {
                 error = path + ": the file exists";

@@ -4,6 +4,7 @@
 // Opus or MP3, at the recording's 8000 Hz or resampled, with a title tag, to a file or to
 // standard output. A sink of the run: it is fed the buffers as they are queued.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct ExportSettings {
     // The run's samples as the sink is fed them: the recording's 8000 Hz 8-bit, or the high
     // quality's 48000 Hz 16-bit.
     AudioFormat input = kClassicFormat;
+    // Asked while a named pipe at the path waits for its reader: true gives up the open (an
+    // interrupt came). None: the open waits for the reader.
+    std::function<bool()> stopWaiting;
 };
 
 inline constexpr int kRecordingRate = 8000;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -24,10 +25,33 @@ int createNewFile(const std::string& path, int& errnum, bool readable) {
     return fd;
 }
 
-int openForWriting(const std::string& path, int& errnum) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) errnum = errno;
-    return fd;
+int openForWriting(const std::string& path, int& errnum, const std::function<bool()>& stop) {
+    // Without O_NONBLOCK, open(2) of a named pipe waits for a reader with no end, and the
+    // signals the program takes on a thread of its own cannot cut it short. With it, a pipe
+    // without a reader says ENXIO at once: try again in a moment, until a reader comes or
+    // `stop` says to give up.
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            // Written as a blocking stream from here on, as standard output is.
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+                errnum = errno;
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != ENXIO && errno != EINTR) {
+            errnum = errno;
+            return -1;
+        }
+        if (stop && stop()) {
+            errnum = EINTR;
+            return -1;
+        }
+        ::usleep(20 * 1000);
+    }
 }
 
 long long writeFileAt(int handle, std::uint64_t offset, const void* data, std::size_t count,

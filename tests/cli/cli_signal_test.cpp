@@ -126,5 +126,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineWaitingForText,
                                            WaitingCase{"TerminateOnANamedPipe", SIGTERM, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A named pipe as --out that no program reads yet: the open waits for a reader, and Ctrl-C or
+// SIGTERM still ends the run at once with its status, the pipe left as it was.
+TEST(CommandLineWaitingForAReader, EndsOnTheSignalWithItsStatus) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::string pipe = dir.file("out.wav");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const pid_t pid = startProgram({TAVIK_CLI_PATH, "--program-dir", dir.path().string(),
+                                        "--no-config", "--cues", "0", "--texts", "1", "-o", pipe},
+                                       {}, dir.file("err.txt"), "/dev/null");
+        ASSERT_GT(pid, 0);
+        const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!blocksSignals(pid, {SIGINT, SIGTERM}) &&
+               std::chrono::steady_clock::now() < givenUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(blocksSignals(pid, {SIGINT, SIGTERM}));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        const ProgramEnd end = waitForEnd(pid, std::chrono::seconds(20));
+        EXPECT_TRUE(end.exited) << "still waiting, or ended by signal " << end.status;
+        EXPECT_EQ(end.status, 128 + signal);
+        EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::fifo);
+    }
+}
+
 }  // namespace
 }  // namespace tavik::testing

@@ -70,10 +70,6 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"chars with one that has no code", {"--chars", "K%"}},
         {"chars with none", {"--chars", "  "}},
         {"chars and learn together", {"--chars", "KM", "--learn", "3"}},
-        {"configuration file that does not exist", {"--config", "{D}/none.ini"}},
-        {"configuration file that is a folder", {"--config", "{D}"}},
-        {"configuration file that is a named pipe", {"--config", "{D}/settings.pipe"}},
-        {"configuration file that is a device", {"--config", "/dev/zero"}},
         {"mode 2 without a text file", {"--mode", "2"}},
         {"text file in mode 0", {"--file", "{D}/lines.txt"}},
         {"negative seed", {"--seed", "-1"}},
@@ -137,7 +133,9 @@ TEST(CommandLine, ASettingsFileThatCannotBeReadIsSaidSo) {
         std::string reason;
     };
     std::vector<Row> rows = {{dir.file("settings.pipe"), "Not a regular file"},
-                             {dir.path().string(), std::strerror(EISDIR)}};
+                             {dir.path().string(), std::strerror(EISDIR)},
+                             {dir.file("none.ini"), std::strerror(ENOENT)},
+                             {"/dev/zero", "Not a regular file"}};
     // Root reads any file.
     if (::geteuid() != 0) rows.push_back({dir.file("locked.ini"), std::strerror(EACCES)});
     for (const Row& row : rows) {
@@ -146,7 +144,9 @@ TEST(CommandLine, ASettingsFileThatCannotBeReadIsSaidSo) {
         const CliResult r = runCli({"--program-dir", dir.path().string(), "--config", row.path,
                                     "--texts", "1", "--out", dir.file("run.wav")},
                                    device);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, 1) << "a file that cannot be read";
+        EXPECT_EQ(device.calls().open, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("run.wav")));
         EXPECT_NE(r.err.find("--config: " + row.reason + ": " + row.path), std::string::npos)
             << r.err;
     }
