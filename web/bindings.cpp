@@ -52,9 +52,10 @@ WorkletPort portOf(val audio) {
 }
 
 std::unique_ptr<PageProgram> makePage(val audio, std::string programDir, std::string configFile,
-                                      std::uint32_t seed) {
+                                      std::string historyFile, std::uint32_t seed) {
     return std::make_unique<PageProgram>(
-        portOf(std::move(audio)), PagePaths{std::move(programDir), std::move(configFile)}, seed);
+        portOf(std::move(audio)),
+        PagePaths{std::move(programDir), std::move(configFile), std::move(historyFile)}, seed);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ RenderedRun renderRun(const RenderRequest& request) {
     std::string work = request.workDir;
     if (!work.empty() && work.back() != '/') work += '/';
     const std::string configPath = work + "tavik.ini";
+    const std::string historyPath = work + "tavik-history.sqlite";
     {
         std::ofstream config(configPath, std::ios::binary | std::ios::trunc);
         config << request.iniText;
@@ -84,10 +85,10 @@ RenderedRun renderRun(const RenderRequest& request) {
     ProgramState& p = *program;
     p.configPath = configPath;
     createProgram(p, device, request.programDir, request.seed);
-    // A drill starts from what the history beside the settings knows of the learner.
+    // A drill starts from what the run's history knows of the learner.
     if (drillKindOf(p.settings)) {
         std::string message;
-        p.drills.model = learnerModelAt(historyPathBeside(configPath), message);
+        p.drills.model = learnerModelAt(historyPath, message);
         if (!message.empty()) run.messages.push_back(message);
     }
     p.textLimit = request.texts;

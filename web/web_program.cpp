@@ -25,11 +25,11 @@ std::optional<std::string> PageShell::chooseTextFile(const FileChooserRequest& /
 }
 
 PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t seed)
-    : output_(std::move(port)) {
+    : output_(std::move(port)), historyFile_(paths.historyFile) {
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
     HistoryPlace place;
-    place.path = historyPathBeside(paths.configFile);
+    place.path = paths.historyFile;
     session_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
                                              std::move(place));
     session_->onScored([this](const TextResult& text) { drillTextScored(p_, text); });
@@ -47,7 +47,7 @@ void PageProgram::startStop() {
     if (starting) {
         if (drillKindOf(p_.settings)) {
             std::string message;
-            p_.drills.model = learnerModelAt(historyPathBeside(p_.configPath), message);
+            p_.drills.model = learnerModelAt(historyFile_, message);
             if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
         }
         beginCheckedRun();
@@ -246,7 +246,7 @@ std::string PageProgram::viewJson() {
 
 bool PageProgram::copyHistory(const std::string& path) {
     namespace fs = std::filesystem;
-    const std::string from = historyPathBeside(p_.configPath).string();
+    const std::string& from = historyFile_;
     std::error_code ec;
     if (!fs::exists(from, ec)) return false;
     for (const char* suffix : {"", "-wal"}) {
@@ -270,12 +270,12 @@ bool PageProgram::copyHistory(const std::string& path) {
 
 std::string PageProgram::progressJson() {
     std::error_code ec;
-    if (!std::filesystem::exists(historyPathBeside(p_.configPath), ec)) return "";
+    if (!std::filesystem::exists(historyFile_, ec)) return "";
     // The session opens the history at its first checked run; before that it is opened here.
     History* h = session_->open() || result_ ? session_->history() : nullptr;
     History::Opened opened;
     if (h == nullptr) {
-        opened = History::open(historyPathBeside(p_.configPath));
+        opened = History::open(historyFile_);
         h = opened.history.get();
     }
     if (h == nullptr) return "";

@@ -49,8 +49,9 @@ class PageShell : public Shell {
 };
 
 struct PagePaths {
-    std::string programDir;  // words/, qsos/, voice.iwv
-    std::string configFile;  // tavik.ini; the history is kept beside it
+    std::string programDir;   // words/, qsos/, voice.iwv
+    std::string configFile;   // tavik.ini
+    std::string historyFile;  // tavik-history.sqlite
 };
 
 class PageProgram {
@@ -122,6 +123,7 @@ class PageProgram {
     PageDialogs dialogs_{p_};
     std::unique_ptr<CopySession> session_;
     bool stopPressed_ = false;
+    std::string historyFile_;
     std::optional<CopyResult> result_;
     std::string courseSummary_;
     bool courseMoveOn_ = false;

@@ -335,7 +335,7 @@ async function load() {
     // ?seed=N repeats a run (scripts and tests); otherwise every visit draws anew.
     const seed = Number(new URLSearchParams(location.search).get('seed')) || (Date.now() & 0x7fffffff);
     tavik.seed = seed >>> 0;
-    tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, tavik.seed);
+    tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, HISTORY, tavik.seed);
     for (const name of list.files.filter((n) => n.endsWith('.txt'))) {
         $('textFile').append(new Option(name, PROGRAM_DIR + name));
     }
