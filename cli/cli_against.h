@@ -10,7 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
 #include "config/settings_record.h"
-#include "text/copy_check.h"
+#include "session/key_check.h"
 #include "text/selection.h"
 
 namespace tavik {

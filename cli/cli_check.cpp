@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_check.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -12,28 +9,22 @@
 #include <istream>
 #include <ostream>
 
-#include "history/history.h"
+#include "playback/audio_output.h"
 
 namespace tavik {
 
 // ---- Typing along -------------------------------------------------------------------------
 
 TypeAlong::TypeAlong(int fd) : fd_(fd) {
-    terminal_ = ::isatty(fd_) != 0;
-    if (terminal_ && ::tcgetattr(fd_, &savedTerminal_) == 0) {
-        termios keys = savedTerminal_;
-        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        keys.c_cc[VMIN] = 1;
-        keys.c_cc[VTIME] = 0;
-        restoreTerminal_ = ::tcsetattr(fd_, TCSANOW, &keys) == 0;
-    }
+    terminal_ = platform::isTerminal(fd_);
+    oneByOne_ = std::make_unique<platform::KeysOneByOne>(fd_);
     reader_ = std::thread([this] { read(); });
 }
 
 TypeAlong::~TypeAlong() {
     stop_ = true;
     reader_.join();
-    if (restoreTerminal_) ::tcsetattr(fd_, TCSANOW, &savedTerminal_);
+    oneByOne_.reset();  // the terminal as it was
 }
 
 std::int64_t TypeAlong::steadyNowMs() {
@@ -46,20 +37,31 @@ void TypeAlong::read() {
     std::array<char, 256> chunk{};
     while (!stop_) {
         // A short wait, so that the end of the run is noticed soon.
-        pollfd in{fd_, POLLIN, 0};
-        const int ready = ::poll(&in, 1, 20);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            if (ready < 0) return;
-            continue;
-        }
-        const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;  // the end of the input, or it failed: nothing more is typed
+        const platform::Readable ready = platform::waitReadable(fd_, std::chrono::milliseconds(20));
+        if (ready == platform::Readable::Failed) break;
+        if (ready == platform::Readable::Timeout) continue;
+        int errnum = 0;
+        const long long got = platform::readSome(fd_, chunk.data(), chunk.size(), errnum);
+        if (got <= 0) break;  // the end of the input, or it failed: nothing more is typed
         const std::int64_t at = steadyNowMs();
-        std::lock_guard lock(mutex_);
-        for (ssize_t i = 0; i < got; ++i) keys_.push_back({chunk[static_cast<std::size_t>(i)], at});
+        {
+            std::lock_guard lock(mutex_);
+            for (long long i = 0; i < got; ++i) {
+                keys_.push_back({chunk[static_cast<std::size_t>(i)], at});
+            }
+        }
+        read_.notify_all();
     }
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    read_.notify_all();
+}
+
+void TypeAlong::waitForKeys(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    read_.wait_for(lock, bound, [this] { return !keys_.empty() || ended_; });
 }
 
 std::vector<TypeAlong::Key> TypeAlong::take() {
@@ -69,7 +71,7 @@ std::vector<TypeAlong::Key> TypeAlong::take() {
     return keys;
 }
 
-void typeKeys(CopySession& session, const std::vector<TypeAlong::Key>& keys,
+void typeKeys(PracticeSession& session, const std::vector<TypeAlong::Key>& keys,
               std::uint32_t deviceNow, std::int64_t steadyNow, std::ostream* echo) {
     for (const TypeAlong::Key& key : keys) {
         const auto ago =
@@ -78,15 +80,44 @@ void typeKeys(CopySession& session, const std::vector<TypeAlong::Key>& keys,
         const auto c = static_cast<unsigned char>(key.byte);
         if (c == 0x7f || c == '\b') {
             if (session.erase() && echo != nullptr) *echo << "\b \b";
-        } else if (c == '\n' || c == '\r' || c == '\t') {
+        } else if (c == '\n' || c == '\r') {
+            session.lineEnd(tick);
+            if (echo != nullptr) *echo << ' ';
+        } else if (c == '\t') {
             session.type(" ", tick);
-            if (echo != nullptr) *echo << (c == '\t' ? '\t' : ' ');
+            if (echo != nullptr) *echo << '\t';
         } else if (c >= 32) {
             session.type(std::string_view(&key.byte, 1), tick);
             if (echo != nullptr) *echo << key.byte;
         }
     }
     if (echo != nullptr) echo->flush();
+}
+
+void waitForTheLastCopy(PracticeSession& session, TypeAlong& typing, AudioOutput& device,
+                        const std::atomic<int>* interrupted, std::ostream& err) {
+    std::ostream* echo = typing.onTerminal() ? &err : nullptr;
+    bool told = false;
+    // The pause is also timed by the steady clock: a device whose clock stands still once the
+    // run is over (the simulated one) must not keep the wait open.
+    std::int64_t lastKey = TypeAlong::steadyNowMs();
+    for (;;) {
+        const std::vector<TypeAlong::Key> keys = typing.take();
+        if (!keys.empty()) lastKey = keys.back().steadyMs;
+        typeKeys(session, keys, device.tickCount(), TypeAlong::steadyNowMs(), echo);
+        if (interrupted != nullptr && *interrupted != 0) session.stop();
+        if (typing.ended() || TypeAlong::steadyNowMs() - lastKey >= kCopyAnswerWindowMs) {
+            session.inputEnded();
+        }
+        session.follow();
+        if (session.phase() != CopyPhase::LastText) return;
+        if (echo != nullptr && !told) {
+            err << "\ntavik-cli: waiting for your copy of the last text; Enter ends it\n"
+                << std::flush;
+            told = true;
+        }
+        typing.waitForKeys(std::chrono::milliseconds(50));
+    }
 }
 
 // ---- What is printed ------------------------------------------------------------------------
@@ -203,29 +234,28 @@ bool readCopy(std::istream& in, TypedCopy& copy, std::string& error) {
 
 int printHistoryStats(const std::filesystem::path& path, bool csv, std::ostream& out,
                       std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const HistoryRead read = readProgress(path.string());
+    if (!read.exists) {
         err << "tavik-cli: there is no practice history yet (" << path.string()
             << "); check a run with --check to start one\n";
         return 1;
     }
-    History::Opened opened = History::open(path);
-    if (!opened.message.empty()) err << "tavik-cli: " << opened.message << '\n';
-    if (!opened.history) return 1;
-    History& history = *opened.history;
+    if (!read.message.empty()) err << "tavik-cli: " << read.message << '\n';
+    if (!read.figures) return 1;
     if (csv) {
-        if (!history.exportCsv(out)) {
-            err << "tavik-cli: " << history.lastError() << '\n';
+        std::string error;
+        if (!exportHistoryCsv(path.string(), out, error)) {
+            err << "tavik-cli: " << error << '\n';
             return 1;
         }
         return 0;
     }
-    const std::vector<RunRow> runs = history.runs();
+    const std::vector<RunRow>& runs = read.figures->runs;
     long long sent = 0;
     for (const RunRow& r : runs) sent += r.sent;
     out << runs.size() << (runs.size() == 1 ? " run, " : " runs, ") << sent << " characters sent\n";
     out << "Character  Sent  Right  Last 50  Right of them  Accuracy  Median response\n";
-    for (const CharacterStat& s : history.characterStats(50)) {
+    for (const CharacterStat& s : read.figures->characters) {
         char line[160];
         std::snprintf(line, sizeof line, "%-9s %5d %6d %8d %14d %9s  %s\n",
                       shownForm(s.character).c_str(), s.sentTotal, s.correctTotal, s.recent,

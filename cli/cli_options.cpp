@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/practice_modes.h"
 #include "config/settings_keys.h"
 #include "synth/file_read.h"
 #include "tavik/version.h"
@@ -92,6 +94,31 @@ std::string setHelp() {
     return text;
 }
 
+// The modes (or the drills) of the practice-mode table, each with its words, and what follows.
+std::string modesHelp(bool drills, std::string_view after) {
+    std::string text =
+        drills ? "Drills (--drill, with letter groups):" : "Modes (--mode, by number or name):";
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if ((row.drill != 0) != drills) continue;
+        text += " ";
+        if (!drills) text += std::to_string(row.opMode) + " ";
+        text += std::string(row.name) + ", " + std::string(row.help) + ";";
+    }
+    text.back() = '.';
+    return wrapped(wordsOf(text + " " + std::string(after)), "");
+}
+
+// The command-line names of the modes, or of the drills, and the number each stores.
+std::map<std::string, std::uint16_t> modeNumbers(bool drills) {
+    std::map<std::string, std::uint16_t> numbers;
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if ((row.drill != 0) == drills) {
+            numbers[std::string(row.name)] = drills ? row.drill : row.opMode;
+        }
+    }
+    return numbers;
+}
+
 // What the option takes, as its settings key offers it.
 std::string offeredBy(SettingField field) {
     return offeredText(settingKeyOf(field));
@@ -136,30 +163,29 @@ std::string helpFooter(const ProgramFiles& files) {
            "SK AS as words of their own: --chars \"KMRSUA AR SK\".\n"
            "-w W -e E: characters at W WPM, the whole at E (E not above W): -w 25 -e 15.\n"
            "-f takes any tone that --tone takes. The last of a repeated option counts.\n"
-           "\n"
-           "Modes: 0 random letter groups, 1 random grid squares, 2 random lines of a word\n"
-           "or phrase file, 3 random lines of a QSO file (with --play on a terminal, Enter\n"
-           "sends the next line). --text FILE sends a file's lines in order, as mode 2\n"
-           "sends a line, and ends after the last; with no option choosing what is sent,\n"
-           "text piped to standard input is sent so (give --mode to send groups instead),\n"
-           "and so are words given after the options or after --. Texts are read as\n"
-           "written: <AR> <KN> <SK> <AS> are the prosigns, accented letters their base\n"
-           "letters; what cannot be sent is left out and told once.\n"
+           "\n" +
+           modesHelp(false,
+                     "--text FILE sends a file's lines in order, as mode 2 sends a line, and ends "
+                     "after the last; with no option choosing what is sent, text piped to "
+                     "standard input is sent so (give --mode to send groups instead), and so are "
+                     "words given after the options or after --. Texts are read as written: <AR> "
+                     "<KN> <SK> <AS> are the prosigns, accented letters their base letters; what "
+                     "cannot be sent is left out and told once.") +
            "Without --play the run is rendered as fast as the machine can, so it needs -n\n"
            "or a time limit (a run of --text ends with its text).\n"
-           "\n"
-           "Drills (--drill, with letter groups): weak draws the characters you miss or\n"
-           "answer slowly more often, pairs the characters you confuse, icr (instant\n"
-           "recognition) single characters at 20 WPM or more. They read --history FILE\n"
-           "and have random numbers of their own: the same seed and history give the same\n"
-           "groups. --ladder moves the speed after each checked text from the next text on.\n"
+           "\n" +
+           modesHelp(true,
+                     "They read --history FILE and have random numbers of their own: the same "
+                     "seed and history give the same groups. --ladder moves the speed after each "
+                     "checked text from the next text on.") +
            "\n"
            "Audio: -o FILE takes its format from the extension (.wav .flac .ogg .opus .mp3)\n"
            "or --format; -o - writes to standard output (WAV unless --format says). A WAV\n"
            "at 8 bits and 8000 Hz is the recording as the desktop program makes it, without\n"
            "tags unless --title is given; other formats carry the title and the run's seed\n"
            "and settings as a comment. Opus takes --rate 8000 or 48000. A FIFO or a device\n"
-           "(-o /dev/null) is written through as a stream, as -o - is.\n"
+           "(-o /dev/null) is written through as a stream, as -o - is. An exported WAV\n"
+           "that passes 4 GiB goes on as RF64; a stream has no limit.\n"
            "Answer key: --key FILE.txt, .lrc, .vtt, .srt or .csv, timed to the sample,\n"
            "beginning with the run's seed and settings (not .srt); a .txt key given to\n"
            "--text sends the same texts. The closing line names the seed.\n"
@@ -333,7 +359,8 @@ void addSoundOptions(CLI::App& app, GivenValues& g) {
 void addSendOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     const std::string send = "What is sent";
     g.modeOpt =
-        addNumber(app, "--mode", g.mode, "0 groups, 1 grid squares, 2 word file, 3 QSO file")
+        addNumber(app, "--mode", g.mode, "The practice mode, by number or name (see below)")
+            ->transform(CLI::Transformer(modeNumbers(false), CLI::ignore_case).description(""))
             ->check(offeredNumber(&SettingsRecord::OpMode))
             ->group(send);
     g.groupOpt = addNumber(app, "--group", g.group,
@@ -488,9 +515,9 @@ void addOutputOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
 void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
     const std::string drills = "Drills";
     g.drillOpt =
-        app.add_option("--drill", g.drill, "Letter groups by the history: weak, pairs or icr")
+        app.add_option("--drill", g.drill, "Letter groups by the history: " + modeNames(true))
             ->type_name("NAME")
-            ->check(quiet(CLI::IsMember({"weak", "pairs", "icr"}, CLI::ignore_case)))
+            ->check(quiet(CLI::IsMember(modeNumbers(true), CLI::ignore_case)))
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
@@ -598,10 +625,7 @@ void takeValues(const GivenValues& g, CliOptions& o) {
     keepIfGiven(g.emphasizeOpt, g.emphasize, o.emphasize);
     keepIfGiven(g.seedOpt, g.seed, o.seed);
     if (g.drillOpt->count() > 0) {
-        const std::string name = CLI::detail::to_lower(g.drill);
-        o.drill = static_cast<std::uint16_t>(name == "weak"    ? DrillChoice::Weak
-                                             : name == "pairs" ? DrillChoice::Pairs
-                                                               : DrillChoice::Recognition);
+        o.drill = modeRowNamed(g.drill, true)->drill;
     }
     o.rateGiven = g.rateOpt->count() > 0;
     o.titleGiven = g.titleOpt->count() > 0;

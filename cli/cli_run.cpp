@@ -25,24 +25,21 @@
 #include "cli/cli_check.h"
 #include "cli/cli_shell.h"
 #include "config/config_file.h"
+#include "config/practice_modes.h"
 #include "config/profile_text.h"
 #include "config/program_dir.h"
 #include "config/settings_keys.h"
-#include "engine/copy_session.h"
-#include "engine/course.h"
-#include "engine/drill_run.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
+#include "session/practice_session.h"
 #include "synth/code_table.h"
 #include "synth/file_read.h"
 #include "synth/names.h"
 #include "synth/written_text.h"
-#include "text/copy_report.h"
 #include "text/selection.h"
-#include "training/training.h"
 
 namespace tavik {
 namespace {
@@ -276,7 +273,8 @@ struct RunOutputs {
 std::string findTextFile(const std::string& name, const std::string& programDir,
                          PracticeMode mode) {
     if (pathExists(name) || name.empty() || name[0] == '/') return name;
-    const std::string folder = mode == PracticeMode::QsoFile ? "qsos/" : "words/";
+    const PracticeModeRow* row = modeRowOf(static_cast<std::uint16_t>(mode));
+    const std::string folder = std::string(row != nullptr ? row->folder : "words") + "/";
     for (const std::string& candidate : {programDir + name, programDir + folder + name}) {
         if (isRegularFile(candidate)) return candidate;
     }
@@ -300,11 +298,25 @@ bool refuseExisting(const std::string& option, const std::string& path, bool for
     return false;
 }
 
+// The modes that send lines of a text file: "2 and 3".
+std::string textFileModes() {
+    std::vector<std::string> modes;
+    for (const PracticeModeRow& row : kPracticeModes) {
+        if (row.sequencer == ModeSequencer::Lines) modes.push_back(std::to_string(row.opMode));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == modes.size() ? " and " : ", ") + modes[i];
+    }
+    return text;
+}
+
 // What can be told wrong before anything runs or is written.
 bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, std::ostream& err) {
     const std::uint16_t mode = p.settings.OpMode;
     // A mode that does not exist is START's to answer, as in the window.
-    const bool knownMode = mode <= 3;
+    const PracticeModeRow* row = modeRowOf(mode);
+    const bool knownMode = row != nullptr;
     const PracticeMode practice = practiceMode(p.settings);
     // A character speed slower than the overall speed, given or from the settings, is refused
     // (at the classic 15 only when asked for: from the settings it leaves faster speeds plain).
@@ -323,7 +335,8 @@ bool checkRun(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, s
         return false;
     }
     if (knownMode && sendsGeneratedTexts(practice) && !o.textFile.empty()) {
-        err << kPrefix << "--file is read only in modes 2 and 3 (the mode is " << mode << ")\n";
+        err << kPrefix << "--file is read only in modes " << textFileModes() << " (the mode is "
+            << mode << ")\n";
         return false;
     }
     if (knownMode && !o.play && o.texts == 0 && p.settings.TimeLimit == 0 && !sendsInOrder(o)) {
@@ -413,8 +426,9 @@ int checkFiles(const CliOptions& o, const ProgramState& p, RunOutputs& outputs, 
         if (const std::string problem = inputProblem(outputs.textFile, false); !problem.empty()) {
             err << kPrefix << "--file " << o.textFile << ": " << problem;
             if (outputs.textFile == o.textFile && o.textFile[0] != '/') {
+                const PracticeModeRow* row = modeRowOf(p.settings.OpMode);
                 err << " (here, in " << p.programDir << " or in its "
-                    << (practice == PracticeMode::QsoFile ? "qsos" : "words") << " folder)";
+                    << (row != nullptr ? row->folder : "words") << " folder)";
             }
             err << '\n';
             return 1;
@@ -729,12 +743,198 @@ std::unique_ptr<ChapterWriter> startChapters(const CliOptions& o, const RunOutpu
     return chapters;
 }
 
-// A drill starts from what the history knows of the learner; without one, as a new learner.
-void readDrillModel(const std::filesystem::path& historyPath, ProgramState& p, std::ostream& err) {
-    if (!drillKindOf(p.settings)) return;
-    std::string message;
-    p.drills.model = learnerModelAt(historyPath.string(), message);
-    if (!message.empty()) err << kPrefix << message << '\n';
+}  // namespace
+
+namespace {
+
+// The copy given whole (a file, or standard input), read before the run: 0, or 1 (told).
+int readWholeCopy(const CliOptions& o, const CliStreams& io, TypedCopy& copy) {
+    std::ifstream file;
+    std::istream* in = io.input;
+    if (o.checkPath != "-") {
+        file.open(o.checkPath, std::ios::binary);
+        if (!file) {
+            io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
+            return 1;
+        }
+        in = &file;
+    }
+    if (in == nullptr) {
+        io.err << kPrefix << "--check -: there is no standard input to read\n";
+        return 1;
+    }
+    std::string error;
+    if (!readCopy(*in, copy, error)) {
+        io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// The export (whole, or in chapters) and the recording the command line asks of the run; false
+// (told) when the export cannot be opened.
+bool hangOutputs(const CliOptions& o, const RunOutputs& outputs, ProgramState& p,
+                 AudioExport& exporter, std::unique_ptr<ChapterWriter>& chapters,
+                 const std::string& runNote, std::ostream& err) {
+    p.textLimit = o.texts;
+    if (splitsIntoChapters(o)) {
+        chapters = startChapters(o, outputs, runNote, err);
+        if (!chapters) return false;
+        p.sinks.push_back(chapters.get());
+    } else if (outputs.exportSettings) {
+        std::string error;
+        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
+            err << kPrefix << "--out " << error << '\n';
+            return false;
+        }
+        p.sinks.push_back(&exporter);
+    } else if (!o.outPath.empty()) {
+        p.flags.recordWav = true;
+        p.wavPath = o.outPath;
+        p.wavOverwrite = o.force;
+    }
+    if (o.record) p.flags.recordWav = true;
+    return true;
+}
+
+// Typing along in the terminal while the run plays: the keys go into the session, and the marks
+// of each text typed past are printed at once.
+class TypingAlong {
+  public:
+    TypingAlong(PracticeSession& session, CliShell& shell, AudioOutput& device,
+                const CliStreams& io)
+        : session_(session),
+          shell_(shell),
+          device_(device),
+          io_(io),
+          typing_(std::make_unique<TypeAlong>(io.copyFd)) {}
+
+    // After every notification handled.
+    void follow() {
+        const std::vector<TypeAlong::Key> typed = typing_->take();
+        std::string bytes;
+        for (const TypeAlong::Key& key : typed) bytes += key.byte;
+        // Instant recognition shows the character asked at the answer.
+        if (session_.recognitionTyped(bytes)) shell_.repaint();
+        typeKeys(session_, typed, device_.tickCount(), TypeAlong::steadyNowMs(), echo());
+        if (session_.follow() == 0) return;
+        // The marks begin a line of their own after what the terminal echoed.
+        if (typing_->onTerminal()) io_.err << '\n' << std::flush;
+        for (; marksPrinted_ < session_.scored().size(); ++marksPrinted_) {
+            printTextMarks(io_.out, marksPrinted_ + 1, session_.scored()[marksPrinted_]);
+        }
+        io_.out.flush();
+    }
+    // Once the run has ended: the copy of its last text, then the terminal as it was.
+    void finish() {
+        // A signal that ended the run ends the wait for its copy as STOP does.
+        if (io_.interrupted != nullptr && *io_.interrupted != 0) session_.stop();
+        waitForTheLastCopy(session_, *typing_, device_, io_.interrupted, io_.err);
+        if (typing_->onTerminal()) io_.err << '\n';
+        typing_.reset();
+    }
+    std::size_t marksPrinted() const { return marksPrinted_; }
+
+  private:
+    std::ostream* echo() const { return typing_->onTerminal() ? &io_.err : nullptr; }
+
+    PracticeSession& session_;
+    CliShell& shell_;
+    AudioOutput& device_;
+    const CliStreams& io_;
+    std::unique_ptr<TypeAlong> typing_;
+    std::size_t marksPrinted_ = 0;
+};
+
+// START, and the run played until it has ended and the device is released: the exit status, and
+// `ran` when the run played at all.
+int playRun(const CliOptions& o, const CliStreams& io, ProgramState& p, AudioOutput& device,
+            CliShell& shell, PracticeSession& session, Progress& progress,
+            std::optional<TypingAlong>& typing, bool checking, bool typingAlong, bool& ran) {
+    ran = false;
+    std::string modelMessage;
+    session.startStop(checking, &modelMessage);
+    if (!modelMessage.empty()) io.err << kPrefix << modelMessage << '\n';
+    if (p.flags.stopped) {
+        // START refused to begin; its message has been shown. A run that never started
+        // leaves no recording behind: closed without a sample, the file goes (and a file that
+        // was to be replaced stays as it was).
+        closeWavFile(p.wav);
+        return 1;
+    }
+    if (p.flags.recordWav && p.wav.fd < 0) {
+        // The user asked for a recording: an unrecorded run is no use.
+        io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
+        abandonRun(p, device, shell);
+        return 1;
+    }
+    ran = true;
+    // Typing along, standard input is the copy: a QSO's next line then follows at once.
+    std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
+    std::function<void()> alongTheWay;
+    if (typingAlong) {
+        typing.emplace(session, shell, device, io);
+        alongTheWay = [&typing] { typing->follow(); };
+    }
+    if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
+        io.err << kPrefix << "the audio device stopped playing\n";
+        abandonRun(p, device, shell);
+        return 1;
+    }
+    if (io.interrupted != nullptr && *io.interrupted != 0) {
+        return interruptedStatus(*io.interrupted);
+    }
+    // The sound device failed, or the recording asked for is not all of the run: the message
+    // has been shown.
+    return p.deviceFailures > 0 || p.recordingsCutShort > 0 ? 1 : 0;
+}
+
+// The checked run's result: the marks not printed yet, the summary, instant recognition's table
+// and the course's decision, and the report. false when the report could not be written.
+bool printCheckedResult(const CliOptions& o, const CliStreams& io, PracticeSession& session,
+                        std::optional<TypingAlong>& typing, TypedCopy wholeCopy) {
+    std::size_t printed = 0;
+    if (typing) {
+        typing->finish();
+        printed = typing->marksPrinted();
+    }
+    const RunResult result = typing ? session.finish() : session.finishWith(std::move(wholeCopy));
+    for (std::size_t i = printed; i < result.copy.texts.size(); ++i) {
+        printTextMarks(io.out, i + 1, result.copy.texts[i]);
+    }
+    printSummary(io.out, result.copy);
+    if (result.recognition) printRecognition(io.out, *result.recognition);
+    if (result.course) {
+        printCourseDecision(io.out, *result.course, session.program().settings.LrnNum);
+    }
+    io.out.flush();
+    return o.reportPath.empty() || writeReportFile(o, result.copy, io);
+}
+
+// On a terminal, the line that closes the run: its texts, its sound, its seed and what was
+// written where.
+void printClosingLine(const CliOptions& o, const RunOutputs& outputs, const ChapterWriter* chapters,
+                      const ProgramState& p, const std::string& recorded, bool keyWritten,
+                      std::uint64_t samples, std::uint32_t seed, std::ostream& err) {
+    std::string where;
+    auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
+    if (chapters != nullptr && !chapters->files().empty()) {
+        const std::vector<std::string>& written = chapters->files();
+        add(written.size() == 1 ? written.front()
+                                : written.front() + " to " + written.back() + " (" +
+                                      std::to_string(written.size()) + " chapters" +
+                                      (outputs.keyFormat ? ", each with its key" : "") + ")");
+    } else if (outputs.exportSettings) {
+        add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
+            std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
+            std::to_string(outputs.exportSettings->rate) + " Hz)");
+    } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
+        add(recorded);
+    }
+    if (keyWritten) add("key " + o.keyPath);
+    err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
+        << duration(samples) << " of sound, seed " << seed
+        << (where.empty() ? std::string() : ": " + where) << '\n';
 }
 
 }  // namespace
@@ -754,9 +954,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                                : onlyShows           ? findProgramFiles(programDirInputs())
                                                      : programFiles();
     // The practice history is the learner's data, wherever the settings come from.
-    const std::filesystem::path historyPath = !o.historyPath.empty()
-                                                  ? std::filesystem::path(o.historyPath)
-                                                  : std::filesystem::path(files.historyFile);
+    const std::string historyPath = !o.historyPath.empty() ? o.historyPath : files.historyFile;
     if (o.stats) return printHistoryStats(historyPath, o.csv, io.out, io.err);
     if (!o.againstPath.empty()) return checkAgainstKey(o, historyPath, io);
 
@@ -783,34 +981,14 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (sendsInOrder(o)) {
         if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
     }
-    readDrillModel(historyPath, p, io.err);
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
     const bool checking = !o.checkPath.empty();
     const bool typingAlong = checking && o.checkPath == "-" && o.play && io.copyFd >= 0;
     TypedCopy wholeCopy;
     if (checking && !typingAlong) {
-        std::ifstream file;
-        std::istream* in = io.input;
-        if (o.checkPath != "-") {
-            file.open(o.checkPath, std::ios::binary);
-            if (!file) {
-                io.err << kPrefix << "--check " << o.checkPath << ": " << reason() << '\n';
-                return 1;
-            }
-            in = &file;
-        }
-        if (in == nullptr) {
-            io.err << kPrefix << "--check -: there is no standard input to read\n";
-            return 1;
-        }
-        std::string error;
-        if (!readCopy(*in, wholeCopy, error)) {
-            io.err << kPrefix << "--check " << o.checkPath << ": " << error << '\n';
-            return 1;
-        }
+        if (const int status = readWholeCopy(o, io, wholeCopy); status != 0) return status;
     }
-
     const bool writesSomething =
         !o.outPath.empty() || o.record || o.show || o.play || !o.keyPath.empty() || checking;
     if (!writesSomething) {
@@ -819,26 +997,12 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
                   "--record, --show or --play\n";
     }
 
-    p.textLimit = o.texts;
     AudioExport exporter;
     std::unique_ptr<ChapterWriter> chapters;
-    if (splitsIntoChapters(o)) {
-        chapters = startChapters(o, outputs, runNoteOf(seed, p.settings, p.selection), io.err);
-        if (!chapters) return 1;
-        p.sinks.push_back(chapters.get());
-    } else if (outputs.exportSettings) {
-        std::string error;
-        if (!exporter.open(o.outPath, *outputs.exportSettings, o.force, error)) {
-            io.err << kPrefix << "--out " << error << '\n';
-            return 1;
-        }
-        p.sinks.push_back(&exporter);
-    } else if (!o.outPath.empty()) {
-        p.flags.recordWav = true;
-        p.wavPath = o.outPath;
-        p.wavOverwrite = o.force;
+    if (!hangOutputs(o, outputs, p, exporter, chapters, runNoteOf(seed, p.settings, p.selection),
+                     io.err)) {
+        return 1;
     }
-    if (o.record) p.flags.recordWav = true;
     AnswerKey key;
     key.setRunNote(runNoteOf(seed, p.settings, p.selection));
     if (outputs.keyFormat && !chapters) p.sinks.push_back(&key);
@@ -846,100 +1010,25 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     p.sinks.push_back(&meter);
 
     CliShell shell(p, io.out, io.err, o.show, outputs.textFile);
-    std::unique_ptr<CopySession> session;
-    if (checking) {
-        HistoryPlace place;
-        if (!o.noHistory) place.path = historyPath;
-        if (!o.noHistory && historyPath.empty()) {
-            io.err << kPrefix
-                   << "there is no folder for the practice history (no home folder); this "
-                      "practice is not added to one\n";
-        }
-        session = std::make_unique<CopySession>([&device] { return device.tickCount(); }, shell,
-                                                std::move(place));
-        p.sinks.push_back(&session->sink());
-        session->onScored([&p](const TextResult& text) { drillTextScored(p, text); });
-        session->begin(p.settings);
+    if (checking && !o.noHistory && historyPath.empty()) {
+        io.err << kPrefix
+               << "there is no folder for the practice history (no home folder); this "
+                  "practice is not added to one\n";
     }
+    PracticeSession session(
+        p, shell, [&device] { return device.tickCount(); },
+        SessionOptions{historyPath, !o.noHistory, false});
+    shell.setDrills(session.drills());
     Progress progress(io.err, io.errIsTerminal && !o.quiet && !o.play, p, meter);
-    startStop(p, shell);
-    int status = 0;
+    std::optional<TypingAlong> typing;
     bool ran = false;
-    std::unique_ptr<TypeAlong> typing;
-    std::size_t marksPrinted = 0;
-    if (p.flags.stopped) {
-        // START refused to begin; its message has been shown. A run that never started
-        // leaves no recording behind: closed without a sample, the file goes (and a file that
-        // was to be replaced stays as it was).
-        status = 1;
-        closeWavFile(p.wav);
-    } else if (p.flags.recordWav && p.wav.fd < 0) {
-        // The user asked for a recording: an unrecorded run is no use.
-        io.err << kPrefix << "the run cannot be recorded, so it is stopped\n";
-        abandonRun(p, device, shell);
-        status = 1;
-    } else {
-        ran = true;
-        // Typing along, standard input is the copy: a QSO's next line then follows at once.
-        std::istream* keys = o.play && !typingAlong ? io.nextKeys : nullptr;
-        std::function<void()> alongTheWay;
-        if (typingAlong) {
-            typing = std::make_unique<TypeAlong>(io.copyFd);
-            alongTheWay = [&] {
-                const std::vector<TypeAlong::Key> typed = typing->take();
-                std::string bytes;
-                for (const TypeAlong::Key& key : typed) bytes += key.byte;
-                // Instant recognition shows the character asked at the answer.
-                if (recognitionTyped(p, bytes)) shell.repaint();
-                typeKeys(*session, typed, device.tickCount(), TypeAlong::steadyNowMs(),
-                         typing->onTerminal() ? &io.err : nullptr);
-                if (session->update() == 0) return;
-                // The marks begin a line of their own after what the terminal echoed.
-                if (typing->onTerminal()) io.err << '\n' << std::flush;
-                for (; marksPrinted < session->scored().size(); ++marksPrinted) {
-                    printTextMarks(io.out, marksPrinted + 1, session->scored()[marksPrinted]);
-                }
-                io.out.flush();
-            };
-        }
-        if (!runToEnd(p, device, shell, keys, io.interrupted, progress, alongTheWay)) {
-            io.err << kPrefix << "the audio device stopped playing\n";
-            abandonRun(p, device, shell);
-            status = 1;
-        } else if (io.interrupted != nullptr && *io.interrupted != 0) {
-            status = interruptedStatus(*io.interrupted);
-        } else if (p.deviceFailures > 0) {
-            status = 1;  // the sound device failed: the message has been shown
-        } else if (p.recordingsCutShort > 0) {
-            status = 1;  // the recording asked for is not all of the run: the message was shown
-        }
-    }
+    int status =
+        playRun(o, io, p, device, shell, session, progress, typing, checking, typingAlong, ran);
     progress.clear();
-    if (session && ran) {
-        if (typing) {
-            typeKeys(*session, typing->take(), device.tickCount(), TypeAlong::steadyNowMs(),
-                     nullptr);
-            if (typing->onTerminal()) io.err << '\n';
-            typing.reset();
-        }
-        session->end(device.tickCount());
-        if (!typingAlong) session->setCopy(wholeCopy);
-        const CopyResult result = session->finish();
-        for (std::size_t i = marksPrinted; i < result.texts.size(); ++i) {
-            printTextMarks(io.out, i + 1, result.texts[i]);
-        }
-        printSummary(io.out, result);
-        if (const RecognitionDrill* recognition = recognitionDrillOf(p)) {
-            printRecognition(io.out, recognition->results());
-        }
-        History* history = session->history();
-        if (history != nullptr && result.sentCharacters > 0 &&
-            inLearningCourse(p.settings, p.selection) && countsForCourse(p.settings)) {
-            printCourseDecision(io.out, courseGateFrom(*history, p.settings.LrnNum),
-                                p.settings.LrnNum);
-        }
-        io.out.flush();
-        if (!o.reportPath.empty() && !writeReportFile(o, result, io) && status == 0) status = 1;
+    shell.endLine();
+    if (checking && ran && !printCheckedResult(o, io, session, typing, std::move(wholeCopy)) &&
+        status == 0) {
+        status = 1;
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);
@@ -962,25 +1051,8 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         if (!keyWritten && status == 0) status = 1;
     }
     if (ran && io.errIsTerminal && !o.quiet) {
-        std::string where;
-        auto add = [&](const std::string& what) { where += (where.empty() ? "" : ", ") + what; };
-        if (chapters && !chapters->files().empty()) {
-            const std::vector<std::string>& written = chapters->files();
-            add(written.size() == 1 ? written.front()
-                                    : written.front() + " to " + written.back() + " (" +
-                                          std::to_string(written.size()) + " chapters" +
-                                          (outputs.keyFormat ? ", each with its key" : "") + ")");
-        } else if (outputs.exportSettings) {
-            add((o.outPath == "-" ? std::string("standard output") : o.outPath) + " (" +
-                std::string(exportFormatName(outputs.exportSettings->format)) + ", " +
-                std::to_string(outputs.exportSettings->rate) + " Hz)");
-        } else if (p.flags.recordWav && !recorded.empty() && pathExists(recorded)) {
-            add(recorded);
-        }
-        if (keyWritten) add("key " + o.keyPath);
-        io.err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
-               << duration(meter.samples) << " of sound, seed " << seed
-               << (where.empty() ? std::string() : ": " + where) << '\n';
+        printClosingLine(o, outputs, chapters.get(), p, recorded, keyWritten, meter.samples, seed,
+                         io.err);
     }
     return status;
 }

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <utility>
 
-#include "engine/drill_run.h"
 #include "engine/program.h"
 
 namespace tavik {
@@ -30,14 +29,14 @@ CliShell::CliShell(const ProgramState& program, std::ostream& out, std::ostream&
 void CliShell::repaint() {
     std::string shown(paintsDisplayText(program_) ? program_.text.display() : std::string_view{});
     // Instant recognition marks an answer at once; a character nobody answered is shown bare.
-    switch (recognitionMark(program_)) {
+    switch (drills_ != nullptr ? recognitionMark(*drills_) : RecognitionMark::Asking) {
         case RecognitionMark::Right:
             shown = std::string(withoutTrailing(shown, " "));
             shown += "  right";
             break;
         case RecognitionMark::Wrong:
             shown = std::string(withoutTrailing(shown, " "));
-            shown += std::string("  wrong: you typed ") + program_.drills.answer;
+            shown += std::string("  wrong: you typed ") + drills_->answer;
             break;
         case RecognitionMark::Asking:
         case RecognitionMark::Missed:
@@ -51,6 +50,10 @@ void CliShell::setTextBoxText(std::string_view text) {
 }
 
 CliShell::~CliShell() {
+    lines_.endLine();
+}
+
+void CliShell::endLine() {
     lines_.endLine();
 }
 

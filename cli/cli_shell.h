@@ -12,6 +12,7 @@
 #include "engine/program_state.h"
 #include "engine/shell.h"
 #include "engine/shown_text.h"
+#include "session/drill_run.h"
 
 namespace tavik {
 
@@ -33,12 +34,18 @@ class CliShell : public Shell {
     void warningBeep() override {}
     std::optional<std::string> chooseTextFile(const FileChooserRequest& request) override;
     void closeWindow() override {}
+    // Ends the line of the text printed last, if one is still open (a run stopped while a text
+    // was shown word by word), so that what follows begins a line of its own.
+    void endLine();
+    // The drills of the session whose instant-recognition marks are shown.
+    void setDrills(const DrillRun& drills) { drills_ = &drills; }
 
   private:
     // Prints `now` when it is a new non-empty text, other than what `shown` last held.
     void showChanged(std::string& shown, std::string_view now);
 
     const ProgramState& program_;
+    const DrillRun* drills_ = nullptr;
     std::ostream& out_;
     std::ostream& err_;
     bool show_;

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/config_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -16,30 +12,15 @@
 
 #include "config/profile_text.h"
 #include "config/settings_keys.h"
+#include "platform/platform.h"
 #include "synth/code_table.h"
 #include "synth/file_read.h"
 
 namespace tavik {
 namespace {
 
-std::string decimal(long long v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%lld", v);
-    return buf;
-}
-
 // A configuration of a hundred lines is a few kilobytes; anything past this bound is not one.
 constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 std::string reasonOf(int errnum) {
     return std::strerror(errnum);
@@ -49,84 +30,19 @@ std::string reasonOf(int errnum) {
 // the link stays a link). Anything that is not a regular file, or that its owner made
 // read-only, is refused with the reason. An empty target means the file does not exist yet.
 bool saveTarget(const std::string& path, std::string& target, std::string& reason) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
-            reason = reasonOf(errno);
-            return false;
-        }
-        target = path;  // a new file
-        return true;
-    }
-    target = path;
-    if (S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (real == nullptr) {
-            reason = reasonOf(errno);  // a link that leads nowhere
-            return false;
-        }
-        target = real;
-        std::free(real);
-        if (::stat(target.c_str(), &st) != 0) {
-            reason = reasonOf(errno);
-            return false;
-        }
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : "Not a regular file";
-        return false;
-    }
-    // The mode bits, not access(): the superuser may write anything, but a file that nobody may
-    // write has been made read-only on purpose.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
-        reason = reasonOf(EACCES);
-        return false;
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    int errnum = 0;
+    bool notRegular = false;
+    if (platform::saveTarget(path, target, errnum, notRegular)) return true;
+    reason = notRegular ? "Not a regular file" : reasonOf(errnum);
+    return false;
 }
 
 // Writes text to a new file beside target and renames it over target.
 bool replaceFile(const std::string& target, std::string_view text, std::string& reason) {
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".tmp" + decimal(::getpid()) + "_" + decimal(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        reason = reasonOf(errno);
-        return false;
-    }
-
-    errno = 0;
-    bool ok = writeAll(fd, text);
-    if (ok && exists) ok = ::fchmod(fd, mode) == 0;  // the mode without the umask
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0 && ok) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        reason = reasonOf(errno != 0 ? errno : EIO);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a folder that cannot be synced does not undo the save.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    int errnum = 0;
+    if (platform::replaceFile(target, text, errnum)) return true;
+    reason = reasonOf(errnum);
+    return false;
 }
 
 }  // namespace

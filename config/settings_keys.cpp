@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "config/practice_modes.h"
 #include "config/profile_text.h"
 #include "synth/names.h"
 #include "text/selection.h"
@@ -50,7 +51,7 @@ using R = SettingsRecord;
 // Timing divides by the speed, and below a few words per minute one character no longer fits
 // its sample buffer: Wpm is pulled into its range. LrnNum counts into the learning order.
 constexpr std::array kKeys = {
-    number("OpMode", &R::OpMode, 0, 3),
+    number("OpMode", &R::OpMode, 0, kHighestOpMode),
     choice("TxtMode", &R::TxtMode, kTextModes),
     number("Wpm", &R::Wpm, 5, 40, FileRead::Clamped),
     choice("Freq", &R::Freq, kTones),

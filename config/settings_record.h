@@ -8,7 +8,7 @@
 namespace tavik {
 
 struct SettingsRecord {
-    std::uint16_t OpMode = 0;   // 0 letter groups, 1 grids, 2 word/phrase file, 3 QSO file
+    std::uint16_t OpMode = 0;   // the practice mode: a row of config/practice_modes.h
     std::uint16_t TxtMode = 1;  // long text display: 0 before, 1 by word, 2 after
     std::uint16_t Wpm = 13;     // words per minute
     std::uint16_t Freq = 600;   // tone in Hz
@@ -46,7 +46,8 @@ struct SettingsRecord {
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
-// The practice modes, as OpMode stores them. A stored value outside these is no mode.
+// The practice modes that the program treats apart, as OpMode stores them (every mode is a row
+// of config/practice_modes.h). A stored value of no row is no mode.
 enum class PracticeMode : std::uint16_t {
     LetterGroups = 0,
     GridSquares = 1,
@@ -67,12 +68,6 @@ inline DrillChoice drillChoice(const SettingsRecord& s) {
 inline TextDisplay textDisplay(const SettingsRecord& s) {
     return static_cast<TextDisplay>(s.TxtMode);
 }
-// Modes 0 and 1 send generated texts; modes 2 and 3 lines of a text file.
-inline bool sendsGeneratedTexts(PracticeMode m) {
-    return m == PracticeMode::LetterGroups || m == PracticeMode::GridSquares;
-}
-inline bool sendsTextFileLines(PracticeMode m) {
-    return m == PracticeMode::WordFile || m == PracticeMode::QsoFile;
-}
+// The modes by their rows, with their text sources and sequencers: config/practice_modes.h.
 
 }  // namespace tavik

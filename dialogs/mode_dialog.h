@@ -11,12 +11,13 @@
 namespace tavik {
 
 namespace modedlg {
-inline constexpr int kLetterGroups = 3035;  // the button of OpMode n is 3035 + n
+// Each row of the practice-mode table has its button (config/practice_modes.h); these are the
+// first rows'.
+inline constexpr int kLetterGroups = 3035;
 inline constexpr int kGrids = 3036;
 inline constexpr int kWordFile = 3037;
 inline constexpr int kQsoFile = 3038;
-// Below the modes, in the same group: the drills, which draw letter groups (mode 0). The
-// button of Drill n is 3038 + n.
+// The drills, which draw letter groups (mode 0), in the same group.
 inline constexpr int kWeakDrill = 3039;
 inline constexpr int kPairsDrill = 3040;
 inline constexpr int kRecognitionDrill = 3041;
@@ -35,12 +36,12 @@ struct ModeDialog {
     bool ladder = false;                  // the speed ladder's box
 };
 
-// Opening: an OpMode outside 0..3 becomes 0 at once, even if the dialog is then cancelled, and
-// so does a Drill outside 0..3. A drill of letter groups is the choice; with another mode the
+// Opening: an OpMode of no mode becomes 0 at once, even if the dialog is then cancelled, and so
+// does a Drill outside 0..3. A drill of letter groups is the choice; with another mode the
 // drill is not shown.
 ModeDialog openModeDialog(SettingsRecord& settings);
-// A click on 3035..3041 makes that button the choice; 3042 toggles the ladder; other ids are
-// ignored.
+// A click on a mode's or a drill's button makes it the choice; 3042 toggles the ladder; other
+// ids are ignored.
 void clickModeButton(ModeDialog& dialog, int id);
 // OK: OpMode from the choice (a drill's is 0), Drill from it (a mode's is 0), and Ladder.
 void confirmModeDialog(const ModeDialog& dialog, SettingsRecord& settings);

@@ -7,6 +7,7 @@
 // on), and a second pause comes before the next character.
 #include <utility>
 
+#include "config/practice_modes.h"
 #include "engine/audio_device.h"
 #include "engine/pump.h"
 #include "engine/sequencer.h"
@@ -17,12 +18,14 @@ namespace tavik {
 namespace {
 
 void newText(ProgramState& p) {
-    if (practiceMode(p.settings) == PracticeMode::LetterGroups && drawDrillText(p)) return;
-    if (practiceMode(p.settings) == PracticeMode::LetterGroups) {
-        makeGroup(p.text, p.settings.WdLen, p.selection, p.random);
-    } else {
-        const SettingsRecord& s = p.settings;
-        makeGridSquare(p.text, {s.LonMin, s.LonMax, s.LatMin, s.LatMax}, p.random);
+    if (practiceMode(p.settings) == PracticeMode::LetterGroups && p.hooks != nullptr &&
+        p.hooks->drawGroup(p))
+        return;
+    // The mode's own text source (START begins this sequencer only for a mode of generated
+    // texts).
+    const PracticeModeRow* mode = modeRowOf(p.settings);
+    if (mode != nullptr && mode->source != nullptr) {
+        mode->source(p.text, p.settings, p.selection, p.random);
     }
 }
 
@@ -33,7 +36,7 @@ bool cuesWanted(const ProgramState& p) {
 
 // Instant recognition asks the learner first: the character and the clips wait for the pause.
 bool asksTheLearner(const ProgramState& p) {
-    return recognitionDrillOf(p) != nullptr;
+    return p.hooks != nullptr && p.hooks->asksTheLearner();
 }
 
 void startCues(ProgramState& p, WaveHeader* b) {
@@ -74,7 +77,7 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
             }
             if (asksTheLearner(p)) {
                 // Shown only once answered; the answer may already have come.
-                p.flags.showText = p.drills.revealed;
+                p.flags.showText = p.hooks->answerShown();
                 shell.repaint();
                 g.answerPause = true;
                 holdWithPause(p, g.pump, b);
@@ -90,7 +93,7 @@ void bufferDone(ProgramState& p, Shell& shell, WaveHeader* b) {
             break;
         case Returned::Held:
             if (std::exchange(g.answerPause, false) && !p.flags.stopped) {
-                revealRecognition(p);
+                p.hooks->showAnswer(p);
                 shell.repaint();
                 if (cuesWanted(p)) {
                     startCues(p, b);
@@ -117,7 +120,7 @@ bool groupSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHea
             startTimeLimit(p);
             p.flags.showText = false;
             p.group = GroupSequencerState{};
-            beginDrillRun(p);
+            if (p.hooks != nullptr) p.hooks->runBegins(p);
             return opened;
         }
         case SequencerEvent::DeviceOpen:

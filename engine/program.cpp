@@ -2,6 +2,7 @@
 #include "engine/program.h"
 
 #include "config/config_file.h"
+#include "config/practice_modes.h"
 #include "engine/audio_device.h"
 #include "engine/loaders.h"
 #include "engine/sequencer.h"
@@ -99,7 +100,6 @@ void createProgram(ProgramState& p, AudioOutput& output, const std::string& prog
     p.device.output = &output;
     loadConfigFile(p.settings, p.selection, configPathOf(p));
     seedRandom(p.random, seed);
-    p.drills.seed = drillSeedOf(seed);
     p.seed = seed;
     p.flags.stopped = true;
 }

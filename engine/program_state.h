@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/settings_record.h"
-#include "engine/drill_run.h"
+#include "engine/run_hooks.h"
 #include "engine/sound_stages.h"
 #include "playback/audio_output.h"
 #include "playback/device_buffer.h"
@@ -110,8 +110,9 @@ struct ProgramState {
     std::vector<RecordingSink*> sinks;
     // A text sent from its start to its end instead of random lines of a file; mode 2 only.
     TextInOrder inOrder;
-    // The drill and the speed ladder of the run, when chosen.
-    DrillRunState drills;
+    // What the practice session adds to a run (its drill and speed ladder); owned by the
+    // session, null when there is none.
+    RunHooks* hooks = nullptr;
 };
 
 }  // namespace tavik

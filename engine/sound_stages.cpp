@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/program_state.h"
+#include "engine/run_hooks.h"
 #include "text/station_text.h"
 
 namespace tavik {
@@ -153,6 +154,11 @@ CharSpeedTiming runTimingOf(const SettingsRecord& s) {
         return {CharSpeedError::None, computeSendTiming(s.Wpm, s.Farns)};
     }
     return computeCharSpeedTiming(s.Wpm, s.CharWpm);
+}
+
+SendTiming settingsTimingOf(const SettingsRecord& s) {
+    const CharSpeedTiming t = runTimingOf(s);
+    return t.error == CharSpeedError::None ? t.timing : computeSendTiming(s.Wpm, 0);
 }
 
 void beginRunSound(ProgramState& p) {

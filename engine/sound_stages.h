@@ -48,6 +48,9 @@ BandSettings bandSettingsOf(const SettingsRecord& s, std::uint64_t seed, std::ui
 // Farnsworth timing, which leaves 15 WPM and more plain. Any other character speed below Wpm
 // is refused (CharsSlowerThanText).
 CharSpeedTiming runTimingOf(const SettingsRecord& s);
+// runTimingOf's timing, or plain timing where it refuses the speeds (a refused pair never gets
+// to a run: START refuses it).
+SendTiming settingsTimingOf(const SettingsRecord& s);
 
 // What the stages keep for one run.
 struct SoundStages {

@@ -162,7 +162,7 @@ bool textSequencer(ProgramState& p, Shell& shell, SequencerEvent event, WaveHead
             p.flags.showText = false;
             p.textSequencer = TextSequencerState{};
             p.flags.waitingForNext = false;
-            beginDrillRun(p);
+            if (p.hooks != nullptr) p.hooks->runBegins(p);
             return opened;
         }
         case SequencerEvent::DeviceOpen:

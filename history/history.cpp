@@ -229,7 +229,7 @@ int identify(sqlite3* db, Identity& id) {
 struct FileLook {
     bool exists = false;
     bool regular = false;
-    bool sqlite = false;             // empty, or begins with SQLite's header
+    bool sqlite = false;             // empty, SQLite's header, or unreadable (SQLite decides)
     std::int64_t applicationId = 0;  // from the header
     bool uncleanEnd = false;         // a write-ahead log is left: a program did not close it
 };
@@ -249,7 +249,11 @@ FileLook look(const fs::path& path) {
     }
     // The header names the format and, at byte 68, the application (big-endian).
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return file;
+    if (fd < 0) {
+        // Unreadable: SQLite cannot open it either, and says so without touching it.
+        file.sqlite = true;
+        return file;
+    }
     unsigned char header[100];
     std::size_t got = 0;
     while (got < sizeof header) {

@@ -55,6 +55,10 @@ void put16(std::uint8_t* at, std::uint32_t v) {
     at[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
 
+void put64(std::uint8_t* at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 void put32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
@@ -211,6 +215,7 @@ struct AudioExport::Impl {
 
     // WAV written here; every other format through libsndfile.
     std::uint32_t dataOffset = 0;  // where the samples start
+    bool rf64 = false;             // past 4 GiB: the header is RF64's, as long as the WAV one
     std::uint64_t dataBytes = 0;
 
     std::unique_ptr<OggOpusWriter> opus;  // Opus is written here too
@@ -278,6 +283,46 @@ struct AudioExport::Impl {
         return h;
     }
 
+    // The RF64 header of a file past 4 GiB, in the place of the WAV header and as long: the
+    // ds64 chunk with the 64-bit sizes, the format, the title where it fits, and JUNK for the
+    // rest of the room the WAV header's tags leave.
+    std::vector<std::uint8_t> rf64Header(std::uint64_t data) const {
+        const std::vector<std::uint8_t> wav = wavHeader(0);
+        std::vector<std::uint8_t> h(dataOffset, 0);
+        std::memcpy(&h[0], "RF64", 4);
+        put32(&h[4], kUnknownSize);
+        std::memcpy(&h[8], "WAVE", 4);
+        std::memcpy(&h[12], "ds64", 4);
+        put32(&h[16], 28);
+        put64(&h[20], dataOffset - 8 + data);                                 // the RIFF size
+        put64(&h[28], data);                                                  // the data size
+        put64(&h[36], data / static_cast<std::uint64_t>(settings.bits / 8));  // frames
+        put32(&h[44], 0);                                                     // no table
+        std::memcpy(&h[48], &wav[12], 24);                                    // fmt, as in the WAV
+        std::size_t at = 72;
+        const std::size_t room = dataOffset - 8 - at;
+        std::string title = settings.title;
+        title.push_back('\0');
+        if (title.size() % 2 != 0) title.push_back('\0');
+        const std::size_t list = 20 + title.size();
+        if (!settings.title.empty() && (list == room || list + 8 <= room)) {
+            std::memcpy(&h[at], "LIST", 4);
+            put32(&h[at + 4], static_cast<std::uint32_t>(list - 8));
+            std::memcpy(&h[at + 8], "INFO", 4);
+            std::memcpy(&h[at + 12], "INAM", 4);
+            put32(&h[at + 16], static_cast<std::uint32_t>(title.size()));
+            std::memcpy(&h[at + 20], title.data(), title.size());
+            at += list;
+        }
+        if (at < dataOffset - 8) {
+            std::memcpy(&h[at], "JUNK", 4);
+            put32(&h[at + 4], static_cast<std::uint32_t>(dataOffset - 8 - at - 8));
+        }
+        std::memcpy(&h[dataOffset - 8], "data", 4);
+        put32(&h[dataOffset - 4], kUnknownSize);
+        return h;
+    }
+
     bool openWav() {
         const std::vector<std::uint8_t> header = wavHeader(0);
         dataOffset = static_cast<std::uint32_t>(header.size());
@@ -327,9 +372,16 @@ struct AudioExport::Impl {
         if (failed || n == 0) return;
         if (settings.format == ExportFormat::Wav) {
             const int size = settings.bits / 8;
-            if (dataOffset + dataBytes + n * size > kUnknownSize) {
-                fail(name() + ": a WAV file holds at most 4 GiB; the recording ends there");
-                return;
+            // Past 4 GiB a file goes on as RF64, when its header has the room (its tags); a
+            // stream's header says its size is unknown, and it has no limit.
+            if (seekable && !rf64 && dataOffset + dataBytes + n * size > kUnknownSize) {
+                if (dataOffset < 72 + 8 + 8) {
+                    fail(name() +
+                         ": a WAV file without tags holds at most 4 GiB; the recording "
+                         "ends there");
+                    return;
+                }
+                rf64 = true;
             }
             bytes.resize(n * size);
             for (std::size_t i = 0; i < n; ++i) {
@@ -349,7 +401,8 @@ struct AudioExport::Impl {
             written += n;
             // The sizes are kept current, so that the file reads whole at every moment.
             if (seekable) {
-                const std::vector<std::uint8_t> header = wavHeader(dataBytes);
+                const std::vector<std::uint8_t> header =
+                    rf64 ? rf64Header(dataBytes) : wavHeader(dataBytes);
                 if (!writeAllAt(fd, header.data(), header.size(), 0)) {
                     fail(name() + ": " + systemReason(errno));
                 }

@@ -301,7 +301,7 @@ void CopyField::keyPressEvent(QKeyEvent* event) {
                 event->ignore();
                 return;
             }
-            emit typed(QStringLiteral(" "));
+            emit lineEnded();
             event->accept();
             return;
         default:
@@ -407,8 +407,8 @@ void CopyArea::setPaperCopy(bool waiting, bool fromPaper) {
                "number of errors."));
     } else {
         hint_->setText(
-            tr("The practice has ended: finish your copy, then press Check (or "
-               "Ctrl+Return)."));
+            tr("The practice has ended: finish your copy of the last text. Enter, Check or a "
+               "pause of two seconds ends it."));
     }
     field_->setPlaceholderText(waiting && fromPaper ? tr("Your paper copy") : tr("Your copy"));
 }
@@ -599,8 +599,8 @@ void PaperErrorsDialog::setErrors(int errors) {
 
 // ---- Progress ---------------------------------------------------------------------------------
 
-ProgressWindow::ProgressWindow(History& history, QWidget* parent)
-    : QDialog(parent), history_(history) {
+ProgressWindow::ProgressWindow(const ProgressFigures& figures, CsvExport writeCsv, QWidget* parent)
+    : QDialog(parent), exportCsv_(std::move(writeCsv)) {
     setObjectName(QStringLiteral("progress"));
     setWindowTitle(tr("Progress"));
     auto* layout = new QVBoxLayout(this);
@@ -621,7 +621,7 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
     };
 
     {
-        const std::vector<RunRow> runs = history.runs();
+        const std::vector<RunRow>& runs = figures.runs;
         std::vector<double> acc, wpm;
         QTableWidget* table = makeTable(
             {tr("Run"), tr("Started"), tr("WPM"), tr("Sent"), tr("Right"), tr("Accuracy")}, this);
@@ -638,7 +638,7 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
         page(new LinePlot(acc, wpm, tr("runs"), this), table, tr("Runs"));
     }
     {
-        const std::vector<DayRow> days = history.days();
+        const std::vector<DayRow>& days = figures.days;
         std::vector<double> acc, wpm;
         QTableWidget* table = makeTable(
             {tr("Day (UTC)"), tr("Runs"), tr("Sent"), tr("Right"), tr("Accuracy"), tr("WPM")},
@@ -653,10 +653,10 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
         page(new LinePlot(acc, wpm, tr("days"), this), table, tr("Days"));
     }
     {
-        const std::vector<CharacterStat> stats = history.characterStats(50);
+        const std::vector<CharacterStat>& stats = figures.characters;
         // A character without a box of its own is in the first.
         std::map<char, int> boxes;
-        for (const CharacterBox& b : history.boxes()) boxes[b.character] = b.box;
+        for (const CharacterBox& b : figures.boxes) boxes[b.character] = b.box;
         QTableWidget* table =
             makeTable({tr("Character"), tr("Of the last"), tr("Right"), tr("Accuracy"),
                        tr("Median response"), tr("Sent ever"), tr("Box")},
@@ -672,9 +672,9 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
         page(new BarPlot(stats, this), table, tr("Characters"));
     }
     {
-        const std::vector<ConfusionCount> confusions = history.confusions();
+        const std::vector<ConfusionCount>& confusions = figures.confusions;
         std::set<char> practised;
-        for (const CharacterStat& s : history.characterStats(50)) practised.insert(s.character);
+        for (const CharacterStat& s : figures.characters) practised.insert(s.character);
         std::map<std::pair<char, char>, int> counts;
         QTableWidget* table = makeTable({tr("Sent"), tr("Copied as"), tr("Times")}, this);
         for (const ConfusionCount& c : confusions) {
@@ -744,8 +744,9 @@ ProgressWindow::ProgressWindow(History& history, QWidget* parent)
 
 bool ProgressWindow::exportCsv(const QString& path, QString& error) {
     std::ostringstream csv;
-    if (!history_.exportCsv(csv)) {
-        error = QString::fromStdString(history_.lastError());
+    std::string why;
+    if (!exportCsv_(csv, why)) {
+        error = QString::fromStdString(why);
         return false;
     }
     QFile file(path);

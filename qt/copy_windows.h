@@ -12,9 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "history/history.h"
-#include "text/copy_check.h"
-#include "text/drills.h"
+#include "session/practice_session.h"
 
 class QLabel;
 class QPushButton;
@@ -27,7 +25,8 @@ class QTableWidget;
 namespace tavik {
 
 // Where the learner types. What is shown is what the session holds: every key that types goes
-// out as typed(), Backspace as erased(), Enter as a blank; nothing else edits the text, so only
+// out as typed(), Backspace as erased(), Enter as lineEnded() (a blank, and after the run the end
+// of the copy); nothing else edits the text, so only
 // what has not been scored can be taken back. Keys that do not type (F5, F6, Ctrl+Return) are
 // left to the window's shortcuts.
 class CopyField : public QLineEdit {
@@ -37,6 +36,7 @@ class CopyField : public QLineEdit {
 
   signals:
     void typed(const QString& text);
+    void lineEnded();
     void erased();
 
   protected:
@@ -132,15 +132,16 @@ QColor plotAccent(const QPalette& palette);
 class ProgressWindow : public QDialog {
     Q_OBJECT
   public:
-    // `exportTo` writes the CSV of the whole history to a path chosen by the user.
-    ProgressWindow(History& history, QWidget* parent);
+    // `writeCsv` writes the CSV of the whole history (false with the reason when it cannot).
+    using CsvExport = std::function<bool(std::ostream& out, std::string& error)>;
+    ProgressWindow(const ProgressFigures& figures, CsvExport writeCsv, QWidget* parent);
     QTableWidget* table(int index) const { return tables_.at(static_cast<std::size_t>(index)); }
     QWidget* plot(int index) const { return plots_.at(static_cast<std::size_t>(index)); }
     // Writes the whole history as CSV; false (and `error`) when it cannot be written.
     bool exportCsv(const QString& path, QString& error);
 
   private:
-    History& history_;
+    CsvExport exportCsv_;
     QLabel* exportStatus_ = nullptr;  // says where the last export went
     std::vector<QTableWidget*> tables_;
     std::vector<QWidget*> plots_;

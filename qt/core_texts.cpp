@@ -25,6 +25,7 @@ constexpr const char* kCaptions[] = {
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Random Grids"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Rand Word/Phrase File"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Random QSO File"),
+    QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Random Call Signs"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Weak Characters"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Confused Pairs"),
     QT_TRANSLATE_NOOP("tavik::TemplateDialog", "Drill: Instant Recognition"),

@@ -33,8 +33,7 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "engine/course.h"
-#include "engine/drill_run.h"
+#include "config/practice_modes.h"
 #include "engine/program.h"
 #include "qt/copy_windows.h"
 #include "qt/core_texts.h"
@@ -42,7 +41,6 @@
 #include "qt/help_window.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
-#include "training/training.h"
 
 namespace tavik {
 
@@ -292,13 +290,14 @@ QColor PracticeView::foreground() const {
 }
 
 QString PracticeView::recognitionMarkText() const {
-    switch (recognitionMark(state_)) {
+    if (drills_ == nullptr) return QString();
+    switch (recognitionMark(*drills_)) {
         case RecognitionMark::Asking:
             break;
         case RecognitionMark::Right:
             return tr("Right");
         case RecognitionMark::Wrong:
-            return tr("Wrong: you typed %1").arg(QString(QChar::fromLatin1(state_.drills.answer)));
+            return tr("Wrong: you typed %1").arg(QString(QChar::fromLatin1(drills_->answer)));
         case RecognitionMark::Missed:
             return tr("Missed");
     }
@@ -387,7 +386,7 @@ void PracticeView::paintEvent(QPaintEvent* /*event*/) {
     small.setPixelSize(std::max(1, static_cast<int>(std::lround(big.pixelSize() / 3.0))));
     small.setBold(true);
     painter.setFont(small);
-    const bool right = recognitionMark(state_) == RecognitionMark::Right;
+    const bool right = drills_ != nullptr && recognitionMark(*drills_) == RecognitionMark::Right;
     painter.setPen(right ? QColor(0, 128, 0) : QColor(176, 0, 0));
     const QRectF below(0, origin.y() + height, width(), this->height() - origin.y() - height);
     painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop, mark);
@@ -443,10 +442,16 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     copyArea_ = new CopyArea(client);
     clientLayout->addWidget(copyArea_, 2);
     setCentralWidget(client);
-    copySession_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
-                                                 HistoryPlace{historyPath_});
-    copySession_->onScored([this](const TextResult& text) { drillTextScored(state_, text); });
+    session_ = std::make_unique<PracticeSession>(
+        state_, shell_, [this] { return output_.tickCount(); },
+        SessionOptions{historyPath_.string(), true, true});
+    view_->setDrills(session_->drills());
+    // While the last text's copy is awaited, the pause that ends the wait is watched.
+    copyWaitTimer_ = new QTimer(this);
+    copyWaitTimer_->setInterval(100);
+    connect(copyWaitTimer_, &QTimer::timeout, this, [this] { followCheckedRun(); });
     connect(copyArea_->field(), &CopyField::typed, this, &MainWindow::copyTyped);
+    connect(copyArea_->field(), &CopyField::lineEnded, this, &MainWindow::copyLineEnded);
     connect(copyArea_->field(), &CopyField::erased, this, &MainWindow::copyErased);
     connect(copyArea_->checkButton(), &QPushButton::clicked, this, &MainWindow::checkPaperCopy);
     connect(copyArea_->errorsButton(), &QPushButton::clicked, this, &MainWindow::scorePaperErrors);
@@ -492,18 +497,10 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
 
 MainWindow::~MainWindow() {
     // A copy typed along that still waited for its last text is kept as it stands.
-    if (copySession_->open() && copySession_->ended() && !paperCopy_) copySession_->finish();
+    const CopyPhase phase = session_->phase();
+    if (phase == CopyPhase::LastText || phase == CopyPhase::Ready) session_->finish();
     output_.setNotificationHook({});
     destroyProgram(state_);
-    std::erase(state_.sinks, &copySession_->sink());
-}
-
-void MainWindow::readDrillModel() {
-    if (!drillKindOf(state_.settings)) return;
-    std::string message;
-    state_.drills.model = learnerModelAt(historyPath_, message);
-    // Practice goes on without it; the words stay in the status line for a while.
-    if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
 }
 
 std::string MainWindow::configPath() const {
@@ -579,8 +576,9 @@ void MainWindow::buildMenu() {
     connect(nextAction_, &QAction::triggered, this, [this] {
         if (view_->nextButton()->isVisible()) {
             runCommand(kNext);
-        } else if (copySession_->open() && copySession_->ended()) {
-            finishCheckedRun(true);  // the copy of a run that has ended is complete
+        } else if (session_->phase() == CopyPhase::LastText ||
+                   session_->phase() == CopyPhase::Paper) {
+            finishCheckedRun();  // the copy of a run that has ended is complete
         }
     });
     addAction(nextAction_);
@@ -622,19 +620,10 @@ void MainWindow::bringToFront() {
 
 namespace {
 
+// The caption of the mode (not of a drill over it), as the Mode dialog shows it.
 QString modeName(std::uint16_t mode) {
-    switch (mode) {
-        case 0:
-            return translatedCaption("Random Letter Groups");
-        case 1:
-            return translatedCaption("Random Grids");
-        case 2:
-            return translatedCaption("Rand Word/Phrase File");
-        case 3:
-            return translatedCaption("Random QSO File");
-        default:
-            return QString();
-    }
+    const PracticeModeRow* row = modeRowOf(mode);
+    return row != nullptr ? translatedCaption(row->caption) : QString();
 }
 
 // The characters of the selection as the screen shows them, "Para" and "AR" by name.
@@ -760,25 +749,21 @@ void MainWindow::runCommand(int id) {
             Handler handler(*this);
             drainNotifications(state_, shell_);
             const bool starting = state_.flags.stopped;
-            if (starting) readDrillModel();
             if (starting) beginCheckedRun();
-            if (!starting) stopPressed_ = true;
-            startStop(state_, shell_);
-            if (starting && copySession_->open()) {
-                if (state_.flags.stopped) {
-                    // START refused: there is no run to check.
-                    copySession_->discard();
-                    std::erase(state_.sinks, &copySession_->sink());
-                } else {
-                    copyArea_->field()->setFocus(Qt::OtherFocusReason);
-                }
+            std::string message;
+            session_->startStop(starting && checking(), &message);
+            // Practice goes on without the drill's history; the words stay in the status line
+            // for a while.
+            if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
+            if (starting && session_->phase() == CopyPhase::Typing) {
+                copyArea_->field()->setFocus(Qt::OtherFocusReason);
             }
             break;
         }
         case kNext: {
             Handler handler(*this);
             drainNotifications(state_, shell_);
-            pressNext(state_, shell_);
+            session_->next();
             break;
         }
         case kSaveConfiguration: {
@@ -855,26 +840,22 @@ void MainWindow::openDialog(int id) {
 // ---- Checking the learner's copy -------------------------------------------------------------
 
 void MainWindow::updateCopyArea() {
-    copyArea_->setVisible(checking() || copySession_->open());
+    copyArea_->setVisible(checking() || session_->phase() != CopyPhase::None);
 }
 
 void MainWindow::beginCheckedRun() {
     // A copy still waiting when the next practice starts is given as it stands.
-    if (copySession_->open()) finishCheckedRun(true);
-    stopPressed_ = false;
+    if (session_->phase() != CopyPhase::None) finishCheckedRun();
     resultTexts_.reset();
     if (!checking()) return;
-    std::erase(state_.sinks, &copySession_->sink());
-    state_.sinks.push_back(&copySession_->sink());
-    copySession_->begin(state_.settings);
     copyArea_->setPaperCopy(false);
     copyArea_->marks()->showTexts({});
     showCopy();
 }
 
 void MainWindow::showCopy() {
-    const std::string& copy = copySession_->copy().text;
-    const QString text = copySession_->open()
+    const std::string& copy = session_->copy().text;
+    const QString text = session_->phase() != CopyPhase::None
                              ? QString::fromUtf8(copy.data(), static_cast<qsizetype>(copy.size()))
                              : QString();
     copyArea_->field()->setText(text);
@@ -882,107 +863,112 @@ void MainWindow::showCopy() {
 }
 
 void MainWindow::copyTyped(const QString& text) {
-    if (!copySession_->open()) return;
     const QByteArray bytes = text.toUtf8();
+    const std::string_view typed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // Instant recognition shows the character asked, and its mark, at the answer.
-    if (recognitionTyped(
-            state_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        shell_.repaint();
-    copySession_->type(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                       output_.tickCount());
-    if (!copySession_->ended()) {
-        if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
-    } else if (copySession_->typedPastEverything()) {
-        // The last text has been typed past after the run ended: the result follows.
-        showCopy();
-        finishCheckedRun(true);
-        return;
-    }
+    if (session_->recognitionTyped(typed)) shell_.repaint();
+    session_->type(typed, output_.tickCount());
     showCopy();
+    followCheckedRun();
+}
+
+void MainWindow::copyLineEnded() {
+    session_->lineEnd(output_.tickCount());
+    showCopy();
+    followCheckedRun();
 }
 
 void MainWindow::copyErased() {
-    if (!copySession_->open()) return;
+    if (session_->phase() == CopyPhase::None) return;
     // What has been scored stays.
-    if (!copySession_->erase()) QApplication::beep();
+    if (!session_->erase()) QApplication::beep();
     showCopy();
 }
 
 void MainWindow::followCheckedRun() {
-    if (!copySession_->open() || copySession_->ended()) return;
-    if (copySession_->update() > 0) copyArea_->marks()->showTexts(copySession_->scored());
-    if (!state_.flags.stopped) return;
-    copySession_->end(output_.tickCount());
-    std::erase(state_.sinks, &copySession_->sink());
-    const std::string& typed = copySession_->copy().text;
-    paperCopy_ = std::all_of(typed.begin(), typed.end(), [](char c) { return c == ' '; });
-    if (copySession_->sentCharacters() == 0) {
-        copySession_->discard();
-        updateCopyArea();
-        return;
+    const CopyPhase before = session_->phase();
+    if (before == CopyPhase::None) return;
+    if (session_->follow() > 0) copyArea_->marks()->showTexts(session_->scored());
+    switch (session_->phase()) {
+        case CopyPhase::None:  // nothing was sent: there is nothing to check
+            copyWaitTimer_->stop();
+            updateCopyArea();
+            break;
+        case CopyPhase::Typing:
+            break;
+        case CopyPhase::LastText:
+        case CopyPhase::Paper:
+            // A run that ended by itself waits until the learner has typed past its last text
+            // (or Enter, or the answer window's pause); with nothing typed, for a paper copy.
+            if (before == CopyPhase::Typing) {
+                const bool paper = session_->phase() == CopyPhase::Paper;
+                copyArea_->setPaperCopy(true, paper);
+                copyArea_->field()->setFocus(Qt::OtherFocusReason);
+                if (!paper) copyWaitTimer_->start();
+            }
+            break;
+        case CopyPhase::Ready:
+            copyWaitTimer_->stop();
+            // Shown once the handler that saw the copy complete has returned.
+            if (!resultQueued_) {
+                resultQueued_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        resultQueued_ = false;
+                        finishCheckedRun();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
     }
-    // STOP gives the result at once, unless nothing was typed (a copy on paper). A run that
-    // ended by itself waits until the learner has typed past its last text, or asks for it.
-    if ((stopPressed_ && !paperCopy_) || copySession_->typedPastEverything()) {
-        // Shown once the handler that saw the run end has returned.
-        QMetaObject::invokeMethod(
-            this, [this] { finishCheckedRun(true); }, Qt::QueuedConnection);
-        return;
-    }
-    copyArea_->setPaperCopy(true, paperCopy_);
-    copyArea_->field()->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::finishCheckedRun(bool /*asked*/) {
-    if (!copySession_->open() || !copySession_->ended()) return;
-    if (paperCopy_) {
-        // Typed in after the run: its key times say nothing about the answers.
-        copySession_->setCopy(TypedCopy{copySession_->copy().text, {}});
-    }
-    const CopyResult result = copySession_->finish();
-    resultTexts_ = result.texts.size();
+void MainWindow::finishCheckedRun() {
+    if (session_->phase() == CopyPhase::None || session_->phase() == CopyPhase::Typing) return;
+    copyWaitTimer_->stop();
+    const RunResult result = session_->finish();
+    resultTexts_ = result.copy.texts.size();
     updateStatus();
     copyArea_->setPaperCopy(false);
-    copyArea_->marks()->showTexts(result.texts);
+    copyArea_->marks()->showTexts(result.copy.texts);
     showRunResult(result);
 }
 
 void MainWindow::checkPaperCopy() {
-    finishCheckedRun(true);
+    finishCheckedRun();
 }
 
 void MainWindow::scorePaperErrors() {
-    if (!copySession_->open() || !copySession_->ended()) return;
-    PaperErrorsDialog dialog(copySession_->sentCharacters(), this);
+    if (session_->phase() != CopyPhase::Paper && session_->phase() != CopyPhase::LastText) return;
+    copyWaitTimer_->stop();
+    PaperErrorsDialog dialog(session_->sentCharacters(), this);
     if (runner_(dialog) != QDialog::Accepted) return;
-    copySession_->selfScore(dialog.errors());
+    session_->selfScore(dialog.errors());
     copyArea_->setPaperCopy(false);
     showCopy();
     updateCopyArea();
 }
 
 void MainWindow::skipPaperCopy() {
-    if (!copySession_->open()) return;
-    copySession_->discard();
+    if (session_->phase() == CopyPhase::None) return;
+    copyWaitTimer_->stop();
+    session_->discard();
     copyArea_->setPaperCopy(false);
     showCopy();
     updateCopyArea();
 }
 
-void MainWindow::showRunResult(const CopyResult& result) {
+void MainWindow::showRunResult(const RunResult& result) {
     showCopy();
     updateCopyArea();
     // A close by a signal shows nothing: nobody may be there (a logout, a closed terminal).
     if (closingBySignal_) return;
-    RunResultDialog dialog(result, this);
-    if (const RecognitionDrill* recognition = recognitionDrillOf(state_)) {
-        dialog.showRecognition(recognition->results());
-    }
-    History* history = copySession_->history();
-    if (history != nullptr && result.sentCharacters > 0 &&
-        inLearningCourse(state_.settings, state_.selection) && countsForCourse(state_.settings)) {
-        dialog.showCourseDecision(courseGateFrom(*history, state_.settings.LrnNum), [this] {
-            takeNextCharacter(state_.settings, state_.selection);
+    RunResultDialog dialog(result.copy, this);
+    if (result.recognition) dialog.showRecognition(*result.recognition);
+    if (result.course) {
+        dialog.showCourseDecision(*result.course, [this] {
+            session_->takeNextCharacter();
             updateStatus();
         });
     }
@@ -996,15 +982,17 @@ void MainWindow::openProgress() {
         stopPractice(state_, shell_);
     }
     followCheckedRun();
-    // Looking creates nothing: without a checked run there is no history yet.
-    std::error_code ec;
-    const bool kept = !historyPath_.empty() && std::filesystem::exists(historyPath_, ec);
-    History* history = kept ? copySession_->history() : nullptr;
-    if (history == nullptr) {
+    const std::optional<ProgressFigures> figures = session_->progress();
+    if (!figures) {
         showMessage(tr("There is no practice history to show."), MessageIcon::Warning);
         return;
     }
-    ProgressWindow window(*history, this);
+    ProgressWindow window(
+        *figures,
+        [this](std::ostream& out, std::string& error) {
+            return session_->exportHistory(out, error);
+        },
+        this);
     runner_(window);
 }
 
@@ -1093,7 +1081,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
         // The checked run that the close ended gets its result now, before the window goes.
-        if (!paperCopy_) finishCheckedRun(true);
+        if (session_->phase() == CopyPhase::Typing) session_->follow();
+        if (session_->phase() != CopyPhase::Paper) finishCheckedRun();
         saveDesktopState();
         event->accept();
         emit closedForGood();

@@ -18,11 +18,11 @@
 #include "config/desktop_settings.h"
 #include "config/program_dir.h"
 #include "dialogs/pick_letters.h"
-#include "engine/copy_session.h"
 #include "engine/program_state.h"
 #include "engine/shell.h"
 #include "playback/audio_output.h"
 #include "qt/dialog_runner.h"
+#include "session/practice_session.h"
 
 class QAction;
 class QLabel;
@@ -81,6 +81,8 @@ class PracticeView : public QWidget {
     // Instant recognition's mark of the character shown ("Right", "Wrong: you typed R",
     // "Missed"); empty while it is asked and in any other run.
     QString recognitionMarkText() const;
+    // The drills of the session whose marks are shown.
+    void setDrills(const DrillRun& drills) { drills_ = &drills; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +90,7 @@ class PracticeView : public QWidget {
 
   private:
     const ProgramState& state_;
+    const DrillRun* drills_ = nullptr;
     double textScale_ = 1.0;
     QPushButton* startStop_;
     QPushButton* next_;
@@ -143,7 +146,7 @@ class MainWindow : public QMainWindow {
     // copy is on), the session of the run, Next from the keyboard (F6, Ctrl+Return) and the
     // Progress window.
     CopyArea* copyArea() const { return copyArea_; }
-    CopySession& copySession() { return *copySession_; }
+    PracticeSession& session() { return *session_; }
     QAction* nextShortcut() const { return nextAction_; }
     void openProgress();
 
@@ -163,8 +166,6 @@ class MainWindow : public QMainWindow {
     // A message box over the window, its text already in the user's language.
     void showMessage(const QString& text, MessageIcon icon);
     std::string configPath() const;
-    // A drill starts from what the practice history knows of the learner.
-    void readDrillModel();
     void rememberSavedSettings();
     void updateStatus();
     void announceShownText();
@@ -176,16 +177,17 @@ class MainWindow : public QMainWindow {
     void updateCopyArea();
     void beginCheckedRun();
     void copyTyped(const QString& text);
+    void copyLineEnded();
     void copyErased();
     void showCopy();
-    // After every command and drain: scores what has been typed past, and ends a checked run
-    // once the practice has stopped.
+    // After every command, drain and key: draws what the session has scored, and the wait for
+    // the copy once the practice has stopped; shows the result once the copy is complete.
     void followCheckedRun();
-    void finishCheckedRun(bool asked);
+    void finishCheckedRun();
     void checkPaperCopy();
     void scorePaperErrors();
     void skipPaperCopy();
-    void showRunResult(const CopyResult& result);
+    void showRunResult(const RunResult& result);
 
     AudioOutput& output_;
     DialogRunner runner_;
@@ -210,11 +212,11 @@ class MainWindow : public QMainWindow {
     bool closeNow_ = false;
     bool closingBySignal_ = false;  // the close was asked by a signal: no question is asked
     // Checking the learner's copy.
-    std::unique_ptr<CopySession> copySession_;
+    std::unique_ptr<PracticeSession> session_;
     CopyArea* copyArea_ = nullptr;
     QAction* nextAction_ = nullptr;
-    bool stopPressed_ = false;  // the checked run was ended by STOP
-    bool paperCopy_ = false;    // nothing was typed while it played: a copy from paper
+    QTimer* copyWaitTimer_ = nullptr;  // counts down the wait for the last text's copy
+    bool resultQueued_ = false;        // the result is shown once the handler has returned
 };
 
 // The help page in the language of `locale` (tavik-help.de.html) when the program folder has

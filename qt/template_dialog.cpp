@@ -118,142 +118,171 @@ void TemplateDialog::fitToScreen() {
     setMaximumSize(full.width() + bar, full.height() + bar);
 }
 
-void TemplateDialog::build(const DialogTemplate& layout) {
-    const DialogUnits du = dialogBaseUnits(font());
-    QWidget* const parent = content_;
-    parent->setFixedSize(du.rect(0, 0, layout.width, layout.height).size());
-
+struct TemplateDialog::Building {
+    QWidget* parent = nullptr;
     std::vector<QWidget*> tabOrder;
     std::map<std::size_t, QLineEdit*> pendingLabels;  // label index -> the edit it names
     std::vector<QGroupBox*> groupBoxes;
-    QButtonGroup* radioGroup = nullptr;
+    QButtonGroup* radioGroup = nullptr;  // of the radio buttons in a row so far
     QLineEdit* lastEdit = nullptr;
     int lastEditId = kNoId;
+};
 
+QWidget* TemplateDialog::makeButton(const ControlTemplate& c, Building& b) {
+    const int id = c.id;
+    QAbstractButton* button = nullptr;
+    switch (c.kind) {
+        case ControlKind::CheckBox:
+            button = new QCheckBox(translated(c.text), b.parent);
+            break;
+        case ControlKind::RadioButton: {
+            button = new QRadioButton(translated(c.text), b.parent);
+            if (b.radioGroup == nullptr) b.radioGroup = new QButtonGroup(b.parent);
+            b.radioGroup->addButton(button);
+            radioGroups_[button] = b.radioGroup;
+            break;
+        }
+        default: {
+            auto* push = new QPushButton(translated(c.text), b.parent);
+            push->setAutoDefault(false);
+            push->setDefault(c.kind == ControlKind::DefaultPushButton);
+            button = push;
+            break;
+        }
+    }
+    connect(button, &QAbstractButton::clicked, this, [this, id] { controlClicked(id); });
+    b.tabOrder.push_back(button);
+    return button;
+}
+
+QWidget* TemplateDialog::makeEdit(const DialogTemplate& layout, std::size_t index, Building& b) {
+    const int id = layout.controls[index].id;
+    auto* edit = new QLineEdit(b.parent);
+    edit->setAccessibleName(editName(layout, index));
+    if (const std::size_t label = editLabel(layout, index); label != std::string_view::npos)
+        b.pendingLabels[label] = edit;
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { editTextEdited(id, text); });
+    b.lastEdit = edit;
+    b.lastEditId = id;
+    b.tabOrder.push_back(edit);
+    return edit;
+}
+
+void TemplateDialog::attachArrows(const ControlTemplate& c, const QRect& place, Building& b) {
+    // Two arrow buttons at the right end of the edit before it, which gives up their width; they
+    // never take the focus from the edit.
+    const int id = c.id;
+    auto* arrows = new QWidget(b.parent);
+    arrows->setAccessibleName(b.lastEdit ? tr("%1 arrows").arg(b.lastEdit->accessibleName())
+                                         : QString());
+    QRect at = place;
+    if (b.lastEdit) {
+        const QRect e = b.lastEdit->geometry();
+        at = QRect(e.right() + 1 - place.width(), e.top(), place.width(), e.height());
+        b.lastEdit->setGeometry(e.adjusted(0, 0, -place.width(), 0));
+        editIds_[b.lastEdit] = b.lastEditId;
+    }
+    const int half = at.height() / 2;
+    for (int delta : {+1, -1}) {
+        auto* arrow = new QToolButton(arrows);
+        arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAccessibleName(delta > 0 ? tr("Up") : tr("Down"));
+        arrow->setObjectName(QString::number(id) + (delta > 0 ? "up" : "down"));
+        arrow->setGeometry(0, delta > 0 ? 0 : half, at.width(),
+                           delta > 0 ? half : at.height() - half);
+        const int editId = b.lastEditId;
+        connect(arrow, &QToolButton::clicked, this,
+                [this, editId, delta] { stepEdit(editId, delta); });
+    }
+    arrows->setGeometry(at);
+    arrows->setObjectName(QString::number(id));
+    controls_[id] = arrows;
+}
+
+QWidget* TemplateDialog::makeLabel(const ControlTemplate& c, std::size_t index, Building& b) {
+    auto* label = new QLabel(translated(c.text), b.parent);
+    label->setWordWrap(c.height >= 16);
+    label->setAlignment(c.kind == ControlKind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
+                                                            : Qt::AlignLeft | Qt::AlignTop);
+    if (auto it = b.pendingLabels.find(index); it != b.pendingLabels.end()) {
+        label->setBuddy(it->second);
+        editLabels_[it->second] = label;
+    }
+    return label;
+}
+
+QWidget* TemplateDialog::makeControl(const DialogTemplate& layout, std::size_t index,
+                                     const QRect& place, Building& b) {
+    const ControlTemplate& c = layout.controls[index];
+    if (c.kind != ControlKind::RadioButton) b.radioGroup = nullptr;
+    switch (c.kind) {
+        case ControlKind::GroupBox: {
+            auto* box = new QGroupBox(translated(c.text), b.parent);
+            b.groupBoxes.push_back(box);
+            return box;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return makeButton(c, b);
+        case ControlKind::Edit:
+            return makeEdit(layout, index, b);
+        case ControlKind::UpDown:
+            attachArrows(c, place, b);
+            return nullptr;
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+            return makeLabel(c, index, b);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Where a control goes: its place in the template, widened where this platform's indicators
+// and letters need more room than the template allowed for (the text runs on to the right, or
+// a centred label grows on both sides) rather than cut.
+QRect fittedPlace(const ControlTemplate& c, const QRect& place, const QWidget& widget) {
+    QRect fitted = place;
+    if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
+        (c.kind == ControlKind::Label && c.height < 16)) {
+        fitted.setWidth(std::max(place.width(), widget.sizeHint().width()));
+    } else if (c.kind == ControlKind::CentredLabel) {
+        const int wider = widget.sizeHint().width() - place.width();
+        if (wider > 0) fitted.adjust(-(wider + 1) / 2, 0, wider / 2 + 1, 0);
+    }
+    return fitted;
+}
+
+}  // namespace
+
+void TemplateDialog::build(const DialogTemplate& layout) {
+    const DialogUnits du = dialogBaseUnits(font());
+    Building b;
+    b.parent = content_;
+    b.parent->setFixedSize(du.rect(0, 0, layout.width, layout.height).size());
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         const ControlTemplate& c = layout.controls[i];
         const QRect place = du.rect(c.x, c.y, c.width, c.height);
-        const int id = c.id;
-        QWidget* widget = nullptr;
-        if (c.kind != ControlKind::RadioButton) radioGroup = nullptr;
-
-        switch (c.kind) {
-            case ControlKind::GroupBox: {
-                auto* box = new QGroupBox(translated(c.text), parent);
-                groupBoxes.push_back(box);
-                widget = box;
-                break;
-            }
-            case ControlKind::PushButton:
-            case ControlKind::DefaultPushButton: {
-                auto* button = new QPushButton(translated(c.text), parent);
-                button->setAutoDefault(false);
-                button->setDefault(c.kind == ControlKind::DefaultPushButton);
-                connect(button, &QPushButton::clicked, this, [this, id] { controlClicked(id); });
-                widget = button;
-                tabOrder.push_back(button);
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* box = new QCheckBox(translated(c.text), parent);
-                connect(box, &QCheckBox::clicked, this, [this, id] { controlClicked(id); });
-                widget = box;
-                tabOrder.push_back(box);
-                break;
-            }
-            case ControlKind::RadioButton: {
-                auto* radio = new QRadioButton(translated(c.text), parent);
-                if (radioGroup == nullptr) radioGroup = new QButtonGroup(parent);
-                radioGroup->addButton(radio);
-                radioGroups_[radio] = radioGroup;
-                connect(radio, &QRadioButton::clicked, this, [this, id] { controlClicked(id); });
-                widget = radio;
-                tabOrder.push_back(radio);
-                break;
-            }
-            case ControlKind::Edit: {
-                auto* edit = new QLineEdit(parent);
-                edit->setAccessibleName(editName(layout, i));
-                if (const std::size_t label = editLabel(layout, i); label != std::string_view::npos)
-                    pendingLabels[label] = edit;
-                edit->installEventFilter(this);
-                connect(edit, &QLineEdit::textEdited, this,
-                        [this, id](const QString& text) { editTextEdited(id, text); });
-                lastEdit = edit;
-                lastEditId = id;
-                widget = edit;
-                tabOrder.push_back(edit);
-                break;
-            }
-            case ControlKind::UpDown: {
-                // Two arrow buttons at the right end of the edit before it, which gives up their
-                // width; they never take the focus from the edit.
-                auto* arrows = new QWidget(parent);
-                arrows->setAccessibleName(lastEdit ? tr("%1 arrows").arg(lastEdit->accessibleName())
-                                                   : QString());
-                QRect at = place;
-                if (lastEdit) {
-                    const QRect e = lastEdit->geometry();
-                    at = QRect(e.right() + 1 - place.width(), e.top(), place.width(), e.height());
-                    lastEdit->setGeometry(e.adjusted(0, 0, -place.width(), 0));
-                    editIds_[lastEdit] = lastEditId;
-                }
-                const int half = at.height() / 2;
-                for (int delta : {+1, -1}) {
-                    auto* b = new QToolButton(arrows);
-                    b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
-                    b->setAutoRepeat(true);
-                    b->setFocusPolicy(Qt::NoFocus);
-                    b->setAccessibleName(delta > 0 ? tr("Up") : tr("Down"));
-                    b->setObjectName(QString::number(id) + (delta > 0 ? "up" : "down"));
-                    b->setGeometry(0, delta > 0 ? 0 : half, at.width(),
-                                   delta > 0 ? half : at.height() - half);
-                    const int editId = lastEditId;
-                    connect(b, &QToolButton::clicked, this,
-                            [this, editId, delta] { stepEdit(editId, delta); });
-                }
-                arrows->setGeometry(at);
-                arrows->setObjectName(QString::number(id));
-                controls_[id] = arrows;
-                continue;
-            }
-            case ControlKind::Label:
-            case ControlKind::CentredLabel: {
-                auto* label = new QLabel(translated(c.text), parent);
-                label->setWordWrap(c.height >= 16);
-                label->setAlignment(c.kind == ControlKind::CentredLabel
-                                        ? Qt::AlignHCenter | Qt::AlignTop
-                                        : Qt::AlignLeft | Qt::AlignTop);
-                if (auto it = pendingLabels.find(i); it != pendingLabels.end()) {
-                    label->setBuddy(it->second);
-                    editLabels_[it->second] = label;
-                }
-                widget = label;
-                break;
-            }
-        }
-        if (c.kind != ControlKind::Edit && c.kind != ControlKind::UpDown)
+        QWidget* widget = makeControl(layout, i, place, b);
+        if (widget == nullptr) continue;
+        if (c.kind != ControlKind::Edit)
             widget->setAccessibleName(withoutMnemonic(translated(c.text)));
-        QRect fitted = place;
-        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
-            (c.kind == ControlKind::Label && c.height < 16)) {
-            // This platform's indicators and letters may be wider than the template allowed
-            // for: let the text run on to the right rather than cut it.
-            fitted.setWidth(std::max(place.width(), widget->sizeHint().width()));
-        } else if (c.kind == ControlKind::CentredLabel) {
-            const int wider = widget->sizeHint().width() - place.width();
-            if (wider > 0) fitted.adjust(-(wider + 1) / 2, 0, wider / 2 + 1, 0);
-        }
-        widget->setGeometry(fitted);
-        if (id != kNoId) {
-            widget->setObjectName(QString::number(id));
-            controls_[id] = widget;
+        widget->setGeometry(fittedPlace(c, place, *widget));
+        if (c.id != kNoId) {
+            widget->setObjectName(QString::number(c.id));
+            controls_[c.id] = widget;
         }
     }
-    for (QGroupBox* box : groupBoxes) box->lower();
-    for (std::size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    tabOrder_ = tabOrder;
+    for (QGroupBox* box : b.groupBoxes) box->lower();
+    for (std::size_t i = 1; i < b.tabOrder.size(); ++i)
+        QWidget::setTabOrder(b.tabOrder[i - 1], b.tabOrder[i]);
+    tabOrder_ = b.tabOrder;
 }
 
 QWidget* TemplateDialog::control(int id) const {

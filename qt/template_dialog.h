@@ -70,7 +70,17 @@ class TemplateDialog : public QDialog {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // What building the controls one by one carries from a control to the next.
+    struct Building;
     void build(const DialogTemplate& layout);
+    // One control of the template at `place`; null for the arrows of an up-down control, which
+    // attach to the edit before them.
+    QWidget* makeControl(const DialogTemplate& layout, std::size_t index, const QRect& place,
+                         Building& b);
+    QWidget* makeButton(const ControlTemplate& c, Building& b);
+    QWidget* makeEdit(const DialogTemplate& layout, std::size_t index, Building& b);
+    void attachArrows(const ControlTemplate& c, const QRect& place, Building& b);
+    QWidget* makeLabel(const ControlTemplate& c, std::size_t index, Building& b);
     void fitToScreen();
 
     DialogRunner runner_;

@@ -27,11 +27,12 @@ constexpr float kMaxAgcGain = kWantedLevel * 10.0F;  // a signal 20 dB down stil
 constexpr std::uint32_t kAgcBlock = 8;
 constexpr std::uint32_t kAgcAhead = 2;  // blocks over which a falling gain is spread
 constexpr double kReleaseDbPerSecond = 6.0;
-// The noise the filter passes adds about this many times its root mean square to the peak of a
-// block (the tone's own level is what the control is to keep); at most this share of a peak is
-// taken off.
-constexpr double kNoisePeakFactor = 1.5;
-constexpr float kLeastShare = 0.67F;
+// While a signal is there the level follows it down more slowly still, so that the noise riding
+// on it moves the gain as little as it can.
+constexpr double kTrackDbPerSecond = 1.5;
+// The noise the filter passes raises the level of a block by about this many times its root mean
+// square (the tone's own level is what the control is to keep).
+constexpr double kNoisePeakFactor = 1.0;
 // A peak within 6 dB of the level starts the hang afresh.
 constexpr float kHangThreshold = 0.5F;
 // The delay of the level control: the look-ahead and the block being measured.
@@ -378,26 +379,29 @@ void addStatic(StaticState& q, BandRandom& random, std::span<Baseband> x) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Level control: the peak of each block of kAgcBlock samples sets the level at once when it
-// rises above it. While peaks come within 6 dB of the level (a signal is there) the level falls
-// slowly towards them; in a pause it holds for the hang time, and only then falls slowly. The gain
-// that brings the level to kWantedLevel is known a few blocks ahead of the samples it scales (they
-// pass a delay line), so each gain is the least of those over the blocks around it and falls in a
-// ramp spread over the look-ahead: no sample leaves the control above kWantedLevel times its peak's
-// share of the level, the first element after a quiet spell included.
+// Level control: the level of each block of kAgcBlock samples (their mean magnitude, less the
+// noise's share) sets the level at once when it rises above it. While blocks come within 6 dB of
+// the level (a signal is there) the level follows them down at 1.5 dB/s; in a pause it holds for
+// the hang time, and only then falls at 6 dB/s, until a signal's level is reached. The gain that
+// brings the level to kWantedLevel is known a few blocks ahead of the samples it scales (they
+// pass a delay line), so each gain is the least of those over the blocks around it and falls in
+// a ramp spread over the look-ahead: no block leaves the control above kWantedLevel, the first
+// element after a quiet spell included.
 //
 // Blocks are counted from 0; the gain at the boundary before block j is boundary[j % kGainRing],
 // and the samples of block j are scaled along a ramp from that to the next boundary's.
 
 struct Agc {
     bool on = true;
-    bool holding = false;  // a voice clip plays: the level neither hangs out nor releases
+    bool holding = false;    // a voice clip plays: the level neither hangs out nor releases
+    bool releasing = false;  // the hang has run out: the level falls until a signal meets it
     float fixedGain = kWantedLevel;
     float level = 1.0F;
     float release = 1.0F;                  // the level's factor per block after the hang
+    float track = 1.0F;                    // its factor per block while a signal is there
     std::uint32_t hang = 0, hangLeft = 0;  // in blocks
-    float blockPeak2 = 0.0F;               // the largest squared magnitude of the block so far
-    float noisePeak = 0.0F;                // what the noise alone adds to a block's peak
+    float blockSum = 0.0F;                 // the magnitudes of the block so far
+    float noiseShare = 1.0F;               // the wanted signal's share of a block's level
     std::uint64_t in = 0;                  // samples taken in
     std::vector<Baseband> line;            // the delay line's kAgcDelay samples, then a block's
     std::array<float, kAgcAhead + 2> wanted{};  // the gains the newest blocks need
@@ -409,6 +413,7 @@ void startAgc(Agc& a, double hangSeconds) {
     a.hang = static_cast<std::uint32_t>(hangSeconds * kRate / kAgcBlock) + 1;
     a.hangLeft = a.hang;
     a.release = static_cast<float>(std::pow(10.0, -kReleaseDbPerSecond / 20.0 * kAgcBlock / kRate));
+    a.track = static_cast<float>(std::pow(10.0, -kTrackDbPerSecond / 20.0 * kAgcBlock / kRate));
     // Before the first block the level is that of the wanted signal keyed down.
     const float gain = kWantedLevel / a.level;
     a.wanted.fill(gain);
@@ -424,24 +429,31 @@ void startAgc(Agc& a, double hangSeconds) {
 // back is now known.
 void endAgcBlock(Agc& a, std::uint64_t block) {
     constexpr float floor = kWantedLevel / kMaxAgcGain;
-    // The wanted signal's share of the peak: the noise's usual excursion taken off, at most a
-    // third of the peak.
-    const float heard = std::sqrt(a.blockPeak2);
-    const float peak = std::max(heard - a.noisePeak, heard * kLeastShare);
-    a.blockPeak2 = 0.0F;
+    // The wanted signal's share of the block: the noise riding on it adds about its usual
+    // excursion.
+    const float peak = a.blockSum / static_cast<float>(kAgcBlock) * a.noiseShare;
+    a.blockSum = 0.0F;
     if (peak >= a.level) {
         a.level = peak;
         a.hangLeft = a.hang;
-    } else if (peak >= kHangThreshold * a.level) {
-        // A signal is there, if below the level: the level falls slowly towards its peaks,
-        // and the hang starts afresh.
-        a.level = std::max(peak, a.level * a.release);
-        a.hangLeft = a.hang;
+        a.releasing = false;
     } else if (a.holding) {
+    } else if (a.releasing) {
+        // Released after a pause: down at the release rate until a signal's level is reached.
+        a.level = std::max({peak, a.level * a.release, floor});
+        if (peak >= a.level) {
+            a.releasing = false;
+            a.hangLeft = a.hang;
+        }
+    } else if (peak >= kHangThreshold * a.level) {
+        // A signal is there, if below the level: the level follows it down slowly, and the
+        // hang starts afresh.
+        a.level = std::max(peak, a.level * a.track);
+        a.hangLeft = a.hang;
     } else if (a.hangLeft > 0) {
         --a.hangLeft;
     } else {
-        a.level = std::max(a.level * a.release, floor);
+        a.releasing = true;
     }
     std::copy(a.wanted.begin() + 1, a.wanted.end(), a.wanted.begin());
     a.wanted.back() = kWantedLevel / std::max(a.level, floor);
@@ -464,7 +476,7 @@ void applyAgc(Agc& a, std::span<Baseband> x) {
     }
     const std::uint64_t first = a.in;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        a.blockPeak2 = std::max(a.blockPeak2, std::norm(x[i]));
+        a.blockSum += std::sqrt(std::norm(x[i]));
         const std::uint64_t n = first + i;
         if ((n + 1) % kAgcBlock == 0) endAgcBlock(a, n / kAgcBlock);
     }
@@ -719,7 +731,8 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
     const double noiseInFilter = settings.noise ? std::pow(10.0, -settings.snrDb / 10.0) *
                                                       settings.bandwidthHz / kReferenceBandwidth
                                                 : 0.0;
-    st.agc.noisePeak = static_cast<float>(kNoisePeakFactor * std::sqrt(noiseInFilter));
+    st.agc.noiseShare =
+        static_cast<float>(1.0 / (1.0 + kNoisePeakFactor * std::sqrt(noiseInFilter)));
     if (!settings.agc) {
         // Without level control the gain is fixed: the key-down tone at the wanted signal's
         // level when the noise the filter passes is faint, lower as it grows, so that the noise

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synth/file_read.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <limits>
 #include <new>
+
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -39,55 +36,44 @@ std::string FileProblem::reason() const {
 
 InputFile::InputFile(const std::string& path) {
     problem_.path = path;
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem_.errnum = errno;
-        problem_.kind =
-            errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::CannotOpen;
-        return;
+    const platform::OpenedFile file = platform::openRegularFile(path);
+    problem_.errnum = file.errnum;
+    switch (file.kind) {
+        case platform::OpenKind::Opened:
+            fd_ = file.handle;
+            size_ = file.size;
+            break;
+        case platform::OpenKind::Missing:
+            problem_.kind = FileError::Missing;
+            break;
+        case platform::OpenKind::CannotOpen:
+            problem_.kind = FileError::CannotOpen;
+            break;
+        case platform::OpenKind::NotRegular:
+            problem_.kind = FileError::NotRegular;
+            break;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        problem_.errnum = errno;
-        problem_.kind = FileError::CannotOpen;
-        ::close(fd);
-        return;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem_.kind = FileError::NotRegular;
-        problem_.errnum = S_ISDIR(info.st_mode) ? EISDIR : 0;
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    platform::closeFile(fd_);
 }
 
 bool InputFile::readAt(std::uint64_t offset, void* into, std::size_t count) {
     if (fd_ < 0) return false;
     auto* data = static_cast<std::uint8_t*>(into);
     std::size_t got = 0;
-    constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
     while (got < count) {
-        if (offset > kMaxOffset - got) break;  // beyond any file: the read falls short
-        const ssize_t n = ::pread(fd_, data + got, count - got, static_cast<off_t>(offset + got));
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            if (n < 0) {
-                problem_.kind = FileError::ReadFailed;
-                problem_.errnum = errno;
-                return false;
-            }
-            break;
+        int errnum = 0;
+        const long long n =
+            platform::readFileAt(fd_, offset + got, data + got, count - got, errnum);
+        if (n < 0) {
+            problem_.kind = FileError::ReadFailed;
+            problem_.errnum = errnum;
+            return false;
         }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
     if (got == count) return true;
     problem_.kind = FileError::ShortRead;
@@ -124,7 +110,7 @@ FileContents readRegularFile(const std::string& path, std::size_t maxBytes) {
 
 FileContents readStream(int fd, const std::string& name, std::size_t maxBytes,
                         const std::atomic<int>* stop) {
-    constexpr int kWaitMs = 100;
+    constexpr std::chrono::milliseconds kWait{100};
     FileContents contents;
     contents.problem.path = name;
     const auto fail = [&](FileError kind, int errnum) {
@@ -136,15 +122,15 @@ FileContents readStream(int fd, const std::string& name, std::size_t maxBytes,
     std::vector<std::uint8_t> chunk(65536);
     for (;;) {
         if (stop != nullptr && *stop != 0) return fail(FileError::Stopped, 0);
-        pollfd wait{fd, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, kWaitMs);
-        if (ready < 0 && errno != EINTR) return fail(FileError::ReadFailed, errno);
-        if (ready <= 0) continue;
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        const platform::Readable ready = platform::waitReadable(fd, kWait);
+        if (ready == platform::Readable::Failed) return fail(FileError::ReadFailed, EIO);
+        if (ready == platform::Readable::Timeout) continue;
+        int errnum = 0;
+        const long long n = platform::readSome(fd, chunk.data(), chunk.size(), errnum);
         if (n == 0) return contents;
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return fail(FileError::ReadFailed, errno);
+            if (errnum == EAGAIN) continue;
+            return fail(FileError::ReadFailed, errnum);
         }
         if (contents.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
             return fail(FileError::TooBig, 0);
@@ -161,28 +147,29 @@ FileContents readWholeInput(const std::string& path, std::size_t maxBytes,
                             const std::atomic<int>* stop) {
     FileContents contents;
     contents.problem.path = path;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        contents.problem.errnum = errno;
-        contents.problem.kind =
-            errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::CannotOpen;
-        return contents;
+    const platform::OpenedFile input = platform::openInput(path);
+    contents.problem.errnum = input.errnum;
+    switch (input.kind) {
+        case platform::OpenKind::Opened:
+            break;
+        case platform::OpenKind::Missing:
+            contents.problem.kind = FileError::Missing;
+            return contents;
+        case platform::OpenKind::CannotOpen:
+            contents.problem.kind = FileError::CannotOpen;
+            return contents;
+        case platform::OpenKind::NotRegular:
+            contents.problem.kind = FileError::NotRegular;
+            return contents;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        contents.problem.errnum = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        contents.problem.kind =
-            S_ISDIR(info.st_mode) ? FileError::NotRegular : FileError::CannotOpen;
-        ::close(fd);
-        return contents;
-    }
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        ::close(fd);
+    if (input.regular && input.size > maxBytes) {
+        platform::closeFile(input.handle);
         contents.problem.kind = FileError::TooBig;
+        contents.problem.errnum = 0;
         return contents;
     }
-    contents = readStream(fd, path, maxBytes, stop);
-    ::close(fd);
+    contents = readStream(input.handle, path, maxBytes, stop);
+    platform::closeFile(input.handle);
     return contents;
 }
 

@@ -35,8 +35,8 @@
         <translation>Auf Papier mitgeschrieben? Tippen Sie Ihre Mitschrift hier ein und drücken Sie Prüfen, oder geben Sie nur die Zahl der Fehler an.</translation>
     </message>
     <message>
-        <source>The practice has ended: finish your copy, then press Check (or Ctrl+Return).</source>
-        <translation>Die Übung ist zu Ende: Schreiben Sie zu Ende und drücken Sie dann Prüfen (oder Strg+Eingabe).</translation>
+        <source>The practice has ended: finish your copy of the last text. Enter, Check or a pause of two seconds ends it.</source>
+        <translation>Die Übung ist zu Ende: Schreiben Sie den letzten Text zu Ende. Eingabe, Prüfen oder zwei Sekunden Pause beenden ihn.</translation>
     </message>
     <message>
         <source>Your paper copy</source>
@@ -763,6 +763,10 @@ als die entsprechenden unteren.
     <message>
         <source>Random QSO File</source>
         <translation>Zufällig aus QSO-Datei</translation>
+    </message>
+    <message>
+        <source>Random Call Signs</source>
+        <translation>Zufällige Rufzeichen</translation>
     </message>
     <message>
         <source>Drill: Weak Characters</source>

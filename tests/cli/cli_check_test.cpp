@@ -186,19 +186,17 @@ TEST(CliCheck, TypingAlongWhileTheRunPlaysScoresEachTextTypedPast) {
     std::size_t lettered = 0;
     while (characters(sent[lettered]).front().size() != 1) ++lettered;
     sent[lettered][0] = other(sent[lettered][0]);
-    // A wrong key taken back with Backspace, and the copy's last blank a line end.
-    std::string copy = typed(sent);
-    copy.insert(0, "M\x7f");
-    copy.back() = '\n';
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    ASSERT_EQ(::write(pipeEnds[1], copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
-    ::close(pipeEnds[1]);
-    SimulatedOutput device;
+    // Each text typed once heard: a wrong key taken back with Backspace first, and the copy's
+    // last blank a line end.
+    std::vector<std::string> copies;
+    for (const std::string& text : sent) copies.push_back(typed({text}));
+    copies.front().insert(0, "M\x7f");
+    copies.back().back() = '\n';
+    TypingLearner device(copies);
     const CliResult r = runCli(with(runArgs(dir), {"--play", "--check", "-", "--no-history"}),
-                               device, CliInput{"", pipeEnds[0]});
-    ::close(pipeEnds[0]);
+                               device, CliInput{"", device.keys()});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(device.typedTexts(), sent.size());
     EXPECT_NE(r.out.find(summaryLine(n, {n - 1, 1, 0, 0})), std::string::npos) << r.out;
     for (std::size_t i = 1; i <= sent.size(); ++i) {
         EXPECT_NE(r.out.find("Text " + std::to_string(i) + ": "), std::string::npos) << r.out;

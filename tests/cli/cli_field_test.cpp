@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "cli_support.h"
 #include "playback/answer_key.h"
 #include "playback/simulated_output.h"
@@ -129,6 +130,22 @@ TEST(WrittenText, ProsignsAndAccentsRoundTripThroughShowKeyTextAndCheck) {
     EXPECT_EQ(summaryOf(byKey.out), summaryOf(byText.out));
     EXPECT_NE(byKey.out.find("Accuracy 100.0%"), std::string::npos) << byKey.out;
     EXPECT_EQ(fourth.calls().open, 0);  // nothing was rendered
+}
+
+TEST(WrittenText, ALineWithNothingToSendHasNoCue) {
+    // Random lines of a word file are sent as they stand: a line of blanks sends only silence.
+    TempDir dir;
+    writeFile(dir.file("w.txt"), "CQ\n   \n");
+    SimulatedOutput device;
+    const CliResult r =
+        runCli({"--no-config", "--cues", "0", "--mode", "2", "--file", dir.file("w.txt"), "-s", "3",
+                "-n", "8", "--key", dir.file("k.csv")},
+               device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto key = keyEntries(dir.file("k.csv"), KeyFormat::Csv);
+    ASSERT_FALSE(key.empty());
+    EXPECT_LT(key.size(), 8u);  // both lines are drawn with this seed
+    for (const KeyEntry& e : key) EXPECT_EQ(e.text, "CQ");
 }
 
 TEST(CheckAgainstKey, ScoresAsCheckingWithTheSeedAndGoesIntoTheHistory) {
@@ -336,6 +353,58 @@ TEST(Outputs, EveryWavCarriesTheTitleWhenOneIsGiven) {
         EXPECT_NE(file.find("ICMT"), std::string::npos);
         EXPECT_NE(file.find("Seed=2 "), std::string::npos);
     }
+}
+
+TEST(CheckAgainstKey, TheClosingLineAndTheKeyNameTheSeedThatRepeatsTheRun) {
+    TempDir dir;
+    // The seed is the system's tick count: the closing line on a terminal names it.
+    const std::vector<std::string> args = {"tavik-cli", "--no-config", "--cues", "0",
+                                           "-n",        "2",           "--key",  dir.file("k.csv")};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    CliStreams streams{out, err, nullptr, nullptr};
+    streams.errIsTerminal = true;
+    SimulatedOutput device;
+    ASSERT_EQ(runCommandLine(static_cast<int>(argv.size()), argv.data(), streams,
+                             [&](bool) -> AudioOutput& { return device; }),
+              0)
+        << err.str();
+    const std::string closing = lines(err.str()).back();
+    const auto at = closing.find(", seed ");
+    ASSERT_NE(at, std::string::npos) << closing;
+    const std::string seed = closing.substr(at + 7, closing.find(':', at) - at - 7);
+    std::ifstream in(dir.file("k.csv"));
+    std::string note;
+    std::getline(in, note);
+    EXPECT_EQ(note.rfind("# tavik run: Seed=" + seed + " ", 0), 0u) << note;
+    // That seed repeats the run: the same texts at the same times.
+    SimulatedOutput again;
+    ASSERT_EQ(runCli({"--no-config", "--cues", "0", "-n", "2", "-s", seed, "--key",
+                      dir.file("again.csv")},
+                     again)
+                  .status,
+              0);
+    EXPECT_EQ(readText(dir.file("again.csv")), readText(dir.file("k.csv")));
+}
+
+TEST(Reports, GoToStandardOutputOrReplaceAFileWholeOnlyWithForce) {
+    TempDir dir;
+    writeFile(dir.file("copy.txt"), "KM");
+    const std::vector<std::string> run = {
+        "--no-config",       "--cues", "0", "-s", "1", "-n", "1", "--no-history", "--check",
+        dir.file("copy.txt")};
+    SimulatedOutput a;
+    const CliResult toOut = runCli(with(run, {"--report", "-"}), a);
+    ASSERT_EQ(toOut.status, 0) << toOut.err;
+    EXPECT_NE(toOut.out.find("\"sent_characters\": "), std::string::npos) << toOut.out;
+    writeFile(dir.file("r.json"), "old");
+    SimulatedOutput b;
+    const CliResult replaced = runCli(with(run, {"--report", dir.file("r.json"), "--force"}), b);
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_NE(readText(dir.file("r.json")).find("\"sent_characters\": "), std::string::npos);
+    // Written beside and renamed: nothing is left beside it.
+    EXPECT_EQ(dir.listing().size(), 2u);
 }
 
 TEST(Messages, EachKindOfFailureHasItsStatusAndNamesItsReason) {

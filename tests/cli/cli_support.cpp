@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <thread>
 
 #include "cli/cli_run.h"
+#include "synth/renderer.h"
+#include "synth/timing.h"
 
 namespace tavik::testing {
 
@@ -72,6 +75,43 @@ CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
     r.out = out.str();
     r.err = err.str();
     return r;
+}
+
+TypingLearner::TypingLearner(std::vector<std::string> copies) : copies_(std::move(copies)) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    keys_ = ends[0];
+    typing_ = ends[1];
+}
+
+TypingLearner::~TypingLearner() {
+    if (typing_ >= 0) ::close(typing_);
+    ::close(keys_);
+}
+
+void TypingLearner::write(WaveHeader& header) {
+    // The pause after a text is as long at every speed.
+    const bool pause = header.length == computeSendTiming(13, 1).pause &&
+                       std::all_of(header.data, header.data + header.length,
+                                   [](std::uint8_t s) { return s == kSilence; });
+    if (pause && next_ < copies_.size()) {
+        const std::string& copy = copies_[next_++];
+        EXPECT_EQ(::write(typing_, copy.data(), copy.size()), static_cast<ssize_t>(copy.size()));
+        // Plays on once the program has read the keys, or after a bound that no loaded machine
+        // reaches.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int unread = 0;
+        while (::ioctl(keys_, FIONREAD, &unread) == 0 && unread > 0 &&
+               std::chrono::steady_clock::now() < bound) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(unread, 0) << "the program never read the keys";
+        if (next_ == copies_.size()) {
+            ::close(typing_);
+            typing_ = -1;
+        }
+    }
+    SimulatedOutput::write(header);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -55,6 +55,27 @@ struct CliInput {
 CliResult runCli(const std::vector<std::string>& args, SimulatedOutput& device,
                  const CliInput& input);
 
+// A learner at the simulated device, typing along on a pipe (keys() is its end to read): the
+// copy of each text goes into the pipe once the text has been heard (when the pause after it is
+// queued), and the device plays on only once the program has read it, so the keys never lag
+// behind the sound nor run ahead of it. The pipe is closed after the last copy.
+class TypingLearner : public SimulatedOutput {
+  public:
+    explicit TypingLearner(std::vector<std::string> copies);
+    ~TypingLearner() override;
+    TypingLearner(const TypingLearner&) = delete;
+    TypingLearner& operator=(const TypingLearner&) = delete;
+    void write(WaveHeader& header) override;
+    int keys() const { return keys_; }
+    std::size_t typedTexts() const { return next_; }
+
+  private:
+    int keys_ = -1;
+    int typing_ = -1;
+    std::vector<std::string> copies_;
+    std::size_t next_ = 0;
+};
+
 std::vector<std::string> lines(const std::string& text);
 
 // The arguments a, then b.

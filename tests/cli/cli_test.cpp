@@ -52,7 +52,7 @@ TEST(CommandLine, BadValuesExitWithStatusTwoAndWriteNothing) {
         {"tone neither offered nor free", {"--freq", "5000"}},
         {"speed that is no number", {"--wpm", "abc"}},
         {"group size not offered", {"--group", "3"}},
-        {"mode 4", {"--mode", "4"}},
+        {"mode that does not exist", {"--mode", "9"}},
         {"farnsworth 2", {"--farnsworth", "2"}},
         {"cues 2", {"--cues", "2"}},
         {"text mode 3", {"--text-mode", "3"}},

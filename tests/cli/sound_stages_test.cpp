@@ -678,7 +678,8 @@ TEST(SoundBand, TheToneHasOneLevelWithAndWithoutBandConditions) {
     for (const std::vector<std::string>& band :
          {std::vector<std::string>{"--snr", "30"}, std::vector<std::string>{"--snr", "20"},
           std::vector<std::string>{"--snr", "30", "--agc", "off"},
-          std::vector<std::string>{"--qsb", "off", "--qrm", "1", "--agc", "off"}}) {
+          std::vector<std::string>{"--snr", "25", "--bandwidth", "250"},
+          std::vector<std::string>{"--snr", "30", "--bandwidth", "2400"}}) {
         SCOPED_TRACE(band[0] + " " + band[1]);
         EXPECT_NEAR(toneLevel(band), clean, 1.0);
     }

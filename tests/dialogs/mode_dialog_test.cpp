@@ -115,7 +115,7 @@ TEST(ModeDialog, OkStoresTheModeOrTheDrillAndTheLadder) {
         {"mode after a drill", {kRecognitionDrill, kWordFile}, 2, 0, 0},
         {"ladder ticked", {kSpeedLadder, kWeakDrill}, 0, 1, 1},
         {"ladder ticked and unticked", {kSpeedLadder, kQsoFile, kSpeedLadder}, 3, 0, 0},
-        {"ids beside the buttons", {kWeakDrill, kSpeedLadder + 1, kLetterGroups - 1}, 0, 1, 0},
+        {"ids beside the buttons", {kWeakDrill, kLetterGroups - 2, kLetterGroups - 1}, 0, 1, 0},
     };
     for (const ConfirmRow& row : rows) {
         SettingsRecord s;

@@ -21,8 +21,18 @@ inline const std::string& scratchPath() {
     return path;
 }
 
-inline const std::string& writeInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = scratchPath();
+// An input file on a memory file system where there is one (/dev/shm), else scratchPath().
+inline const std::string& memoryPath() {
+    static const std::string path = [] {
+        char dir[] = "/dev/shm/tavik-fuzz-XXXXXX";
+        const char* made = mkdtemp(dir);
+        return made == nullptr ? scratchPath() : std::string(made) + "/input";
+    }();
+    return path;
+}
+
+inline const std::string& writeInput(const std::uint8_t* data, std::size_t size,
+                                     const std::string& path = scratchPath()) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) std::abort();
     if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();

@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavik;
-    const std::string& path = fuzz::writeInput(data, size);
+    const std::string& path = fuzz::writeInput(data, size, fuzz::memoryPath());
     const FileContents file = readWholeInput(path, kMaxTextInOrderBytes, nullptr);
     fuzz::require(file.ok());
     fuzz::require(file.bytes.size() == size &&

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
-#include "engine/course.h"
 #include "gui_fixture.h"
 #include "history/history.h"
 #include "qt/copy_windows.h"
+#include "session/copy_session.h"
+#include "session/course.h"
 #include "support/simulated_learner.h"
 #include "training/training.h"
 
@@ -179,17 +179,17 @@ TEST_F(CopyCheckGui, InstantRecognitionShowsTheCharacterAtTheAnswerWithItsMark) 
     window->state().textLimit = 3;
     start();
     const ProgramState& p = window->state();
+    const DrillRun& drills = window->session().drills();
     const std::vector<std::pair<bool, QString>> rows = {
         {true, "Right"}, {false, "Wrong: you typed "}, {true, "Right"}};
     for (const auto& [right, mark] : rows) {
         SCOPED_TRACE(mark.toStdString());
-        for (int bound = 100000; !(p.group.answerPause && !p.drills.revealed) && bound > 0;
-             --bound) {
+        for (int bound = 100000; !(p.group.answerPause && !drills.revealed) && bound > 0; --bound) {
             ASSERT_TRUE(step());
         }
         EXPECT_TRUE(window->view()->shownText().isEmpty()) << "not shown before the answer";
         EXPECT_TRUE(window->view()->recognitionMarkText().isEmpty());
-        const char asked = p.drills.asked;
+        const char asked = drills.asked;
         const char typed = right ? asked : (asked == 'K' ? 'M' : 'K');
         QTest::keyClicks(field(), QString(QChar(std::tolower(static_cast<unsigned char>(typed)))));
         EXPECT_EQ(window->view()->shownText(), QString(QChar(asked)));

@@ -84,8 +84,8 @@ TEST_F(GuiTest, ADrillStartsFromTheHistoryBesideTheSettings) {
         window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Weak);
         click(startStop());
         EXPECT_EQ(startStop()->text(), "STOP");
-        ASSERT_NE(window->state().drills.drill, nullptr);
-        EXPECT_EQ(window->state().drills.model.evidence('K').occurrences > 0, row.knowsK);
+        ASSERT_NE(window->session().drills().drill, nullptr);
+        EXPECT_EQ(window->session().drills().model.evidence('K').occurrences > 0, row.knowsK);
         // A history that could not be used as it was is told, and practice goes on.
         EXPECT_EQ(window->statusBar()->currentMessage().isEmpty(), !row.damaged);
         click(startStop());

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
 #include "history/history.h"
 #include "playback/simulated_output.h"
 #include "qt/copy_windows.h"
 #include "qt/main_window.h"
+#include "session/copy_session.h"
 #include "text/copy_check.h"
 
 namespace {
@@ -131,7 +131,14 @@ int main(int argc, char* argv[]) {
     }
     RunResultDialog result(last, nullptr);
     ok = save(result, out + "/copy-run-result.png") && ok;
-    ProgressWindow progress(history, nullptr);
+    ProgressWindow progress(
+        progressOf(history),
+        [&history](std::ostream& csv, std::string& error) {
+            if (history.exportCsv(csv)) return true;
+            error = history.lastError();
+            return false;
+        },
+        nullptr);
     auto* tabs = progress.findChild<QTabWidget*>(QStringLiteral("progressTabs"));
     ok = save(progress, out + "/copy-progress.png") && ok;
     if (tabs != nullptr) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/qsogen/qso_generator.h"
 
+#include "text/call_signs.h"
+
 #include <cstdio>
 #include <set>
 #include <span>
@@ -36,16 +38,16 @@ struct City {
     int zone;
 };
 
+// A region: its call area (the prefixes and the length of the suffix, text/call_signs.h, in
+// the same order) and what its stations say.
 struct Region {
-    Words prefixes;
-    int minSuffix;  // letters after the digit
-    int maxSuffix;
+    std::size_t area;  // of callAreas()
     std::span<const City> cities;
     Words names;
     bool imperial;       // Fahrenheit and feet
     bool sendsState;     // the city names a state or province the contests ask for
     bool portableDigit;  // abroad it signs "W6/..." rather than "DL/..."
-    int weight;          // how often its stations turn up
+    const CallArea& calls() const { return callAreas()[area]; }
 };
 
 constexpr const char* kEnglishNames[] = {
@@ -80,9 +82,6 @@ constexpr const char* kPortugueseNames[] = {"JOAO",   "PAULO",   "CARLOS", "JOSE
                                             "MARCOS", "ANTONIO", "RUI",    "FABIO"};
 constexpr const char* kIrishNames[] = {"SEAN", "LIAM", "PAT", "DECLAN", "EAMON", "KIERAN", "NIALL"};
 
-constexpr const char* kUsPrefixes[] = {"K",  "W",  "N",  "K",  "W",  "N",  "KA", "KB", "KC",
-                                       "KD", "KE", "KF", "KG", "KI", "KJ", "KN", "KO", "WA",
-                                       "WB", "WD", "AA", "AB", "AC", "AD", "AE", "AF", "AG"};
 constexpr City kUsCities[] = {
     {"BOSTON, MA", '1', 5},      {"HARTFORD, CT", '1', 5},       {"PORTLAND, ME", '1', 5},
     {"BURLINGTON, VT", '1', 5},  {"NEW YORK, NY", '2', 5},       {"BUFFALO, NY", '2', 5},
@@ -99,154 +98,129 @@ constexpr City kUsCities[] = {
     {"DENVER, CO", '0', 4},      {"OMAHA, NE", '0', 4},          {"MINNEAPOLIS, MN", '0', 4},
     {"DES MOINES, IA", '0', 4},  {"WICHITA, KS", '0', 4},        {"ST LOUIS, MO", '0', 4}};
 
-constexpr const char* kCanadaPrefixes[] = {"VE", "VA"};
 constexpr City kCanadaCities[] = {
     {"HALIFAX, NS", '1', 5},   {"MONTREAL, QC", '2', 2}, {"QUEBEC, QC", '2', 2},
     {"TORONTO, ON", '3', 4},   {"OTTAWA, ON", '3', 4},   {"WINNIPEG, MB", '4', 4},
     {"REGINA, SK", '5', 4},    {"CALGARY, AB", '6', 4},  {"EDMONTON, AB", '6', 4},
     {"VANCOUVER, BC", '7', 3}, {"VICTORIA, BC", '7', 3}};
 
-constexpr const char* kEnglandPrefixes[] = {"G", "G", "M", "2E0", "2E1"};
 constexpr City kEnglandCities[] = {{"LONDON", '\0', 14},    {"MANCHESTER", '\0', 14},
                                    {"BRISTOL", '\0', 14},   {"LEEDS", '\0', 14},
                                    {"YORK", '\0', 14},      {"OXFORD", '\0', 14},
                                    {"CAMBRIDGE", '\0', 14}, {"LIVERPOOL", '\0', 14},
                                    {"NORWICH", '\0', 14},   {"EXETER", '\0', 14}};
 
-constexpr const char* kScotlandPrefixes[] = {"GM", "MM"};
 constexpr City kScotlandCities[] = {{"EDINBURGH", '\0', 14},
                                     {"GLASGOW", '\0', 14},
                                     {"ABERDEEN", '\0', 14},
                                     {"INVERNESS", '\0', 14}};
 
-constexpr const char* kIrelandPrefixes[] = {"EI"};
 constexpr City kIrelandCities[] = {
     {"DUBLIN", '\0', 14}, {"CORK", '\0', 14}, {"GALWAY", '\0', 14}, {"LIMERICK", '\0', 14}};
 
-constexpr const char* kGermanyPrefixes[] = {"DL", "DK", "DJ", "DF", "DG", "DH",
-                                            "DO", "DM", "DB", "DC", "DD"};
 constexpr City kGermanyCities[] = {
     {"BERLIN", '\0', 14},    {"HAMBURG", '\0', 14},   {"MUNICH", '\0', 14},   {"COLOGNE", '\0', 14},
     {"FRANKFURT", '\0', 14}, {"STUTTGART", '\0', 14}, {"DRESDEN", '\0', 14},  {"LEIPZIG", '\0', 14},
     {"HANOVER", '\0', 14},   {"BREMEN", '\0', 14},    {"NUREMBERG", '\0', 14}};
 
-constexpr const char* kFrancePrefixes[] = {"F"};
 constexpr City kFranceCities[] = {{"PARIS", '\0', 14},     {"LYON", '\0', 14},
                                   {"MARSEILLE", '\0', 14}, {"TOULOUSE", '\0', 14},
                                   {"BORDEAUX", '\0', 14},  {"NANTES", '\0', 14},
                                   {"LILLE", '\0', 14},     {"STRASBOURG", '\0', 14}};
 
-constexpr const char* kItalyPrefixes[] = {"I", "IK", "IZ", "IW"};
 constexpr City kItalyCities[] = {{"ROME", '0', 15},   {"MILAN", '2', 15},    {"TURIN", '1', 15},
                                  {"NAPLES", '8', 15}, {"FLORENCE", '5', 15}, {"BOLOGNA", '4', 15},
                                  {"GENOA", '1', 15},  {"VENICE", '3', 15},   {"PALERMO", '9', 15}};
 
-constexpr const char* kSpainPrefixes[] = {"EA", "EB", "EC"};
 constexpr City kSpainCities[] = {
     {"MADRID", '4', 14}, {"BARCELONA", '3', 14}, {"VALENCIA", '5', 14}, {"SEVILLE", '7', 14},
     {"BILBAO", '2', 14}, {"MALAGA", '7', 14},    {"ZARAGOZA", '2', 14}};
 
-constexpr const char* kNetherlandsPrefixes[] = {"PA", "PD", "PE", "PH"};
 constexpr City kNetherlandsCities[] = {{"AMSTERDAM", '\0', 14}, {"ROTTERDAM", '\0', 14},
                                        {"UTRECHT", '\0', 14},   {"EINDHOVEN", '\0', 14},
                                        {"GRONINGEN", '\0', 14}, {"THE HAGUE", '\0', 14}};
 
-constexpr const char* kBelgiumPrefixes[] = {"ON"};
 constexpr City kBelgiumCities[] = {
     {"BRUSSELS", '\0', 14}, {"ANTWERP", '\0', 14}, {"GHENT", '\0', 14}, {"LIEGE", '\0', 14}};
 
-constexpr const char* kSwitzerlandPrefixes[] = {"HB9"};
 constexpr City kSwitzerlandCities[] = {
     {"ZURICH", '\0', 14}, {"BERN", '\0', 14}, {"GENEVA", '\0', 14}, {"BASEL", '\0', 14}};
 
-constexpr const char* kAustriaPrefixes[] = {"OE"};
 constexpr City kAustriaCities[] = {{"VIENNA", '1', 15},
                                    {"GRAZ", '6', 15},
                                    {"LINZ", '5', 15},
                                    {"SALZBURG", '2', 15},
                                    {"INNSBRUCK", '7', 15}};
 
-constexpr const char* kSwedenPrefixes[] = {"SM", "SA"};
 constexpr City kSwedenCities[] = {
     {"STOCKHOLM", '0', 14}, {"GOTHENBURG", '6', 14}, {"MALMO", '7', 14}, {"UPPSALA", '5', 14}};
 
-constexpr const char* kFinlandPrefixes[] = {"OH"};
 constexpr City kFinlandCities[] = {
     {"HELSINKI", '2', 15}, {"TAMPERE", '3', 15}, {"TURKU", '1', 15}, {"OULU", '8', 15}};
 
-constexpr const char* kCzechPrefixes[] = {"OK", "OL"};
 constexpr City kCzechCities[] = {
     {"PRAGUE", '1', 15}, {"BRNO", '2', 15}, {"OSTRAVA", '2', 15}, {"PLZEN", '1', 15}};
 
-constexpr const char* kPolandPrefixes[] = {"SP", "SQ"};
 constexpr City kPolandCities[] = {{"WARSAW", '5', 15},
                                   {"KRAKOW", '9', 15},
                                   {"GDANSK", '2', 15},
                                   {"POZNAN", '3', 15},
                                   {"WROCLAW", '6', 15}};
 
-constexpr const char* kRussiaPrefixes[] = {"UA", "RA", "RW", "RZ", "R"};
 constexpr City kRussiaCities[] = {{"MOSCOW", '3', 16},      {"ST PETERSBURG", '1', 16},
                                   {"KAZAN", '4', 16},       {"SAMARA", '4', 16},
                                   {"NOVOSIBIRSK", '9', 18}, {"OMSK", '9', 17}};
 
-constexpr const char* kJapanPrefixes[] = {"JA", "JH", "JR", "JE", "JF", "JG",
-                                          "JI", "JJ", "JK", "JL", "JM", "JN"};
 constexpr City kJapanCities[] = {
     {"TOKYO", '1', 25},   {"YOKOHAMA", '1', 25}, {"OSAKA", '3', 25},
     {"KYOTO", '3', 25},   {"NAGOYA", '2', 25},   {"SAPPORO", '8', 25},
     {"FUKUOKA", '6', 25}, {"SENDAI", '7', 25},   {"HIROSHIMA", '4', 25}};
 
-constexpr const char* kAustraliaPrefixes[] = {"VK"};
 constexpr City kAustraliaCities[] = {
     {"SYDNEY", '2', 30}, {"MELBOURNE", '3', 30}, {"BRISBANE", '4', 30}, {"ADELAIDE", '5', 30},
     {"PERTH", '6', 29},  {"HOBART", '7', 30},    {"DARWIN", '8', 29},   {"CANBERRA", '1', 30}};
 
-constexpr const char* kNewZealandPrefixes[] = {"ZL"};
 constexpr City kNewZealandCities[] = {{"AUCKLAND", '1', 32},
                                       {"WELLINGTON", '2', 32},
                                       {"CHRISTCHURCH", '3', 32},
                                       {"DUNEDIN", '4', 32}};
 
-constexpr const char* kBrazilPrefixes[] = {"PY", "PU", "PP"};
 constexpr City kBrazilCities[] = {{"SAO PAULO", '2', 11},
                                   {"RIO DE JANEIRO", '1', 11},
                                   {"CURITIBA", '5', 11},
                                   {"RECIFE", '7', 11}};
 
-constexpr const char* kArgentinaPrefixes[] = {"LU"};
 constexpr City kArgentinaCities[] = {
     {"BUENOS AIRES", '1', 13}, {"CORDOBA", '3', 13}, {"ROSARIO", '2', 13}, {"MENDOZA", '3', 13}};
 
-constexpr const char* kSouthAfricaPrefixes[] = {"ZS"};
 constexpr City kSouthAfricaCities[] = {
     {"CAPE TOWN", '1', 38}, {"JOHANNESBURG", '6', 38}, {"DURBAN", '5', 38}, {"PRETORIA", '6', 38}};
 
 constexpr Region kRegions[] = {
-    {kUsPrefixes, 1, 3, kUsCities, kEnglishNames, true, true, true, 24},
-    {kCanadaPrefixes, 2, 3, kCanadaCities, kEnglishNames, false, true, true, 4},
-    {kEnglandPrefixes, 3, 3, kEnglandCities, kEnglishNames, false, false, false, 5},
-    {kScotlandPrefixes, 3, 3, kScotlandCities, kEnglishNames, false, false, false, 1},
-    {kIrelandPrefixes, 2, 3, kIrelandCities, kIrishNames, false, false, false, 1},
-    {kGermanyPrefixes, 2, 3, kGermanyCities, kGermanNames, false, false, false, 6},
-    {kFrancePrefixes, 3, 3, kFranceCities, kFrenchNames, false, false, false, 3},
-    {kItalyPrefixes, 3, 3, kItalyCities, kItalianNames, false, false, false, 3},
-    {kSpainPrefixes, 2, 3, kSpainCities, kSpanishNames, false, false, false, 3},
-    {kNetherlandsPrefixes, 2, 3, kNetherlandsCities, kDutchNames, false, false, false, 2},
-    {kBelgiumPrefixes, 2, 3, kBelgiumCities, kDutchNames, false, false, false, 1},
-    {kSwitzerlandPrefixes, 2, 3, kSwitzerlandCities, kGermanNames, false, false, false, 1},
-    {kAustriaPrefixes, 2, 3, kAustriaCities, kGermanNames, false, false, false, 1},
-    {kSwedenPrefixes, 3, 3, kSwedenCities, kNordicNames, false, false, false, 2},
-    {kFinlandPrefixes, 2, 3, kFinlandCities, kFinnishNames, false, false, false, 2},
-    {kCzechPrefixes, 2, 3, kCzechCities, kSlavicNames, false, false, false, 2},
-    {kPolandPrefixes, 3, 3, kPolandCities, kSlavicNames, false, false, false, 2},
-    {kRussiaPrefixes, 2, 3, kRussiaCities, kRussianNames, false, false, false, 3},
-    {kJapanPrefixes, 3, 3, kJapanCities, kJapaneseNames, false, false, true, 4},
-    {kAustraliaPrefixes, 2, 3, kAustraliaCities, kEnglishNames, false, false, true, 2},
-    {kNewZealandPrefixes, 2, 3, kNewZealandCities, kEnglishNames, false, false, true, 1},
-    {kBrazilPrefixes, 2, 3, kBrazilCities, kPortugueseNames, false, false, false, 1},
-    {kArgentinaPrefixes, 2, 3, kArgentinaCities, kSpanishNames, false, false, false, 1},
-    {kSouthAfricaPrefixes, 2, 3, kSouthAfricaCities, kEnglishNames, false, false, false, 1},
+    {0, kUsCities, kEnglishNames, true, true, true},
+    {1, kCanadaCities, kEnglishNames, false, true, true},
+    {2, kEnglandCities, kEnglishNames, false, false, false},
+    {3, kScotlandCities, kEnglishNames, false, false, false},
+    {4, kIrelandCities, kIrishNames, false, false, false},
+    {5, kGermanyCities, kGermanNames, false, false, false},
+    {6, kFranceCities, kFrenchNames, false, false, false},
+    {7, kItalyCities, kItalianNames, false, false, false},
+    {8, kSpainCities, kSpanishNames, false, false, false},
+    {9, kNetherlandsCities, kDutchNames, false, false, false},
+    {10, kBelgiumCities, kDutchNames, false, false, false},
+    {11, kSwitzerlandCities, kGermanNames, false, false, false},
+    {12, kAustriaCities, kGermanNames, false, false, false},
+    {13, kSwedenCities, kNordicNames, false, false, false},
+    {14, kFinlandCities, kFinnishNames, false, false, false},
+    {15, kCzechCities, kSlavicNames, false, false, false},
+    {16, kPolandCities, kSlavicNames, false, false, false},
+    {17, kRussiaCities, kRussianNames, false, false, false},
+    {18, kJapanCities, kJapaneseNames, false, false, true},
+    {19, kAustraliaCities, kEnglishNames, false, false, true},
+    {20, kNewZealandCities, kEnglishNames, false, false, true},
+    {21, kBrazilCities, kPortugueseNames, false, false, false},
+    {22, kArgentinaCities, kSpanishNames, false, false, false},
+    {23, kSouthAfricaCities, kEnglishNames, false, false, false},
 };
 
 struct Rig {
@@ -343,27 +317,12 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
 }
 
 const Region& pickRegion(QsoRandom& random) {
-    int total = 0;
-    for (const Region& region : kRegions) total += region.weight;
-    int ticket = between(random, 0, total - 1);
-    for (const Region& region : kRegions) {
-        if (ticket < region.weight) return region;
-        ticket -= region.weight;
-    }
-    return kRegions[0];
+    return kRegions[pickCallArea([&random](std::uint32_t n) { return qsoRandomBelow(random, n); })];
 }
 
 std::string makeCall(QsoRandom& random, const Region& region, const City& city) {
-    std::string call = pick(random, region.prefixes);
-    const bool prefixHasDigit = call.back() >= '0' && call.back() <= '9';
-    if (!prefixHasDigit) {
-        call += city.area != '\0' ? city.area : static_cast<char>('0' + between(random, 0, 9));
-    }
-    int minSuffix = region.minSuffix;
-    if (call.size() == 2 && minSuffix < 2) minSuffix = 2;  // 1x1 calls are special events
-    const int letters = between(random, minSuffix, region.maxSuffix);
-    for (int i = 0; i < letters; ++i) call += static_cast<char>('A' + between(random, 0, 25));
-    return call;
+    return callSignIn(region.calls(), city.area,
+                      [&random](std::uint32_t n) { return qsoRandomBelow(random, n); });
 }
 
 struct Station {
@@ -688,7 +647,8 @@ std::string exchangeOf(QsoRandom& random, Exchange exchange, const Station& stat
             if (!state.empty()) return "5NN " + state;
             return "5NN " + (station.watts >= 500 ? std::string("KW") : number(station.watts));
         case Exchange::NameAndState:
-            return station.name + " " + (state.empty() ? station.region->prefixes[0] : state);
+            return station.name + " " +
+                   (state.empty() ? station.region->calls().prefixes[0] : state);
     }
     return "5NN";
 }
@@ -785,7 +745,7 @@ std::string portableForm(QsoRandom& random, const std::string& call, const Regio
         case 4: {
             const Region& abroad = pickRegion(random);
             if (&abroad == &home) return call + "/P";
-            std::string prefix = abroad.prefixes[0];
+            std::string prefix = abroad.calls().prefixes[0];
             if (abroad.portableDigit) prefix += static_cast<char>('0' + between(random, 1, 9));
             return prefix + "/" + call;
         }

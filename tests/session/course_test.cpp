@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The learning course: recognising a run of the course, and taking the next character.
-#include "engine/course.h"
+#include "session/course.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/course.h"
+#include "session/course.h"
 
 #include <algorithm>
 #include <array>

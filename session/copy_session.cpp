@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/copy_session.h"
+#include "session/copy_session.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,14 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/drill_run.h"
+#include "engine/logic_fixture.h"
 #include "engine/sound_stages.h"
-#include "logic_fixture.h"
 #include "playback/voice_bank.h"
+#include "session/drill_run.h"
 #include "synth/char_speed.h"
 
 namespace tavik::testing {
 namespace {
+
+// A program with the session's drill and ladder hung on it, as a practice session hangs them.
+class DrillLogicTest : public LogicTest {
+  protected:
+    void create(std::uint32_t seed = 1, std::uint32_t startTick = 0) {
+        LogicTest::create(seed, startTick);
+        p.hooks = &drills;
+    }
+    tavik::DrillRun drills;
+};
 
 // The characters of every text as they are queued, by text.
 struct TextsSink : RecordingSink {
@@ -65,7 +75,7 @@ void PrintTo(const DrillCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DrillRun : public LogicTest, public ::testing::WithParamInterface<DrillCase> {};
+class DrillRun : public DrillLogicTest, public ::testing::WithParamInterface<DrillCase> {};
 
 TEST_P(DrillRun, SendsTheDrillsOwnTextsAndLeavesTheModesGeneratorAlone) {
     const DrillCase& c = GetParam();
@@ -74,7 +84,7 @@ TEST_P(DrillRun, SendsTheDrillsOwnTextsAndLeavesTheModesGeneratorAlone) {
     p.settings.Voice = 0;
     p.settings.Drill = c.drill;
     p.settings.WdLen = c.wdLen;
-    p.drills.model = modelWeakIn('K', 'M');
+    drills.model = modelWeakIn('K', 'M');
     p.textLimit = 6;
     TextsSink sink;
     p.sinks.push_back(&sink);
@@ -116,7 +126,7 @@ void PrintTo(const UntouchedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UntouchedRun : public LogicTest, public ::testing::WithParamInterface<UntouchedCase> {};
+class UntouchedRun : public DrillLogicTest, public ::testing::WithParamInterface<UntouchedCase> {};
 
 // A drill only draws letter groups, and a ladder that no checked text has moved keeps the
 // speed: the run is the one the settings make without them, sample for sample.
@@ -156,7 +166,7 @@ void PrintTo(const LadderCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Ladder : public LogicTest, public ::testing::WithParamInterface<LadderCase> {};
+class Ladder : public DrillLogicTest, public ::testing::WithParamInterface<LadderCase> {};
 
 TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
     const LadderCase& c = GetParam();
@@ -172,8 +182,8 @@ TEST_P(Ladder, TheNextTextTakesTheLaddersSpeedAndTheCharactersKeepTheirs) {
     // While the first text plays, the checked texts come in.
     while (p.renderer.timing.dit == 0 && step()) {
     }
-    for (int i = 0; i < c.clean; ++i) drillTextScored(p, scored("KMRS", 0));
-    for (int i = 0; i < c.errors; ++i) drillTextScored(p, scored("KMRS", 1));
+    for (int i = 0; i < c.clean; ++i) drillTextScored(drills, scored("KMRS", 0));
+    for (int i = 0; i < c.errors; ++i) drillTextScored(drills, scored("KMRS", 1));
     const SendTiming first = p.renderer.timing;
     const bool chosenCharSpeed = c.farns == 1 && c.charWpm != kClassicCharWpm;
     EXPECT_TRUE(sameTiming(first, chosenCharSpeed ? computeCharSpeedTiming(c.wpm, c.charWpm).timing
@@ -206,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         LadderCase{"NeverBelowFive", 6, 0, 15, 0, 3, 5, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LogicTest, InstantRecognitionSendsSingleCharactersFastWithTheSpeedsGaps) {
+TEST_F(DrillLogicTest, InstantRecognitionSendsSingleCharactersFastWithTheSpeedsGaps) {
     create(/*seed=*/2);
     p.settings.OpMode = 0;
     p.settings.Voice = 0;
@@ -247,7 +257,7 @@ void PrintTo(const VoiceOrderCase& row, std::ostream* os) {
 }
 
 // A run of letter groups with a voice file and the voice on, with a drill (or none).
-class VoiceRun : public LogicTest {
+class VoiceRun : public DrillLogicTest {
   protected:
     void startWithVoice(DrillChoice drill, std::uint16_t groupLength) {
         writeFile(dir / "voice.iwv", [&] {
@@ -305,7 +315,7 @@ TEST_F(VoiceRun, StopDuringTheAnswerPauseQueuesNoClip) {
 // Instant recognition without the voice: each character, its closing space, the pause in which
 // the learner answers and the pause before the next. The character is shown only at the answer
 // or at the end of the answer pause, and marked at once.
-TEST_F(LogicTest, InstantRecognitionShowsTheCharacterOnlyAtTheAnswerOrTheEndOfTheWindow) {
+TEST_F(DrillLogicTest, InstantRecognitionShowsTheCharacterOnlyAtTheAnswerOrTheEndOfTheWindow) {
     create(/*seed=*/5);
     p.settings.OpMode = 0;
     p.settings.Voice = 0;
@@ -334,43 +344,43 @@ TEST_F(LogicTest, InstantRecognitionShowsTheCharacterOnlyAtTheAnswerOrTheEndOfTh
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(until([&] { return p.drills.asked != 0 && !p.drills.revealed; }));
-        const char asked = p.drills.asked;
+        ASSERT_TRUE(until([&] { return drills.asked != 0 && !drills.revealed; }));
+        const char asked = drills.asked;
         const std::string answer(1, row.ofAsked ? asked : (asked == 'K' ? 'M' : 'K'));
         if (row.typed != 0) {
-            EXPECT_TRUE(recognitionTyped(p, " " + answer));
+            EXPECT_TRUE(recognitionTyped(drills, p, " " + answer));
             EXPECT_TRUE(p.flags.showText);
         }
         ASSERT_TRUE(until([&] { return p.group.answerPause; }));
         EXPECT_EQ(p.flags.showText, row.typed != 0) << "not shown before the answer";
-        EXPECT_EQ(recognitionMark(p), row.typed != 0 ? row.mark : RecognitionMark::Asking);
+        EXPECT_EQ(recognitionMark(drills), row.typed != 0 ? row.mark : RecognitionMark::Asking);
         if (row.typed == 0 && row.answer) {
-            EXPECT_TRUE(recognitionTyped(p, answer));
+            EXPECT_TRUE(recognitionTyped(drills, p, answer));
             EXPECT_TRUE(p.flags.showText);
-            EXPECT_EQ(recognitionMark(p), row.mark);
+            EXPECT_EQ(recognitionMark(drills), row.mark);
         }
         if (row.answer) {
-            EXPECT_FALSE(recognitionTyped(p, "E")) << "one answer per character";
+            EXPECT_FALSE(recognitionTyped(drills, p, "E")) << "one answer per character";
         }
         ASSERT_TRUE(until([&] { return p.group.nextPause; }));
         EXPECT_TRUE(p.flags.showText) << "shown through the pause before the next";
-        EXPECT_EQ(recognitionMark(p), row.mark);
+        EXPECT_EQ(recognitionMark(drills), row.mark);
     }
     runToEnd();
     ASSERT_EQ(kinds.texts.size(), 4u);
     for (const auto& [index, k] : kinds.texts) EXPECT_EQ(k, "ccpp") << index;
 }
 
-TEST_F(LogicTest, ScoredTextsTeachTheDrillOfTheRun) {
+TEST_F(DrillLogicTest, ScoredTextsTeachTheDrillOfTheRun) {
     create(/*seed=*/4);
     p.settings.OpMode = 0;
     p.settings.Drill = static_cast<std::uint16_t>(DrillChoice::Weak);
     p.textLimit = 1;
     startStop(p, shell);
-    ASSERT_NE(p.drills.drill, nullptr);
-    const double before = p.drills.drill->model().evidence('K').errorEstimate();
-    drillTextScored(p, scored("KKKK", 4));
-    EXPECT_GT(p.drills.drill->model().evidence('K').errorEstimate(), before);
+    ASSERT_NE(drills.drill, nullptr);
+    const double before = drills.drill->model().evidence('K').errorEstimate();
+    drillTextScored(drills, scored("KKKK", 4));
+    EXPECT_GT(drills.drill->model().evidence('K').errorEstimate(), before);
     runToEnd();
 }
 

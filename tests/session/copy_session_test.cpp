@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
+#include "engine/logic_fixture.h"
 #include "history/history.h"
-#include "logic_fixture.h"
 #include "playback/answer_key.h"
+#include "session/copy_session.h"
 
 namespace tavik::testing {
 namespace {

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files on POSIX: open(2) with O_NONBLOCK, pread(2), and the replacement by rename(2).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tavik::platform {
+
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile file;
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.errnum = errno;
+        file.kind = errno == ENOENT || errno == ENOTDIR ? OpenKind::Missing : OpenKind::CannotOpen;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        file.errnum = errno;
+        ::close(fd);
+        return file;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file.kind = OpenKind::NotRegular;
+        file.errnum = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return file;
+    }
+    file.kind = OpenKind::Opened;
+    file.handle = fd;
+    file.regular = true;
+    file.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return file;
+}
+
+OpenedFile openInput(const std::string& path) {
+    OpenedFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.errnum = errno;
+        file.kind = errno == ENOENT || errno == ENOTDIR ? OpenKind::Missing : OpenKind::CannotOpen;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        file.errnum = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        file.kind = S_ISDIR(info.st_mode) ? OpenKind::NotRegular : OpenKind::CannotOpen;
+        ::close(fd);
+        return file;
+    }
+    file.kind = OpenKind::Opened;
+    file.handle = fd;
+    file.regular = S_ISREG(info.st_mode);
+    file.size = file.regular && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return file;
+}
+
+long long readFileAt(int handle, std::uint64_t offset, void* into, std::size_t count, int& errnum) {
+    constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > kMaxOffset) return 0;  // beyond any file
+    for (;;) {
+        const ssize_t n = ::pread(handle, into, count, static_cast<off_t>(offset));
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        errnum = errno;
+        return -1;
+    }
+}
+
+void closeFile(int handle) {
+    if (handle >= 0) ::close(handle);
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool saveTarget(const std::string& path, std::string& target, int& errnum, bool& notRegular) {
+    notRegular = false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            errnum = errno;
+            return false;
+        }
+        target = path;  // a new file
+        return true;
+    }
+    target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) {
+            errnum = errno;  // a link that leads nowhere
+            return false;
+        }
+        target = real;
+        std::free(real);
+        if (::stat(target.c_str(), &st) != 0) {
+            errnum = errno;
+            return false;
+        }
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errnum = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        notRegular = !S_ISDIR(st.st_mode);
+        return false;
+    }
+    // The mode bits, not access(): the superuser may write anything, but a file that nobody may
+    // write has been made read-only on purpose.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        errnum = EACCES;
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const std::string& target, std::string_view bytes, int& errnum) {
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        errnum = errno;
+        return false;
+    }
+
+    errno = 0;
+    bool ok = writeAll(fd, bytes);
+    if (ok && exists) ok = ::fchmod(fd, mode) == 0;  // the mode without the umask
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0 && ok) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        errnum = errno != 0 ? errno : EIO;
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a folder that cannot be synced does not undo the save.
+    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace tavik::platform
