@@ -74,6 +74,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("typed", &PageProgram::typed)
         .function("erase", &PageProgram::erase)
         .function("checkCopy", &PageProgram::checkCopy)
+        .function("tick", &PageProgram::tick)
         .function("addNextCharacter", &PageProgram::addNextCharacter)
         .function("settingsText", &PageProgram::settingsText)
         .function("loadSettings", &PageProgram::loadSettings)

@@ -4,12 +4,11 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/copy_session.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "engine/shown_text.h"
 #include "playback/simulated_output.h"
-#include "training/training.h"
+#include "session/practice_session.h"
 
 namespace tavik {
 namespace {
@@ -85,20 +84,22 @@ RenderedRun renderRun(const RenderRequest& request) {
     ProgramState& p = *program;
     p.configPath = configPath;
     createProgram(p, device, request.programDir, request.seed);
-    // A drill starts from what the run's history knows of the learner.
-    if (drillKindOf(p.settings)) {
-        std::string message;
-        p.drills.model = learnerModelAt(historyPath, message);
-        if (!message.empty()) run.messages.push_back(message);
-    }
     p.textLimit = request.texts;
     SampleCollector collector(run);
     p.sinks.push_back(&collector);
     ListingShell shell(p, run, request.textFile);
-    startStop(p, shell);
+    // The session gives the run its drill and ladder; a drill starts from what the run's history
+    // knows of the learner, and nothing is written to it.
+    PracticeSession session(
+        p, shell, [&device] { return device.tickCount(); },
+        SessionOptions{historyPath, false, false});
+    std::string message;
+    session.startStop(false, &message);
+    if (!message.empty()) run.messages.push_back(message);
     run.started = !p.flags.stopped;
     for (;;) {
         drainNotifications(p, shell);
+        session.follow();
         if (p.flags.stopped && !p.device.handleOpen) break;
         if (p.flags.waitingForNext) {
             pressNext(p, shell);

@@ -10,12 +10,9 @@
 #include <utility>
 
 #include "config/config_file.h"
-#include "engine/course.h"
-#include "engine/drill_run.h"
 #include "engine/program.h"
 #include "engine/sound_stages.h"
 #include "text/copy_report.h"
-#include "training/training.h"
 
 namespace tavik {
 
@@ -28,51 +25,42 @@ PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t
     : output_(std::move(port)), historyFile_(paths.historyFile) {
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
-    HistoryPlace place;
-    place.path = paths.historyFile;
-    session_ = std::make_unique<CopySession>([this] { return output_.tickCount(); }, shell_,
-                                             std::move(place));
-    session_->onScored([this](const TextResult& text) { drillTextScored(p_, text); });
+    session_ = std::make_unique<PracticeSession>(
+        p_, shell_, [this] { return output_.tickCount(); },
+        SessionOptions{paths.historyFile, true, false});
 }
 
 PageProgram::~PageProgram() {
     if (!p_.flags.stopped) stopPractice(p_, shell_);
     drainNotifications(p_, shell_);
+    session_.reset();
     destroyProgram(p_);
 }
 
 void PageProgram::startStop() {
     drainNotifications(p_, shell_);
-    const bool starting = p_.flags.stopped;
-    if (starting) {
-        if (drillKindOf(p_.settings)) {
-            std::string message;
-            p_.drills.model = learnerModelAt(historyFile_, message);
-            if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
-        }
-        beginCheckedRun();
+    if (p_.flags.stopped) {
+        // A copy still waiting when the next practice starts is given as it stands.
+        if (session_->phase() != CopyPhase::None) finishCheckedRun();
+        result_.reset();
+        std::string message;
+        session_->startStop(p_.settings.CheckCopy == 1, &message);
+        if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
     } else {
-        stopPressed_ = true;
-    }
-    tavik::startStop(p_, shell_);
-    if (starting && session_->open() && p_.flags.stopped) {
-        // START refused: there is no run to check.
-        session_->discard();
-        std::erase(p_.sinks, &session_->sink());
+        session_->startStop(false);
     }
     afterEvent();
 }
 
 void PageProgram::next() {
     drainNotifications(p_, shell_);
-    pressNext(p_, shell_);
+    session_->next();
     afterEvent();
 }
 
 void PageProgram::stop() {
     drainNotifications(p_, shell_);
-    if (!p_.flags.stopped) stopPressed_ = true;
-    stopPractice(p_, shell_);
+    if (!p_.flags.stopped) session_->stop();
     afterEvent();
 }
 
@@ -88,71 +76,44 @@ void PageProgram::audioFailed() {
 
 void PageProgram::afterEvent() {
     drainNotifications(p_, shell_);
-    followCheckedRun();
-}
-
-void PageProgram::beginCheckedRun() {
-    // A copy still waiting when the next practice starts is given as it stands.
-    if (session_->open()) finishCheckedRun();
-    stopPressed_ = false;
-    result_.reset();
-    courseSummary_.clear();
-    if (p_.settings.CheckCopy != 1) return;
-    std::erase(p_.sinks, &session_->sink());
-    p_.sinks.push_back(&session_->sink());
-    session_->begin(p_.settings);
-}
-
-void PageProgram::followCheckedRun() {
-    if (!session_->open() || session_->ended()) return;
-    session_->update();
-    if (!p_.flags.stopped || p_.device.handleOpen) return;
-    session_->end(output_.tickCount());
-    std::erase(p_.sinks, &session_->sink());
-    if (session_->sentCharacters() == 0) {
-        session_->discard();
-        return;
-    }
-    // STOP gives the result at once; a run that ended by itself waits until the learner has
-    // typed past its last text, or asks for it.
-    if (stopPressed_ || session_->typedPastEverything()) finishCheckedRun();
+    session_->follow();
+    if (session_->phase() == CopyPhase::Ready) finishCheckedRun();
 }
 
 void PageProgram::finishCheckedRun() {
-    if (!session_->open() || !session_->ended()) return;
+    if (session_->phase() == CopyPhase::None) return;
     result_ = session_->finish();
-    History* history = session_->history();
-    if (history != nullptr && result_->sentCharacters > 0 &&
-        inLearningCourse(p_.settings, p_.selection)) {
-        const CourseDecision decision = courseGateFrom(*history, p_.settings.LrnNum);
-        courseSummary_ = decision.summary;
-        courseMoveOn_ = decision.moveOn;
-    }
 }
 
 void PageProgram::typed(const std::string& bytes) {
-    if (!session_->open()) return;
-    session_->type(bytes, output_.tickCount());
-    if (!session_->ended()) {
-        session_->update();
-    } else if (session_->typedPastEverything()) {
-        finishCheckedRun();
+    if (session_->phase() == CopyPhase::None) return;
+    const std::uint32_t now = output_.tickCount();
+    for (char c : bytes) {
+        if (c == '\n' || c == '\r') {
+            session_->lineEnd(now);
+        } else {
+            session_->type(std::string_view(&c, 1), now);
+        }
     }
+    if (session_->recognitionTyped(bytes)) ++shell_.repaints;
+    afterEvent();
 }
 
 void PageProgram::erase() {
-    if (session_->open() && !session_->erase()) ++shell_.beeps;
+    if (session_->phase() != CopyPhase::None && !session_->erase()) ++shell_.beeps;
 }
 
 void PageProgram::checkCopy() {
+    if (session_->phase() == CopyPhase::None) return;
+    session_->inputEnded();
+    afterEvent();
     finishCheckedRun();
 }
 
 bool PageProgram::addNextCharacter() {
-    if (!courseMoveOn_ || !p_.flags.stopped) return false;
-    courseMoveOn_ = false;
-    courseSummary_.clear();
-    return takeNextCharacter(p_.settings, p_.selection);
+    if (!result_ || !result_->course || !result_->course->moveOn || !p_.flags.stopped) return false;
+    result_->course.reset();
+    return session_->takeNextCharacter();
 }
 
 std::string PageProgram::settingsText() {
@@ -214,25 +175,27 @@ std::string PageProgram::viewJson() {
                                            static_cast<std::int64_t>(output_.tickCount())
                                      : 0}};
     view["checking"] = p_.settings.CheckCopy == 1;
+    const bool open = session_->phase() != CopyPhase::None;
     nlohmann::json copy;
-    copy["open"] = session_->open();
-    copy["ended"] = session_->open() && session_->ended();
-    copy["text"] = session_->open() ? session_->copy().text : std::string();
-    copy["scoredBytes"] = session_->open() ? session_->scoredCopyBytes() : 0;
+    copy["open"] = open;
+    copy["ended"] = open && session_->phase() != CopyPhase::Typing;
+    copy["text"] = open ? session_->copy().text : std::string();
+    copy["scoredBytes"] = open ? session_->scoredCopyBytes() : 0;
     nlohmann::json scored = nlohmann::json::array();
-    if (session_->open()) {
+    if (open) {
         for (const TextResult& text : session_->scored()) scored.push_back(textJson(text));
     }
     copy["scored"] = scored;
     view["copy"] = copy;
     if (result_) {
-        nlohmann::json result = nlohmann::json::parse(copyReportJson(*result_));
+        nlohmann::json result = nlohmann::json::parse(copyReportJson(result_->copy));
         nlohmann::json texts = nlohmann::json::array();
-        for (const TextResult& text : result_->texts) texts.push_back(textJson(text));
+        for (const TextResult& text : result_->copy.texts) texts.push_back(textJson(text));
         result["shownTexts"] = texts;
-        result["accuracy"] = result_->accuracy();
-        if (!courseSummary_.empty()) {
-            result["course"] = {{"summary", courseSummary_}, {"moveOn", courseMoveOn_}};
+        result["accuracy"] = result_->copy.accuracy();
+        if (result_->course) {
+            result["course"] = {{"summary", result_->course->summary},
+                                {"moveOn", result_->course->moveOn}};
         }
         view["result"] = result;
     }
@@ -269,18 +232,10 @@ bool PageProgram::copyHistory(const std::string& path) {
 }
 
 std::string PageProgram::progressJson() {
-    std::error_code ec;
-    if (!std::filesystem::exists(historyFile_, ec)) return "";
-    // The session opens the history at its first checked run; before that it is opened here.
-    History* h = session_->open() || result_ ? session_->history() : nullptr;
-    History::Opened opened;
-    if (h == nullptr) {
-        opened = History::open(historyFile_);
-        h = opened.history.get();
-    }
-    if (h == nullptr) return "";
+    const std::optional<ProgressFigures> figures = session_->progress();
+    if (!figures) return "";
     nlohmann::json days = nlohmann::json::array();
-    for (const DayRow& d : h->days()) {
+    for (const DayRow& d : figures->days) {
         days.push_back({{"day", d.day},
                         {"runs", d.runs},
                         {"sent", d.sent},
@@ -288,21 +243,21 @@ std::string PageProgram::progressJson() {
                         {"wpm", d.wpm}});
     }
     nlohmann::json runs = nlohmann::json::array();
-    for (const RunRow& r : h->runs()) {
+    for (const RunRow& r : figures->runs) {
         runs.push_back({{"started", r.startedUtc},
                         {"wpm", r.wpm},
                         {"sent", r.sent},
                         {"accuracy", r.accuracy()}});
     }
     nlohmann::json characters = nlohmann::json::array();
-    for (const CharacterStat& c : h->characterStats()) {
+    for (const CharacterStat& c : figures->characters) {
         characters.push_back({{"character", shownForm(c.character)},
                               {"sent", c.sentTotal},
                               {"recent", c.recent},
                               {"accuracy", c.recentAccuracy()}});
     }
     nlohmann::json confusions = nlohmann::json::array();
-    for (const ConfusionCount& c : h->confusions()) {
+    for (const ConfusionCount& c : figures->confusions) {
         confusions.push_back(
             {{"sent", shownForm(c.sent)}, {"copied", shownForm(c.copied)}, {"count", c.count}});
     }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_session.h"
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
 
@@ -75,6 +75,9 @@ class PageProgram {
     void typed(const std::string& bytes);
     void erase();
     void checkCopy();
+    // Time passing with nothing else happening: the wait for the last text's copy ends after its
+    // answer window. The page calls it a few times a second while that copy is awaited.
+    void tick() { afterEvent(); }
     // The course's decision said move on, and the learner agrees: the next character is added.
     bool addNextCharacter();
 
@@ -109,24 +112,18 @@ class PageProgram {
 
     ProgramState& state() { return p_; }
     WebAudioOutput& output() { return output_; }
-    History* history() { return session_ ? session_->history() : nullptr; }
 
   private:
     void afterEvent();
-    void beginCheckedRun();
-    void followCheckedRun();
     void finishCheckedRun();
 
     WebAudioOutput output_;
     ProgramState p_;
     PageShell shell_;
     PageDialogs dialogs_{p_};
-    std::unique_ptr<CopySession> session_;
-    bool stopPressed_ = false;
     std::string historyFile_;
-    std::optional<CopyResult> result_;
-    std::string courseSummary_;
-    bool courseMoveOn_ = false;
+    std::unique_ptr<PracticeSession> session_;
+    std::optional<RunResult> result_;
 };
 
 }  // namespace tavik

@@ -100,6 +100,10 @@ function render() {
     renderResult(v.result);
     $('status').textContent = statusLine(v);
     if (v.stopped) releaseWakeLock(); else takeWakeLock();
+    // While the last text's copy is awaited, time alone may end the wait.
+    const waiting = copy.ended && !v.result;
+    if (waiting && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
+    if (!waiting && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
     if (v.stopped && tavik.wasRunning) runEnded();
     tavik.wasRunning = !v.stopped;
     if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
