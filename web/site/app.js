@@ -319,6 +319,10 @@ function renderProgress() {
 // ---- Start ----------------------------------------------------------------------------------
 async function load() {
     const started = performance.now();
+    // Everything that can load at once does: the module, the list of files, the audio context
+    // with its worklet, the stored history.
+    const audioReady = tavik.audio.prepare(8000);
+    const stored = storeGet('tavik-history.sqlite').catch(() => null);
     const [module, list] = await Promise.all([createTavik(), fetch('files.json').then((r) => r.json())]);
     tavik.module = module;
     const FS = module.FS;
@@ -331,7 +335,7 @@ async function load() {
     }));
     const ini = localStorage.getItem('tavik.ini');
     if (ini !== null) FS.writeFile(CONFIG, ini);
-    const history = await storeGet('tavik-history.sqlite').catch(() => null);
+    const history = await stored;
     if (history) FS.writeFile(HISTORY, history);
 
     tavik.audio.onDone = (id, start, end) => { tavik.program.bufferPlayed(id, start, end); render(); };
@@ -347,7 +351,7 @@ async function load() {
     tavik.dialogs = new PageDialogs(tavik, $('dialogs'), render, keepSettings);
     const lang = localStorage.getItem('tavik.lang') || (navigator.language.startsWith('de') ? 'de' : 'en');
     await setLanguage(lang);
-    await tavik.audio.prepare(8000);
+    await audioReady;
     tavik.audio.prepare(48000);
     wire();
     tavik.ready = true;
