@@ -521,6 +521,9 @@ void addFileOptions(CLI::App& app, CliOptions& o, GivenValues& g) {
             ->group(drills);
     app.add_flag("--ladder", o.ladder, "Speed up after clean texts, down after errors")
         ->group(drills);
+    app.add_flag("--course", o.course, "The next lesson of the kept Koch course")
+        ->excludes(g.drillOpt)
+        ->group(drills);
 
     const std::string files = "Files and settings";
     app.add_option("--program-dir", o.programDir, "Folder of the program's files")
@@ -653,8 +656,8 @@ bool takeWhatToSend(CliOptions& o, std::ostream& err) {
             << ") beside --mode, --file or --text: give the text one way\n";
         return false;
     }
-    o.chosenWhatToSend = o.mode || o.chars || o.learn || o.drill || !o.textFile.empty() ||
-                         !o.textInOrder.empty() || !o.words.empty();
+    o.chosenWhatToSend = o.mode || o.chars || o.learn || o.drill || o.course ||
+                         !o.textFile.empty() || !o.textInOrder.empty() || !o.words.empty();
     for (const std::string& set : o.sets) {
         const SettingKey* key = findSettingKey(std::string_view(set).substr(0, set.find('=')));
         if (key != nullptr && key->field == SettingField(&SettingsRecord::OpMode)) {

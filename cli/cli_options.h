@@ -77,6 +77,10 @@ struct CliOptions {
     // Drills: the letter groups drawn from what the history knows of the learner.
     std::optional<std::uint16_t> drill;  // Drill: 1 weak, 2 pairs, 3 icr
     bool ladder = false;                 // Ladder: the speed follows the checked copy
+    // The next lesson of the Koch course kept beside the history (its first, when none is):
+    // its characters and way of practising, its new characters introduced first, and the next
+    // character taken when the checked copy is good enough.
+    bool course = false;
 
     // Checking the learner's copy.
     std::string checkPath;    // the copy of the run: a file, or "-" for standard input

@@ -31,9 +31,11 @@
 #include "config/settings_keys.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
+#include "history/course_file.h"
 #include "playback/answer_key.h"
 #include "playback/audio_export.h"
 #include "playback/wav_recorder.h"
+#include "session/course.h"
 #include "session/practice_session.h"
 #include "synth/code_table.h"
 #include "synth/file_read.h"
@@ -891,8 +893,10 @@ int playRun(const CliOptions& o, const CliStreams& io, ProgramState& p, AudioOut
 
 // The checked run's result: the marks not printed yet, the summary, instant recognition's table
 // and the course's decision, and the report. false when the report could not be written.
+// `decided`: the course gate's word on the run, when it has one.
 bool printCheckedResult(const CliOptions& o, const CliStreams& io, PracticeSession& session,
-                        std::optional<TypingAlong>& typing, TypedCopy wholeCopy) {
+                        std::optional<TypingAlong>& typing, TypedCopy wholeCopy,
+                        std::optional<CourseDecision>& decided) {
     std::size_t printed = 0;
     if (typing) {
         typing->finish();
@@ -907,6 +911,7 @@ bool printCheckedResult(const CliOptions& o, const CliStreams& io, PracticeSessi
     if (result.course) {
         printCourseDecision(io.out, *result.course, session.program().settings.LrnNum);
     }
+    decided = result.course;
     io.out.flush();
     return o.reportPath.empty() || writeReportFile(o, result.copy, io);
 }
@@ -935,6 +940,30 @@ void printClosingLine(const CliOptions& o, const RunOutputs& outputs, const Chap
     err << kPrefix << p.textsCompleted << (p.textsCompleted == 1 ? " text, " : " texts, ")
         << duration(samples) << " of sound, seed " << seed
         << (where.empty() ? std::string() : ": " + where) << '\n';
+}
+
+// Keeps the course's lesson and, the first time a lesson is run, sends its new characters on
+// their own before the groups. false when the lesson cannot be kept.
+bool keepCourseLesson(ProgramState& p, KeptCourse& course, const std::filesystem::path& path,
+                      bool quiet, const CliStreams& io) {
+    course.lesson = p.settings.LrnNum;
+    const bool introduce = inLearningCourse(p.settings, p.selection) &&
+                           countsForCourse(p.settings) && course.introduced < course.lesson;
+    if (introduce) {
+        const std::string characters = newCharacters(course.lesson);
+        p.introduction.pending = introductionTexts(characters);
+        course.introduced = course.lesson;
+        if (!quiet) {
+            io.err << "New in this lesson:";
+            for (char ch : characters) io.err << ' ' << shownForm(ch);
+            io.err << " (each sent and named " << kIntroductionRepeats
+                   << " times before the groups)\n";
+        }
+    }
+    std::string error;
+    if (writeCourseFile(path, course, error)) return true;
+    io.err << kPrefix << "--course: " << error << '\n';
+    return false;
 }
 
 }  // namespace
@@ -969,6 +998,15 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         p.settings = SettingsRecord{};
         p.selection = SelectionList{};
     }
+    // The course's lesson first: the options given on the line still change what they name.
+    const std::filesystem::path coursePath = courseFileBeside(historyPath);
+    std::optional<KeptCourse> course;
+    if (o.course) {
+        course = readCourseFile(coursePath);
+        if (!course) course = KeptCourse{kFirstLesson, true, 0};
+        course->following = true;
+        startCourse(p.settings, p.selection, course->lesson);
+    }
     SettingSources sources = configSources(o, p.configPath);
     if (!applyCommandLineSettings(o, p, io.err, &sources)) return 2;
     if (o.printSettings) {
@@ -981,6 +1019,7 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
     if (sendsInOrder(o)) {
         if (const int status = readTextInOrder(o, io, p.inOrder); status != 0) return status;
     }
+    if (course && !keepCourseLesson(p, *course, coursePath, o.quiet, io)) return 1;
 
     // The learner's copy: typed along in the terminal, or read whole now and aligned at the end.
     const bool checking = !o.checkPath.empty();
@@ -1026,9 +1065,21 @@ int runWithOptions(const CliOptions& options, const CliStreams& io,
         playRun(o, io, p, device, shell, session, progress, typing, checking, typingAlong, ran);
     progress.clear();
     shell.endLine();
-    if (checking && ran && !printCheckedResult(o, io, session, typing, std::move(wholeCopy)) &&
-        status == 0) {
+    std::optional<CourseDecision> decided;
+    if (checking && ran &&
+        !printCheckedResult(o, io, session, typing, std::move(wholeCopy), decided) && status == 0) {
         status = 1;
+    }
+    // The course takes the next character for its next lesson when the gate is open.
+    if (course && decided && decided->moveOn && takeNextCharacter(p.settings, p.selection)) {
+        course->lesson = p.settings.LrnNum;
+        std::string error;
+        if (writeCourseFile(coursePath, *course, error)) {
+            io.out << "The next --course lesson adds " << shownForm(decided->next) << ".\n";
+        } else {
+            io.err << kPrefix << error << '\n';
+            if (status == 0) status = 1;
+        }
     }
     const std::string recorded = p.wav.path;
     destroyProgram(p);

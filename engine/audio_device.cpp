@@ -118,6 +118,7 @@ void recordBuffer(ProgramState& p, const std::uint8_t* bytes, std::uint32_t coun
         what.keyedBegin = p.sound.keyedBegin;
         what.keyedEnd = p.sound.keyedEnd;
     }
+    what.introducing = p.introduction.current;
     for (RecordingSink* sink : p.sinks) sink->append(bytes, count, what);
 }
 

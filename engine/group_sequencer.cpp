@@ -12,12 +12,25 @@
 #include "engine/pump.h"
 #include "engine/sequencer.h"
 #include "synth/timing.h"
+#include "text/drills.h"
 #include "text/generators.h"
 
 namespace tavik {
 namespace {
 
+// A new character of the course, on its own, before the letter groups.
+bool introductionText(ProgramState& p) {
+    LeadInTexts& intro = p.introduction;
+    intro.current =
+        !intro.pending.empty() && practiceMode(p.settings) == PracticeMode::LetterGroups;
+    if (!intro.current) return false;
+    setDrillText(p.text, intro.pending.substr(0, 1));
+    intro.pending.erase(0, 1);
+    return true;
+}
+
 void newText(ProgramState& p) {
+    if (introductionText(p)) return;
     if (practiceMode(p.settings) == PracticeMode::LetterGroups && p.hooks != nullptr &&
         p.hooks->drawGroup(p))
         return;
@@ -49,7 +62,8 @@ void startCues(ProgramState& p, WaveHeader* b) {
 void nextText(ProgramState& p, Shell& shell, WaveHeader* returned) {
     p.flags.showText = false;
     shell.repaint();
-    endOfText(p);
+    // An introduced character is no practice text: neither counted nor ending the run.
+    if (!std::exchange(p.introduction.current, false)) endOfText(p);
     if (p.flags.stopped) return;  // the run ends here; this buffer stays idle
     if (runTimingMoves(p)) p.renderer.timing = runTiming(p);  // the ladder's new speed
     newText(p);

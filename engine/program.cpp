@@ -122,6 +122,7 @@ void pressNext(ProgramState& p, Shell& shell) {
 
 void stopPractice(ProgramState& p, Shell& shell) {
     p.flags.stopped = true;
+    p.introduction = {};
     p.flags.showText = false;
     shell.setNextButtonVisible(false);
     if (practiceMode(p.settings) == PracticeMode::WordFile) {

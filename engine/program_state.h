@@ -73,6 +73,13 @@ struct TextSequencerState {
     WaveHeader* bandReturned = nullptr;  // the first of them back after Next
 };
 
+// Texts sent before the practice texts, one character each (the new characters of a course
+// lesson): sent, shown and named like any text, but neither counted nor checked.
+struct LeadInTexts {
+    std::string pending;   // one byte per text still to send
+    bool current = false;  // the text being sent is one of them
+};
+
 struct ProgramState {
     SettingsRecord settings;
     SelectionList selection;
@@ -113,6 +120,8 @@ struct ProgramState {
     // What the practice session adds to a run (its drill and speed ladder); owned by the
     // session, null when there is none.
     RunHooks* hooks = nullptr;
+    // The new characters of a course lesson, sent before its letter groups; empty otherwise.
+    LeadInTexts introduction;
 };
 
 }  // namespace tavik

@@ -586,11 +586,22 @@ std::vector<CharacterStat> History::characterStats(int lastN) {
     return stats;
 }
 
+RunKind RunRow::kind() const {
+    constexpr int kQsoFile = 3;
+    if (mode == kQsoFile) return RunKind::Qso;
+    if (mode != 0) return RunKind::Other;
+    const std::string lines = "\n" + settings;
+    const bool drillNamed = lines.find("\nDrill=") != std::string::npos;
+    const bool noDrill =
+        lines.find("\nDrill=0\n") != std::string::npos || lines.ends_with("\nDrill=0");
+    return !drillNamed || noDrill ? RunKind::Lesson : RunKind::Drill;
+}
+
 std::vector<RunRow> History::runs() {
     std::vector<RunRow> rows;
     Statement s(db_,
                 "SELECT id, started_utc, mode, wpm, sent, correct, substituted, missed, extra,"
-                " self_scored_errors FROM runs ORDER BY id LIMIT 1000000");
+                " self_scored_errors, settings FROM runs ORDER BY id LIMIT 1000000");
     if (!s.ok()) return rows;
     while (s.step() == SQLITE_ROW) {
         RunRow r;
@@ -604,7 +615,8 @@ std::vector<RunRow> History::runs() {
         r.missed = static_cast<int>(s.integer(7));
         r.extra = static_cast<int>(s.integer(8));
         if (!s.isNull(9)) r.selfScoredErrors = static_cast<int>(s.integer(9));
-        rows.push_back(r);
+        r.settings = s.text(10);
+        rows.push_back(std::move(r));
     }
     return rows;
 }

@@ -36,6 +36,10 @@ struct RunInfo {
     std::string settings;  // the run's settings as "Key=Value" lines
 };
 
+// What a run practised: plain letter groups (the lessons of the course and of the learning set),
+// a drill's groups, QSO lines, or grid squares and words.
+enum class RunKind { Lesson, Drill, Qso, Other };
+
 struct RunRow {
     std::int64_t id = 0;
     std::string startedUtc;
@@ -47,7 +51,10 @@ struct RunRow {
     int missed = 0;
     int extra = 0;
     std::optional<int> selfScoredErrors;
+    std::string settings;     // the run's settings as "Key=Value" lines
     double accuracy() const;  // self-scored runs: (sent - errors) / sent
+    // By the mode and the Drill line of the settings; runs from before the drills have none.
+    RunKind kind() const;
 };
 
 struct DayRow {

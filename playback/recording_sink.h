@@ -23,6 +23,8 @@ struct SentBuffer {
     bool keyedKnown = false;
     std::uint32_t keyedBegin = 0;
     std::uint32_t keyedEnd = 0;
+    // A new character introduced before the practice texts: heard, but not a text to copy.
+    bool introducing = false;
 };
 
 class RecordingSink {

@@ -99,15 +99,32 @@ void drawAccuracyAxis(QPainter& painter, const QRectF& area, const QPalette& pal
     painter.drawRect(area);
 }
 
+QString runKindName(RunKind kind) {
+    switch (kind) {
+        case RunKind::Lesson:
+            return QObject::tr("Lesson");
+        case RunKind::Drill:
+            return QObject::tr("Drill");
+        case RunKind::Qso:
+            return QObject::tr("QSO");
+        case RunKind::Other:
+            break;
+    }
+    return QObject::tr("Other");
+}
+
 // Accuracy (0..1, solid, with points) and speed (WPM, dashed, right axis) along the runs or
-// days, with the 90 % line.
+// days, with the 90 % line. Along the runs the accuracy line joins the lesson runs alone; a
+// drill's run is a square, a QSO run a diamond and any other run a cross, each at its accuracy.
 class LinePlot : public QWidget {
   public:
-    LinePlot(std::vector<double> accuracy, std::vector<double> wpm, QString along, QWidget* parent)
+    LinePlot(std::vector<double> accuracy, std::vector<double> wpm, QString along, QWidget* parent,
+             std::vector<RunKind> kinds = {})
         : QWidget(parent),
           accuracy_(std::move(accuracy)),
           wpm_(std::move(wpm)),
-          along_(std::move(along)) {
+          along_(std::move(along)),
+          kinds_(std::move(kinds)) {
         setMinimumSize(360, 200);
     }
 
@@ -131,21 +148,43 @@ class LinePlot : public QWidget {
         const std::size_t n = accuracy_.size();
         painter.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 16), Qt::AlignCenter,
                          n == 0 ? along_ : QStringLiteral("%1: 1 … %2").arg(along_).arg(n));
-        painter.drawText(QRectF(area.left(), area.bottom() + 18, area.width(), 16), Qt::AlignCenter,
-                         QObject::tr("accuracy (solid, dots) and speed (dashed)"));
+        // Across the whole width: the key is longer than the plotting area is wide.
+        painter.drawText(QRectF(0, area.bottom() + 18, width(), 16), Qt::AlignCenter,
+                         kinds_.empty()
+                             ? QObject::tr("accuracy (solid, dots) and speed (dashed)")
+                             : QObject::tr("lessons (line), drills (squares), QSO (diamonds), "
+                                           "other (crosses), speed (dashed)"));
         if (n == 0) return;
         const auto x = [&](std::size_t i) {
             return n == 1 ? area.center().x()
                           : area.left() + area.width() * double(i) / double(n - 1);
         };
         QPolygonF acc, speed;
+        std::vector<std::pair<QPointF, RunKind>> marks;
         for (std::size_t i = 0; i < n; ++i) {
-            acc << QPointF(x(i), area.bottom() - area.height() * accuracy_[i]);
+            const QPointF point(x(i), area.bottom() - area.height() * accuracy_[i]);
+            const RunKind kind = i < kinds_.size() ? kinds_[i] : RunKind::Lesson;
+            if (kind == RunKind::Lesson)
+                acc << point;
+            else
+                marks.emplace_back(point, kind);
             speed << QPointF(x(i), area.bottom() - area.height() * wpm_[i] / maxWpm);
         }
         painter.setPen(QPen(plotAccent(palette()), 2));
         painter.drawPolyline(acc);
         for (const QPointF& p : acc) painter.drawEllipse(p, 3, 3);
+        painter.setPen(QPen(text, 1.5));
+        for (const auto& [p, kind] : marks) {
+            if (kind == RunKind::Drill) {
+                painter.drawRect(QRectF(p.x() - 3.5, p.y() - 3.5, 7, 7));
+            } else if (kind == RunKind::Qso) {
+                painter.drawPolygon(QPolygonF({p + QPointF(0, -4.5), p + QPointF(4.5, 0),
+                                               p + QPointF(0, 4.5), p + QPointF(-4.5, 0)}));
+            } else {
+                painter.drawLine(p + QPointF(-3.5, -3.5), p + QPointF(3.5, 3.5));
+                painter.drawLine(p + QPointF(-3.5, 3.5), p + QPointF(3.5, -3.5));
+            }
+        }
         painter.setPen(QPen(text, 1, Qt::DashLine));
         painter.drawPolyline(speed);
     }
@@ -154,6 +193,7 @@ class LinePlot : public QWidget {
     std::vector<double> accuracy_;
     std::vector<double> wpm_;
     QString along_;
+    std::vector<RunKind> kinds_;  // along the runs; empty along the days
 };
 
 // Each character's accuracy over its last occurrences, weakest first, against the 90 % line.
@@ -623,19 +663,22 @@ ProgressWindow::ProgressWindow(const ProgressFigures& figures, CsvExport writeCs
     {
         const std::vector<RunRow>& runs = figures.runs;
         std::vector<double> acc, wpm;
-        QTableWidget* table = makeTable(
-            {tr("Run"), tr("Started"), tr("WPM"), tr("Sent"), tr("Right"), tr("Accuracy")}, this);
+        std::vector<RunKind> kinds;
+        QTableWidget* table = makeTable({tr("Run"), tr("Kind"), tr("Started"), tr("WPM"),
+                                         tr("Sent"), tr("Right"), tr("Accuracy")},
+                                        this);
         for (const RunRow& r : runs) {
             acc.push_back(r.accuracy());
             wpm.push_back(r.wpm);
+            kinds.push_back(r.kind());
             addRow(table,
-                   {QString::number(r.id), localTime(r.startedUtc), QString::number(r.wpm),
-                    QString::number(r.sent),
+                   {QString::number(r.id), runKindName(r.kind()), localTime(r.startedUtc),
+                    QString::number(r.wpm), QString::number(r.sent),
                     r.selfScoredErrors ? tr("%1 (on paper)").arg(r.sent - *r.selfScoredErrors)
                                        : QString::number(r.correct),
                     percent(r.accuracy())});
         }
-        page(new LinePlot(acc, wpm, tr("runs"), this), table, tr("Runs"));
+        page(new LinePlot(acc, wpm, tr("runs"), this, kinds), table, tr("Runs"));
     }
     {
         const std::vector<DayRow>& days = figures.days;

@@ -189,7 +189,8 @@ void SoundWindow::editTextEdited(int id, const QString& text) {
 // ---- Pick letters -----------------------------------------------------------------------
 
 PickLettersWindow::PickLettersWindow(PickLettersDialog& dialog, SettingsRecord& settings,
-                                     SelectionList& selection, DialogRunner runner, QWidget* parent)
+                                     SelectionList& selection, DialogRunner runner, QWidget* parent,
+                                     bool lessonInForce)
     : TemplateDialog(pickLettersTemplate(), std::move(runner), parent),
       dialog_(dialog),
       settings_(settings),
@@ -202,6 +203,7 @@ PickLettersWindow::PickLettersWindow(PickLettersDialog& dialog, SettingsRecord& 
     for (int id = kFirstBox; id <= kLastBox; ++id) characterBoxes.insert(id);
     assignMnemonics(characterBoxes, false);
     openPickLetters(dialog_, settings_, selection_);
+    if (lessonInForce) dialog_.learningMode = true;
     refresh();
     if (QWidget* first = control(kFirstBox)) first->setFocus(Qt::OtherFocusReason);
 }

@@ -57,8 +57,9 @@ class SoundWindow : public TemplateDialog {
 class PickLettersWindow : public TemplateDialog {
     Q_OBJECT
   public:
+    // `lessonInForce`: a course lesson is in force, and "Set from learning list" opens checked.
     PickLettersWindow(PickLettersDialog& dialog, SettingsRecord& settings, SelectionList& selection,
-                      DialogRunner runner, QWidget* parent);
+                      DialogRunner runner, QWidget* parent, bool lessonInForce = false);
     const PickLettersDialog& record() const { return dialog_; }
 
   protected:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +62,11 @@ int main(int argc, char** argv) {
     tavik::loadTranslations(app, files.shippedDir, QLocale());
 
     tavik::SingleInstance instance(QString::fromStdString(files.configFile));
-    if (instance.otherInstanceAsked()) return 0;
+    if (instance.otherInstanceAsked()) {
+        std::fprintf(stderr, "tavik: already running on %s; its window was brought to the front.\n",
+                     files.configFile.c_str());
+        return 0;
+    }
 
     // A logout, a closed terminal or Ctrl-C ends the program as closing its window does, so
     // that a recording is completed.
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &tavik::SingleInstance::activationRequested, &window,
                      &tavik::MainWindow::bringToFront);
     window.show();
+    // At the first start the learner chooses between the Koch course and free practice.
+    QTimer::singleShot(0, &window, &tavik::MainWindow::offerCourse);
     const int status = QApplication::exec();
     return stopSignals.first() != 0 ? tavik::signalExitStatus(stopSignals.first()) : status;
 }

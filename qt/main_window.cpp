@@ -39,6 +39,7 @@
 #include "qt/core_texts.h"
 #include "qt/dialog_windows.h"
 #include "qt/help_window.h"
+#include "session/course.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
 
@@ -426,6 +427,18 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     state_.configPath = files.configFile;
     state_.voicePath = files.voiceFile;
     createProgram(state_, output_, files.programDir, seed);
+    std::error_code noFile;
+    firstStart_ = !std::filesystem::exists(configPath(), noFile);
+    freeSettings_ = state_.settings;
+    freeSelection_ = state_.selection;
+    // The lesson reached is progress: it is in force at every start, saved or not.
+    course_ = readCourseFile(coursePath());
+    if (followingCourse()) {
+        if (firstStart_)
+            startCourse(state_.settings, state_.selection, course_->lesson);
+        else
+            setLesson(state_.settings, state_.selection, course_->lesson);
+    }
     rememberSavedSettings();
     desktop_ = loadDesktopSettings(configPath());
     auto* client = new QWidget(this);
@@ -503,6 +516,103 @@ MainWindow::~MainWindow() {
     destroyProgram(state_);
 }
 
+namespace {
+QString characterName(std::uint8_t codeIndex);
+// The first characters of the learning order, as the status line names them.
+QString learningNames(std::uint16_t count) {
+    QStringList names;
+    for (std::uint8_t c : learningSet(count)) names << characterName(c);
+    return names.join(QLatin1Char(' '));
+}
+}  // namespace
+
+std::filesystem::path MainWindow::coursePath() const {
+    // No history, no course kept: the lesson lives beside the history.
+    return historyPath_.empty() ? std::filesystem::path() : courseFileBeside(historyPath_);
+}
+
+void MainWindow::keepCourse() {
+    if (!course_ || coursePath().empty()) return;
+    std::string error;
+    if (!writeCourseFile(coursePath(), *course_, error))
+        statusBar()->showMessage(QString::fromStdString(error), 15000);
+}
+
+void MainWindow::offerCourse() {
+    if (!std::exchange(firstStart_, false)) return;
+    const bool kept = course_.has_value();
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Tavik"),
+                    kept ? tr("Your Koch course is kept at %1 characters: %2.\n"
+                              "Carry on where you were, or practise freely?")
+                               .arg(course_->lesson)
+                               .arg(learningNames(course_->lesson))
+                         : tr("The Koch course starts with two characters, K and M, sent at "
+                              "20 WPM in groups of five, and checks what you type. It adds "
+                              "the next character when you copy well enough.\n"
+                              "Start the Koch course, or practise freely?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("courseOffer"));
+    ask.button(QMessageBox::Yes)
+        ->setText(kept ? tr("&Carry on the course") : tr("&Start the Koch course"));
+    ask.button(QMessageBox::No)->setText(tr("&Free practice"));
+    ask.setDefaultButton(QMessageBox::Yes);
+    if (runner_(ask) == QMessageBox::Yes) {
+        beginCourse();
+    } else if (followingCourse()) {
+        // The settings as they were before the kept lesson was put in force.
+        state_.settings = freeSettings_;
+        state_.selection = freeSelection_;
+        course_->following = false;
+        keepCourse();
+        updateCopyArea();
+    }
+    rememberSavedSettings();
+    updateStatus();
+}
+
+void MainWindow::beginCourse() {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    followCheckedRun();
+    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
+    startCourse(state_.settings, state_.selection, lesson);
+    course_ =
+        KeptCourse{state_.settings.LrnNum, true, course_ ? course_->introduced : std::uint16_t{0}};
+    keepCourse();
+    updateCopyArea();
+    updateStatus();
+}
+
+void MainWindow::introduceNewCharacters() {
+    if (!followingCourse() || !inLearningCourse(state_.settings, state_.selection) ||
+        !countsForCourse(state_.settings) || course_->introduced >= state_.settings.LrnNum) {
+        return;
+    }
+    const std::string characters = newCharacters(state_.settings.LrnNum);
+    state_.introduction.pending = introductionTexts(characters);
+    QStringList named;
+    for (char ch : characters) named << QString::fromLatin1(&ch, 1);
+    statusBar()->showMessage(
+        tr("New in this lesson: %1. Each is sent, shown and named %2 times before the groups.")
+            .arg(named.join(QStringLiteral(", ")))
+            .arg(kIntroductionRepeats),
+        20000);
+}
+
+void MainWindow::courseAfterPickLetters() {
+    if (!course_) return;
+    const bool following = inLearningCourse(state_.settings, state_.selection);
+    if (following == course_->following &&
+        (!following || course_->lesson == state_.settings.LrnNum))
+        return;
+    course_->following = following;
+    if (following) course_->lesson = state_.settings.LrnNum;
+    keepCourse();
+}
+
 std::string MainWindow::configPath() const {
     return state_.configPath.empty() ? state_.programDir + "tavik.ini" : state_.configPath;
 }
@@ -527,6 +637,10 @@ void MainWindow::buildMenu() {
     settings->setObjectName(QStringLiteral("Settings"));
     add(settings, tr("&Output options"), kOutputOptions);
     add(settings, tr("&Pick letters"), kPickLetters);
+    auto* course = new QAction(tr("Start the &Koch course"), settings);
+    course->setObjectName(QStringLiteral("startCourse"));
+    connect(course, &QAction::triggered, this, [this] { beginCourse(); });
+    settings->addAction(course);
     add(settings, tr("&Save configuration"), kSaveConfiguration)->setShortcut(QKeySequence::Save);
     saveOnExitAction_ = new QAction(tr("Save settings on &exit"), settings);
     saveOnExitAction_->setObjectName(QStringLiteral("saveOnExit"));
@@ -750,8 +864,17 @@ void MainWindow::runCommand(int id) {
             drainNotifications(state_, shell_);
             const bool starting = state_.flags.stopped;
             if (starting) beginCheckedRun();
+            if (starting) introduceNewCharacters();
             std::string message;
             session_->startStop(starting && checking(), &message);
+            if (starting && !state_.introduction.pending.empty()) {
+                if (state_.flags.stopped) {
+                    state_.introduction = {};
+                } else {
+                    course_->introduced = state_.settings.LrnNum;
+                    keepCourse();
+                }
+            }
             // Practice goes on without the drill's history; the words stay in the status line
             // for a while.
             if (!message.empty()) statusBar()->showMessage(QString::fromStdString(message), 15000);
@@ -817,9 +940,12 @@ void MainWindow::openDialog(int id) {
         }
         case kPickLetters: {
             pickLetters_.pickLettersInitialised = false;
-            PickLettersWindow dialog(pickLetters_, state_.settings, state_.selection, runner_,
-                                     this);
-            runner_(dialog);
+            // "Set from learning list" shows a course lesson in force.
+            const bool lessonInForce =
+                followingCourse() && inLearningCourse(state_.settings, state_.selection);
+            PickLettersWindow dialog(pickLetters_, state_.settings, state_.selection, runner_, this,
+                                     lessonInForce);
+            if (runner_(dialog) == QDialog::Accepted) courseAfterPickLetters();
             break;
         }
         case kMode: {
@@ -969,6 +1095,12 @@ void MainWindow::showRunResult(const RunResult& result) {
     if (result.course) {
         dialog.showCourseDecision(*result.course, [this] {
             session_->takeNextCharacter();
+            // The lesson reached is kept at once; its new character is played at the next START.
+            const std::uint16_t introduced =
+                course_ ? course_->introduced
+                        : static_cast<std::uint16_t>(state_.settings.LrnNum - 1);
+            course_ = KeptCourse{state_.settings.LrnNum, true, introduced};
+            keepCourse();
             updateStatus();
         });
     }

@@ -20,6 +20,7 @@
 #include "dialogs/pick_letters.h"
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "history/course_file.h"
 #include "playback/audio_output.h"
 #include "qt/dialog_runner.h"
 #include "session/practice_session.h"
@@ -142,6 +143,14 @@ class MainWindow : public QMainWindow {
     // Brings the window to the front (a second start of the program asks for this).
     void bringToFront();
 
+    // The Koch course. At the first start (no settings file yet) the learner is asked whether
+    // to start it, or to carry on where a kept course stands, or to practise freely.
+    void offerCourse();
+    // Starts the course, or resumes it at the lesson kept.
+    void beginCourse();
+    // The lesson kept beside the history, when a course was ever started.
+    const std::optional<KeptCourse>& keptCourse() const { return course_; }
+
     // Checking the learner's copy: the copy area along the bottom edge (shown while Check my
     // copy is on), the session of the run, Next from the keyboard (F6, Ctrl+Return) and the
     // Progress window.
@@ -160,6 +169,15 @@ class MainWindow : public QMainWindow {
     class Handler;
 
     void buildMenu();
+    std::filesystem::path coursePath() const;
+    // Writes the course as it stands beside the history; a failure is told in the status line.
+    void keepCourse();
+    bool followingCourse() const { return course_ && course_->following; }
+    // At START: the lesson's new characters, when they have not been played yet.
+    void introduceNewCharacters();
+    // After Pick letters: the learning set of a count follows the course at that lesson;
+    // letters of the learner's own leave it for free practice.
+    void courseAfterPickLetters();
     void notificationsPosted();
     void openDialog(int id);
     void openHelp();
@@ -205,7 +223,11 @@ class MainWindow : public QMainWindow {
     QAction* saveOnExitAction_ = nullptr;
     DesktopSettings desktop_;
     std::string savedSettings_;  // the practice settings as last loaded or saved
-    QString announced_;          // the shown text last told to screen readers
+    std::optional<KeptCourse> course_;
+    bool firstStart_ = false;      // no settings file was found: the course is offered
+    SettingsRecord freeSettings_;  // as loaded, before a kept course set its lesson
+    SelectionList freeSelection_;
+    QString announced_;  // the shown text last told to screen readers
     PickLettersDialog pickLetters_;
     int handlersRunning_ = 0;
     bool drainDeferred_ = false;

@@ -36,7 +36,7 @@ void SentCollector::append(const std::uint8_t* samples, std::uint32_t count,
     // when the device has run dry (a wait for Next).
     const double start = std::max(secondsAt(clock_()), queuedEnd_);
     queuedEnd_ = start + static_cast<double>(count) / kRecordingRate;
-    if (what.kind != SentKind::Character) return;
+    if (what.kind != SentKind::Character || what.introducing) return;
     if (texts_.empty() || texts_.back().index != what.text) {
         Text text;
         text.index = what.text;

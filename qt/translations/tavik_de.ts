@@ -11,6 +11,26 @@
         <source>copied as</source>
         <translation>mitgeschrieben als</translation>
     </message>
+    <message>
+        <source>Lesson</source>
+        <translation>Lektion</translation>
+    </message>
+    <message>
+        <source>Drill</source>
+        <translation>Drill</translation>
+    </message>
+    <message>
+        <source>QSO</source>
+        <translation>QSO</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Andere</translation>
+    </message>
+    <message>
+        <source>lessons (line), drills (squares), QSO (diamonds), other (crosses), speed (dashed)</source>
+        <translation>Lektionen (Linie), Drills (Quadrate), QSO (Rauten), andere (Kreuze), Tempo (gestrichelt)</translation>
+    </message>
 </context>
 <context>
     <name>tavik::CopyArea</name>
@@ -227,6 +247,38 @@ Vor dem Schließen speichern?</translation>
     <message>
         <source>There is no practice history to show.</source>
         <translation>Es gibt keinen Übungsverlauf, der angezeigt werden könnte.</translation>
+    </message>
+    <message>
+        <source>Your Koch course is kept at %1 characters: %2.
+Carry on where you were, or practise freely?</source>
+        <translation>Ihr Koch-Kurs ist bei %1 Zeichen aufbewahrt: %2.
+Dort weitermachen, wo Sie waren, oder frei üben?</translation>
+    </message>
+    <message>
+        <source>The Koch course starts with two characters, K and M, sent at 20 WPM in groups of five, and checks what you type. It adds the next character when you copy well enough.
+Start the Koch course, or practise freely?</source>
+        <translation>Der Koch-Kurs beginnt mit zwei Zeichen, K und M, gesendet mit 20 WpM in Fünfergruppen, und prüft, was Sie tippen. Er nimmt das nächste Zeichen dazu, sobald Sie gut genug mitschreiben.
+Den Koch-Kurs beginnen oder frei üben?</translation>
+    </message>
+    <message>
+        <source>&amp;Carry on the course</source>
+        <translation>Im Kurs &amp;weitermachen</translation>
+    </message>
+    <message>
+        <source>&amp;Start the Koch course</source>
+        <translation>Koch-Kurs &amp;beginnen</translation>
+    </message>
+    <message>
+        <source>&amp;Free practice</source>
+        <translation>&amp;Frei üben</translation>
+    </message>
+    <message>
+        <source>New in this lesson: %1. Each is sent, shown and named %2 times before the groups.</source>
+        <translation>Neu in dieser Lektion: %1. Jedes wird vor den Gruppen %2-mal gesendet, gezeigt und genannt.</translation>
+    </message>
+    <message>
+        <source>Start the &amp;Koch course</source>
+        <translation>&amp;Koch-Kurs beginnen</translation>
     </message>
 </context>
 <context>
@@ -573,6 +625,10 @@ als die entsprechenden unteren.
     <message>
         <source>The history is exported to %1</source>
         <translation>Der Verlauf ist exportiert nach %1</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "history/course_file.h"
 #include "history/history.h"
 #include "playback/simulated_output.h"
 #include "support/files.h"
@@ -271,6 +272,60 @@ TEST(CliTeaching, ACheckedRunMovesTheBoxes) {
         ASSERT_EQ(r.status, 0) << r.err;
         for (char c : {'K', 'M'}) EXPECT_EQ(boxOf(dir.file("tavik-history.sqlite"), c), row.box);
     }
+}
+
+TEST(CliTeaching, TheCourseOptionRunsTheKeptLessonAndTakesTheNextCharacter) {
+    TempDir dir;
+    const std::string history = dir.file("tavik-history.sqlite");
+    {
+        History::Opened h = History::open(history);
+        ASSERT_NE(h.history, nullptr) << h.message;
+        std::map<char, LearnerProfile> profiles;
+        for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
+        SimulatedLearner good(profiles, 4);
+        const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
+        ASSERT_TRUE(id);
+        for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
+    }
+    auto lesson = [&](const std::string& program) {
+        return std::vector<std::string>{
+            "--program-dir", program, "--no-config", "-s", "3", "-n", "4",
+            "--cues",        "0",     "--course"};
+    };
+    // What the lesson sends, seen in a folder of its own: first the introduction, one
+    // character a text, then the lesson's groups of five.
+    TempDir look;
+    std::vector<std::string> shown = shownTexts(lesson(look.path().string()));
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6),
+              (std::vector<std::string>{"K", "K", "K", "M", "M", "M"}));
+    shown.erase(shown.begin(), shown.begin() + 6);
+    for (const std::string& group : shown) {
+        EXPECT_EQ(group.size(), 5u) << group;
+        EXPECT_EQ(group.find_first_not_of("KM"), std::string::npos) << group;
+    }
+
+    writeFile(dir.file("copy.txt"), copyOf(shown, false));
+    SimulatedOutput device;
+    CliResult r =
+        runCli(with(lesson(dir.path().string()), {"--check", dir.file("copy.txt")}), device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("New in this lesson: K M (each sent and named 3 times"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("Accuracy 100.0%"), std::string::npos)
+        << "the introduction is not checked\n"
+        << r.out;
+    EXPECT_NE(r.out.find("The next --course lesson adds R."), std::string::npos) << r.out;
+    EXPECT_EQ(readCourseFile(dir.file("tavik-course.ini")), (KeptCourse{3, true, 2}));
+
+    // The next lesson: K M R, with R introduced first; the one after introduces nothing.
+    r = runCli(with(lesson(dir.path().string()), {"--show", "--no-history"}), device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("New in this lesson: R "), std::string::npos) << r.err;
+    EXPECT_EQ(lines(r.out).front(), "R") << r.out;
+    r = runCli(with(lesson(dir.path().string()), {"--show", "--no-history"}), device);
+    EXPECT_EQ(r.err.find("New in this lesson"), std::string::npos) << r.err;
+    EXPECT_EQ(readCourseFile(dir.file("tavik-course.ini")), (KeptCourse{3, true, 3}));
 }
 
 TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {

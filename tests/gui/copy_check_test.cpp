@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "history/course_file.h"
 #include "history/history.h"
 #include "qt/copy_windows.h"
 #include "session/copy_session.h"
@@ -155,6 +156,51 @@ TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneCl
     }
 }
 
+// The characters sent before the practice texts to introduce them.
+class IntroductionSink : public RecordingSink {
+  public:
+    void append(const std::uint8_t*, std::uint32_t, const SentBuffer& what) override {
+        if (what.introducing && what.kind == SentKind::Character && what.ch != ' ')
+            introduced += static_cast<char>(what.ch);
+    }
+    std::string introduced;
+};
+
+TEST_F(CopyCheckGui, TheCharacterAddedIsIntroducedBeforeTheLessonThatAddsIt) {
+    writeGoodCourseHistory(dir / "tavik-history.sqlite");
+    SettingsRecord& settings = window->state().settings;
+    settings.LrnNum = 1;
+    ASSERT_TRUE(takeNextCharacter(settings, window->state().selection));
+    inResult = [](RunResultDialog& r) {
+        if (r.addNextButton() != nullptr) r.addNextButton()->click();
+    };
+    IntroductionSink sink;
+    window->state().sinks.push_back(&sink);
+    auto run = [&] {
+        sink = {};
+        results.clear();
+        start();
+        play([&](std::size_t, const SentText& t) { copyEverything(field(), t); });
+        ASSERT_EQ(results.size(), 1u);
+    };
+    run();
+    EXPECT_EQ(sink.introduced, "") << "a course picked by hand has no kept lesson to introduce";
+    ASSERT_EQ(settings.LrnNum, 3);
+    EXPECT_EQ(readCourseFile(dir / "tavik-course.ini"), (KeptCourse{3, true, 2}))
+        << "the lesson reached is kept the moment the character is added";
+
+    inResult = [](RunResultDialog&) {};
+    run();
+    EXPECT_EQ(sink.introduced, "RRR");
+    EXPECT_EQ(results[0].texts.size(), 4u) << "the introduction is neither counted nor checked";
+    EXPECT_EQ(results[0].substituted + results[0].missed + results[0].extra, 0);
+    EXPECT_EQ(readCourseFile(dir / "tavik-course.ini")->introduced, 3);
+
+    run();
+    EXPECT_EQ(sink.introduced, "") << "introduced once";
+    std::erase(window->state().sinks, &sink);
+}
+
 TEST_F(CopyCheckGui, InstantRecognitionShowsEachCharactersMedianResponse) {
     window->state().settings.Drill = static_cast<std::uint16_t>(DrillChoice::Recognition);
     int rows = 0;
@@ -235,6 +281,64 @@ TEST_F(CopyCheckGui, TheProgressWindowShowsEachCharactersBox) {
     EXPECT_EQ(boxes[QStringLiteral("M")], "1 of 5");
 }
 
+// The Runs plot's accuracy line joins the lesson runs alone: a drill and a QSO run copied
+// badly between two clean lessons are marks of their own and never pull the line down.
+TEST_F(CopyCheckGui, TheRunsPlotKeepsLessonsApartFromDrillsAndQsoRuns) {
+    struct Run {
+        int mode;
+        const char* settings;
+        bool clean;
+        const char* kind;
+    };
+    const std::vector<Run> runs = {
+        {0, "OpMode=0\nDrill=0\n", true, "Lesson"},
+        {0, "OpMode=0\nDrill=1\n", false, "Drill"},
+        {3, "OpMode=3\n", false, "QSO"},
+        {0, "OpMode=0\n", true, "Lesson"},  // from before the drills: no Drill line
+        {1, "OpMode=1\n", false, "Other"},
+        {0, "OpMode=0\nDrill=0", true, "Lesson"},
+    };
+    {
+        History::Opened h = History::open(dir / "tavik-history.sqlite");
+        ASSERT_NE(h.history, nullptr) << h.message;
+        for (const Run& run : runs) {
+            const auto id = h.history->beginRun({"", run.mode, 20, 1, run.settings});
+            ASSERT_TRUE(id);
+            for (int i = 0; i < 4; ++i) {
+                const CopyResult r = checkCopy({{"KMKM ", {}}}, {run.clean ? "KMKM" : "EEEE", {}});
+                ASSERT_TRUE(h.history->addText(*id, i, r.texts[0]));
+            }
+        }
+    }
+    std::vector<QString> kinds;
+    int accentLow = -1, marksLow = -1;
+    inProgress = [&](ProgressWindow& p) {
+        QTableWidget* table = p.table(0);
+        ASSERT_EQ(table->horizontalHeaderItem(1)->text(), "Kind");
+        for (int r = 0; r < table->rowCount(); ++r) kinds.push_back(table->item(r, 1)->text());
+        QWidget* plot = p.plot(0);
+        plot->resize(600, 300);
+        const QImage image = plot->grab().toImage();
+        const QColor accent = plotAccent(plot->palette());
+        const QColor text = plot->palette().text().color();
+        // The lower half of the plotting area, away from the axes and their labels.
+        accentLow = marksLow = 0;
+        for (int y = image.height() / 2; y < image.height() - 40; ++y) {
+            for (int x = 50; x < image.width() - 70; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == accent) ++accentLow;
+                if (c == text) ++marksLow;
+            }
+        }
+    };
+    window->openProgress();
+    std::vector<QString> expected;
+    for (const Run& run : runs) expected.push_back(run.kind);
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(accentLow, 0) << "the lesson line stays up at 100 %";
+    EXPECT_GT(marksLow, 0) << "the badly copied drill, QSO and other runs are marked down there";
+}
+
 TEST_F(CopyCheckGui, ACopyTypedWhileItPlaysIsMarkedAndGivesTheRunsResult) {
     ASSERT_TRUE(window->copyArea()->isVisible());
     start();
@@ -286,7 +390,7 @@ TEST_F(CopyCheckGui, ACopyTypedWhileItPlaysIsMarkedAndGivesTheRunsResult) {
         ASSERT_NE(status, nullptr);
         EXPECT_TRUE(status->text().contains(csv)) << "an export says where it went";
         // Times in the learner's clock, not the history's UTC stamps.
-        const QString started = p.table(0)->item(0, 1)->text();
+        const QString started = p.table(0)->item(0, 2)->text();
         EXPECT_FALSE(started.contains('T') && started.endsWith('Z')) << started.toStdString();
         worst = p.findChild<QLabel*>("worstConfusions")->text();
     };

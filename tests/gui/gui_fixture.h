@@ -56,6 +56,8 @@ class GuiTest : public ::testing::Test {
         if (whileOpen) whileOpen();
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             messages.push_back(box->text().toStdString());
+            if (questionAnswer && box->standardButtons().testFlag(QMessageBox::No))
+                return questionAnswer(*box);
             if (box->standardButtons().testFlag(QMessageBox::Discard))
                 return boxAnswer ? boxAnswer(*box) : int(QMessageBox::Discard);
             return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
@@ -108,8 +110,9 @@ class GuiTest : public ::testing::Test {
     std::function<int(QDialog&)> answer;
     std::function<void()> whileOpen;  // runs inside every dialog before it is answered
     std::function<int(QMessageBox&)> boxAnswer;
-    std::vector<std::string> dialogs;   // object names of the dialogs run, in order
-    std::vector<std::string> messages;  // message box texts, in order
+    std::function<int(QMessageBox&)> questionAnswer;  // questions offering Yes and No
+    std::vector<std::string> dialogs;                 // object names of the dialogs run, in order
+    std::vector<std::string> messages;                // message box texts, in order
 };
 
 }  // namespace tavik::testing

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One program per settings file: a second start on the same file reaches the first.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -10,7 +12,12 @@
 #include <QSignalSpy>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "config/program_dir.h"
 #include "gui_fixture.h"
 #include "qt/single_instance.h"
 
@@ -90,6 +97,57 @@ TEST_F(GuiTest, TheSocketLivesInAFolderOnlyThisUserCanWrite) {
     fs::remove(own.toStdString());
     folder(("tmp/tavik-" + std::to_string(::getuid())).c_str(), fs::perms::all);
     EXPECT_EQ(privateSocketFolder(QString(), temp), QString());
+}
+
+// The built program started a second time on the same settings says so on its terminal and
+// ends with success, and the first one is asked to come to the front.
+TEST_F(GuiTest, ASecondStartOfTheProgramSaysOnTheTerminalThatTheFirstCameToTheFront) {
+    namespace fs = std::filesystem;
+    // A runtime folder of the test's own, so that no other program of the build meets this one.
+    const fs::path run = dir / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run.string()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    // The program and this test are built into one folder: the same settings file.
+    const ProgramFiles files = findProgramFiles(programDirInputs());
+    SingleInstance first(QString::fromStdString(files.configFile));
+    ASSERT_FALSE(first.otherInstanceAsked());
+    QSignalSpy raised(&first, &SingleInstance::activationRequested);
+
+    const std::string errFile = (dir / "stderr.txt").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = TAVIK_PATH;
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(raised.count() > 0 || raised.wait(60000)) << "the first was asked";
+    int status = -1;
+    for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) raised.wait(100);
+    if (!WIFEXITED(status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(errFile);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("tavik: already running on " + files.configFile), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("brought to the front"), std::string::npos) << said;
 }
 
 // Whatever is found at the socket's name that is not this user's program, the start goes on

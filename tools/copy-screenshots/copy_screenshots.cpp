@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -86,10 +87,20 @@ int main(int argc, char* argv[]) {
             std::snprintf(when, sizeof when, "2025-03-%02dT%02d:00:00Z", day + 1, 18 + run);
             info.startedUtc = when;
             info.wpm = 15 + day / 7 * 2;
+            // Now and then a drill of the weak characters or a QSO run, copied less well.
+            double harder = 0.0;
+            if (run == 1 && day % 3 == 2) {
+                info.settings = "OpMode=0\nDrill=1\n";
+                harder = 0.12;
+            } else if (run == 1 && day % 5 == 4) {
+                info.mode = 3;
+                info.settings = "OpMode=3\n";
+                harder = 0.2;
+            }
             const auto id = history.beginRun(info);
             if (!id) return 1;
             const std::vector<SentText> sent = groups(random, 20);
-            last = checkCopy(sent, typedCopy(sent, random, 0.78 + day * 0.008));
+            last = checkCopy(sent, typedCopy(sent, random, 0.78 + day * 0.008 - harder));
             for (std::size_t t = 0; t < last.texts.size(); ++t) {
                 history.addText(*id, static_cast<int>(t), last.texts[t]);
             }
@@ -128,6 +139,20 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 6 && device.waitForNotification(); ++i) QApplication::processEvents();
         ok = save(window, out + "/copy-typing.png") && ok;
         std::erase(window.state().sinks, &heard);
+    }
+    {
+        // The first start, with no settings saved: the Koch course is offered.
+        QTemporaryDir program;
+        SimulatedOutput device;
+        MainWindow window(device, program.path().toStdString() + "/", 3, [&](QDialog& d) {
+            if (d.objectName() == QStringLiteral("courseOffer")) {
+                ok = save(d, out + "/course-offer.png") && ok;
+            }
+            return int(QMessageBox::Yes);
+        });
+        window.show();
+        QApplication::processEvents();
+        window.offerCourse();
     }
     RunResultDialog result(last, nullptr);
     ok = save(result, out + "/copy-run-result.png") && ok;
