@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/program_dir.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace tavik {
 namespace fs = std::filesystem;
@@ -53,13 +49,10 @@ bool sameContents(const fs::path& a, const fs::path& b) {
 
 // A hidden unused name beside `to`, made and left as an empty file; empty on failure.
 std::string temporaryBeside(const fs::path& to) {
-    std::string temp = to.parent_path() / ".";
-    temp += to.filename().string();
-    temp += ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return "";
-    ::close(fd);
-    return temp;
+    std::string stem = to.parent_path() / ".";
+    stem += to.filename().string();
+    stem += ".";
+    return platform::createUniqueFile(stem);
 }
 
 // Gives `to` a link to `shipped`: a missing name gets one (symlink() never replaces a file, so
@@ -90,15 +83,13 @@ std::string environmentValue(const char* name) {
 std::string homeDirectory() {
     std::string home = environmentValue("HOME");
     if (!home.empty()) return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr) {
-        home = found->pw_dir;
-    }
-    return home;
+    return platform::accountHomeFolder();
+}
+
+// Why a second name could not be given: the names are on different file systems, or the file
+// system has no such links; a copy is linked instead.
+bool noHardLinkThere(int errnum) {
+    return errnum == EXDEV || errnum == EPERM || errnum == EMLINK;
 }
 
 // Creates `dir` and tells whether this user may now write in it.
@@ -106,7 +97,7 @@ bool makeWritableFolder(const std::string& dir) {
     if (dir.empty()) return false;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+    return fs::is_directory(dir, ec) && platform::mayWrite(dir);
 }
 
 }  // namespace
@@ -118,18 +109,9 @@ ProgramFiles filesBeside(const std::string& dir) {
 }
 
 std::string executableDirectory() {
-    // readlink does not say how long the name is; grow the buffer until the name fits.
-    std::vector<char> buf(256);
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return "./";
-        if (static_cast<std::size_t>(n) < buf.size()) {
-            const std::string exe(buf.data(), static_cast<std::size_t>(n));
-            const std::size_t slash = exe.rfind('/');
-            return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
-        }
-        buf.resize(buf.size() * 2);
-    }
+    const std::string exe = platform::executablePath();
+    const std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
 }
 
 std::string installedShareDirectory(const std::string& exeDir) {
@@ -174,19 +156,20 @@ bool moveConfigFile(const std::string& oldPath, const std::string& newPath) {
     if (fs::exists(fs::symlink_status(newPath, ec))) return false;
     // link() never replaces a file; where the two names are on different file systems the
     // file is copied under a hidden name first and that copy linked into place.
-    if (::link(oldPath.c_str(), newPath.c_str()) == 0) {
+    int errnum = 0;
+    if (platform::linkFile(oldPath, newPath, errnum)) {
         fs::remove(oldPath, ec);
         return true;
     }
-    if (errno != EXDEV && errno != EPERM && errno != EMLINK) return false;
+    if (!noHardLinkThere(errnum)) return false;
     const std::string temp = temporaryBeside(newPath);
     if (temp.empty()) return false;
     bool moved = fs::copy_file(oldPath, temp, fs::copy_options::overwrite_existing, ec) &&
                  sameContents(oldPath, temp);
-    if (moved && ::link(temp.c_str(), newPath.c_str()) != 0) {
+    if (moved && !platform::linkFile(temp, newPath, errnum)) {
         // A file system without hard links: rename, which could replace a file that
         // appeared since the check above, so look once more just before.
-        moved = errno != EEXIST && !fs::exists(fs::symlink_status(newPath, ec)) &&
+        moved = errnum != EEXIST && !fs::exists(fs::symlink_status(newPath, ec)) &&
                 (fs::rename(temp, newPath, ec), !ec);
     }
     fs::remove(temp, ec);
@@ -196,19 +179,9 @@ bool moveConfigFile(const std::string& oldPath, const std::string& newPath) {
 
 namespace {
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Writes what the folder holds, its names, to the disk.
 void syncFolder(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    platform::syncFolder(dir.string());
 }
 
 // A copy of `from` at `to` that is on the disk before this returns; false when it is not whole.
@@ -218,10 +191,7 @@ bool copySynced(const std::string& from, const std::string& to) {
         !sameContents(from, to)) {
         return false;
     }
-    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    return synced;
+    return platform::syncFile(to);
 }
 
 }  // namespace
@@ -239,16 +209,17 @@ std::string moveHistoryFile(const std::string& oldPath, const std::string& newPa
     if (fs::exists(fs::symlink_status(newPath, ec))) {
         // Both names: a move that was cut short (one file under two names, or a whole copy)
         // is finished; two different histories are both kept.
-        if (!inUse && (sameFile(oldPath, newPath) || sameContents(oldPath, newPath))) {
+        if (!inUse && (platform::sameFile(oldPath, newPath) || sameContents(oldPath, newPath))) {
             fs::remove(oldPath, ec);
             syncFolder(fs::path(oldPath).parent_path());
         }
         return newPath;
     }
     if (inUse) return oldPath;
-    if (::link(oldPath.c_str(), newPath.c_str()) != 0) {
-        if (errno != EXDEV && errno != EPERM && errno != EMLINK) return oldPath;
-        const bool linked = copySynced(oldPath, temp) && ::link(temp.c_str(), newPath.c_str()) == 0;
+    int errnum = 0;
+    if (!platform::linkFile(oldPath, newPath, errnum)) {
+        if (!noHardLinkThere(errnum)) return oldPath;
+        const bool linked = copySynced(oldPath, temp) && platform::linkFile(temp, newPath, errnum);
         fs::remove(temp, ec);
         if (!linked) return fs::exists(fs::symlink_status(newPath, ec)) ? newPath : oldPath;
     }
@@ -325,7 +296,7 @@ ProgramDirInputs programDirInputs() {
     ProgramDirInputs inputs;
     inputs.exeDir = executableDirectory();
     // access() answers as the kernel would for this user (root may write anywhere).
-    inputs.exeDirWritable = ::access(inputs.exeDir.c_str(), W_OK) == 0;
+    inputs.exeDirWritable = platform::mayWrite(inputs.exeDir);
     inputs.xdgDataHome = environmentValue("XDG_DATA_HOME");
     inputs.xdgConfigHome = environmentValue("XDG_CONFIG_HOME");
     inputs.home = homeDirectory();

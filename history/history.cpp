@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -20,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/platform.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -236,20 +234,20 @@ struct FileLook {
 
 FileLook look(const fs::path& path) {
     FileLook file;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return file;  // a link to a missing name included
+    const platform::PathInfo info = platform::infoAt(path.string());
+    if (info.kind == platform::FileKind::None) return file;  // a link to a missing name included
     file.exists = true;
-    file.regular = S_ISREG(info.st_mode);
+    file.regular = info.kind == platform::FileKind::Regular;
     if (!file.regular) return file;
     std::error_code ec;
     file.uncleanEnd = fs::exists(path.string() + "-wal", ec);
-    if (info.st_size == 0) {
+    if (info.size == 0) {
         file.sqlite = true;
         return file;
     }
     // The header names the format and, at byte 68, the application (big-endian).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const platform::OpenedFile opened = platform::openRegularFile(path.string());
+    if (opened.kind != platform::OpenKind::Opened) {
         // Unreadable: SQLite cannot open it either, and says so without touching it.
         file.sqlite = true;
         return file;
@@ -257,12 +255,13 @@ FileLook look(const fs::path& path) {
     unsigned char header[100];
     std::size_t got = 0;
     while (got < sizeof header) {
-        const ssize_t n = ::read(fd, header + got, sizeof header - got);
-        if (n < 0 && errno == EINTR) continue;
+        int errnum = 0;
+        const long long n =
+            platform::readFileAt(opened.handle, got, header + got, sizeof header - got, errnum);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    platform::closeFile(opened.handle);
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
     const bool magic = got == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
     // SQLite sets the size of a file it makes before it writes the pages: zeros where the

@@ -59,10 +59,86 @@ bool saveTarget(const std::string& path, std::string& target, int& errnum, bool&
 // whole, whenever the machine stops. false with errnum when the file could not be replaced.
 bool replaceFile(const std::string& target, std::string_view bytes, int& errnum);
 
+// ---- Writing files ---------------------------------------------------------------------------
+
+// Creates a new file for writing (for reading too with `readable`), never one that exists
+// (errnum EEXIST for anything at the path, a link included): its handle, or -1 with errnum.
+int createNewFile(const std::string& path, int& errnum, bool readable = false);
+// Opens what is at `path` (a named pipe, a device) for writing: its handle, or -1 with errnum.
+int openForWriting(const std::string& path, int& errnum);
+// Writes count bytes at offset, retrying interrupted and short writes: the bytes written, or -1
+// when none could be; errnum is set whenever a write failed.
+long long writeFileAt(int handle, std::uint64_t offset, const void* data, std::size_t count,
+                      int& errnum);
+// Writes all count bytes where the file stands, retrying interrupted and short writes; false
+// with errnum when they could not all be written.
+bool writeAll(int handle, const void* data, std::size_t count, int& errnum);
+// Closes a file written to; false with errnum when what was written may not have reached it.
+bool closeWritten(int handle, int& errnum);
+// Whether the handle is a regular file whose position can move (a pipe's cannot).
+bool isSeekableFile(int handle);
+// Puts the file's contents (not its times) on the disk before returning; false with errnum.
+bool syncData(int handle, int& errnum);
+// Opens the file or folder at `path` and puts it on the disk; false when that failed.
+bool syncFile(const std::string& path);
+void syncFolder(const std::string& path);
+
+// ---- Names in folders ------------------------------------------------------------------------
+
+enum class FileKind { None, Regular, Folder, Fifo, Socket, CharDevice, BlockDevice, Other };
+
+// What stands at a path, a symbolic link followed: kind None when nothing is there (or a link
+// leads nowhere, or the path cannot be looked at); `link` when the path itself is a link.
+struct PathInfo {
+    FileKind kind = FileKind::None;
+    bool link = false;
+    std::uint64_t size = 0;  // of a regular file
+};
+PathInfo infoAt(const std::string& path);
+// Whether anything is at the path itself (a link that leads nowhere counts).
+bool existsAt(const std::string& path);
+
+// The file system's identity of a file, to tell whether a name still names the same file.
+struct FileIdentity {
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+FileIdentity identityOf(int handle);
+// Of what is at the path itself (a link is not followed).
+FileIdentity identityAt(const std::string& path);
+// Whether two paths name one file, links followed.
+bool sameFile(const std::string& a, const std::string& b);
+
+// The path with every symbolic link resolved; empty when it cannot be (nothing there).
+std::string resolvedPath(const std::string& path);
+// Gives `from` the new name `to`, replacing a file there in one step; false with errnum.
+bool renameFile(const std::string& from, const std::string& to, int& errnum);
+// A second name `to` for the file `from`, never replacing anything; false with errnum (EXDEV
+// across file systems, EPERM or EMLINK where the file system has no such links, EEXIST).
+bool linkFile(const std::string& from, const std::string& to, int& errnum);
+// Removes the name of a file (not a folder); false when nothing was removed.
+bool removeFile(const std::string& path);
+// Creates an empty file of a name nobody else has: `stem` followed by a few letters. Its name,
+// or empty on failure.
+std::string createUniqueFile(const std::string& stem);
+// Whether this user may write in (or to) what is at the path, as the system would answer.
+bool mayWrite(const std::string& path);
+
+// ---- The program and its user ----------------------------------------------------------------
+
+// This process's number, for names of files nothing else uses.
+long processId();
+// The running program's file, links resolved; empty when the system does not say.
+std::string executablePath();
+// The home folder of the user's account entry (not $HOME); empty when there is none.
+std::string accountHomeFolder();
+
 // ---- The terminal and bounded reads ---------------------------------------------------------
 
 // The standard streams' descriptors.
 inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
 bool isTerminal(int fd);

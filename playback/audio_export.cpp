@@ -3,11 +3,8 @@
 
 #include "playback/ogg_opus.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/platform.h"
 #include "playback/wav_recorder.h"
 #include "synth/names.h"
 
@@ -63,29 +61,21 @@ void put32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
+// Both set errno when they fail.
 bool writeAll(int fd, const void* data, std::size_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    int errnum = 0;
+    if (platform::writeAll(fd, data, count, errnum)) return true;
+    errno = errnum;
+    return false;
 }
 
-bool writeAllAt(int fd, const void* data, std::size_t count, off_t offset) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        offset += n;
-        count -= static_cast<std::size_t>(n);
+bool writeAllAt(int fd, const void* data, std::size_t count, std::uint64_t offset) {
+    int errnum = 0;
+    if (platform::writeFileAt(fd, offset, data, count, errnum) == static_cast<long long>(count)) {
+        return true;
     }
-    return true;
+    errno = errnum;
+    return false;
 }
 
 // libsndfile's view of a growing file in memory: for formats whose header is completed by
@@ -166,8 +156,8 @@ std::string_view exportFormatName(ExportFormat format) {
 }
 
 bool isStreamTarget(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    const platform::FileKind kind = platform::infoAt(path).kind;
+    return kind == platform::FileKind::Fifo || kind == platform::FileKind::CharDevice;
 }
 
 bool isPlainRecording(const ExportSettings& s) {
@@ -476,20 +466,18 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
     }
     if (path == "-") {
         m.toStdout = true;
-        if (::isatty(STDOUT_FILENO)) {
+        if (platform::isTerminal(platform::kStandardOutput)) {
             error = "standard output is a terminal: send it to a file or a pipe";
             return false;
         }
-        m.fd = STDOUT_FILENO;
+        m.fd = platform::kStandardOutput;
     } else {
-        struct stat st {};
-        struct stat followed {};
-        if (::stat(path.c_str(), &followed) == 0 &&
-            (S_ISFIFO(followed.st_mode) || S_ISCHR(followed.st_mode))) {
+        int errnum = 0;
+        if (isStreamTarget(path)) {
             // A pipe or a device (/dev/null) takes the stream as standard output does.
             m.throughDevice = true;
-            m.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        } else if (::lstat(path.c_str(), &st) == 0) {
+            m.fd = platform::openForWriting(path, errnum);
+        } else if (platform::existsAt(path)) {
             if (!overwrite) {
                 error = path + ": the file exists";
                 return false;
@@ -498,27 +486,24 @@ bool AudioExport::open(const std::string& path, const ExportSettings& settings, 
                 error = path + " is " + what + ", not a regular file: it is left alone";
                 return false;
             }
-            char* resolved = ::realpath(path.c_str(), nullptr);
-            m.target = resolved ? resolved : path;
-            std::free(resolved);
+            const std::string resolved = platform::resolvedPath(path);
+            m.target = resolved.empty() ? path : resolved;
             for (int n = 0; n < 100 && m.fd < 0; ++n) {
-                m.replacement = m.target + ".tavik-" + std::to_string(::getpid()) + "-" +
+                m.replacement = m.target + ".tavik-" + std::to_string(platform::processId()) + "-" +
                                 std::to_string(n) + ".part";
-                m.fd = ::open(m.replacement.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (m.fd < 0 && errno != EEXIST) break;
+                m.fd = platform::createNewFile(m.replacement, errnum, true);
+                if (m.fd < 0 && errnum != EEXIST) break;
             }
         } else {
-            m.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m.fd = platform::createNewFile(path, errnum, true);
         }
         if (m.fd < 0) {
-            error = path + ": " + systemReason(errno);
+            error = path + ": " + systemReason(errnum);
             m.replacement.clear();
             return false;
         }
     }
-    struct stat st {};
-    m.seekable = ::fstat(m.fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                 ::lseek(m.fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
+    m.seekable = platform::isSeekableFile(m.fd);
     const auto inputRate = static_cast<int>(settings.input.rate);
     if (settings.rate != inputRate) {
         soxr_error_t e = nullptr;
@@ -626,18 +611,20 @@ bool AudioExport::finish(std::string& error) {
     if (m.toStdout) {
         m.fd = -1;
     } else if (m.throughDevice) {
-        if (::close(m.fd) != 0) m.fail(m.name() + ": " + systemReason(errno));
+        int errnum = 0;
+        if (!platform::closeWritten(m.fd, errnum)) m.fail(m.name() + ": " + systemReason(errnum));
         m.fd = -1;
     } else {
-        if (::close(m.fd) != 0) m.fail(m.name() + ": " + systemReason(errno));
+        int errnum = 0;
+        if (!platform::closeWritten(m.fd, errnum)) m.fail(m.name() + ": " + systemReason(errnum));
         m.fd = -1;
         const std::string& file = m.replacement.empty() ? m.path : m.replacement;
         if (m.written == 0 || (m.failed && !m.replacement.empty())) {
             // Nothing to hear, or a replacement that is not whole: the old file stays.
-            ::unlink(file.c_str());
-        } else if (!m.replacement.empty() && ::rename(file.c_str(), m.target.c_str()) != 0) {
-            m.fail(m.path + ": " + systemReason(errno));
-            ::unlink(file.c_str());
+            platform::removeFile(file);
+        } else if (!m.replacement.empty() && !platform::renameFile(file, m.target, errnum)) {
+            m.fail(m.path + ": " + systemReason(errnum));
+            platform::removeFile(file);
         }
         m.replacement.clear();
     }

@@ -3,11 +3,12 @@
 
 #include <ogg/ogg.h>
 #include <opus/opus.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace tavik {
 namespace {
@@ -21,17 +22,14 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
+// errno tells why it failed.
 bool writeAll(int fd, const unsigned char* data, long size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= n;
+    int errnum = 0;
+    if (size <= 0 || platform::writeAll(fd, data, static_cast<std::size_t>(size), errnum)) {
+        return true;
     }
-    return true;
+    errno = errnum;
+    return false;
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/wav_recorder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -12,39 +8,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+
+#include "platform/platform.h"
 
 namespace tavik {
 namespace {
 
+// The system's operations, with errno set as the recorder's operations promise.
 int createNewFile(const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int errnum = 0;
+    const int fd = platform::createNewFile(path, errnum);
+    if (fd < 0) errno = errnum;
+    return fd;
 }
 
 int renameFile(const char* from, const char* to) {
-    return ::rename(from, to);
+    int errnum = 0;
+    if (platform::renameFile(from, to, errnum)) return 0;
+    errno = errnum;
+    return -1;
 }
 
 long writeFileAt(int fd, const void* data, unsigned long count, std::uint64_t offset) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    unsigned long written = 0;
-    while (written < count) {
-        const ssize_t n =
-            ::pwrite(fd, bytes + written, count - written, static_cast<off_t>(offset + written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<unsigned long>(n);
-    }
-    if (written == 0 && count > 0) return -1;
+    int errnum = 0;
+    const long long written = platform::writeFileAt(fd, offset, data, count, errnum);
+    if (errnum != 0) errno = errnum;
     return static_cast<long>(written);
 }
 
 int closeFile(int fd) {
-    return ::close(fd);
+    int errnum = 0;
+    if (platform::closeWritten(fd, errnum)) return 0;
+    errno = errnum;
+    return -1;
 }
 
 int removeFile(const char* path) {
-    return ::unlink(path);
+    return platform::removeFile(path) ? 0 : -1;
 }
 
 void put16(std::uint8_t* at, std::uint16_t v) {
@@ -93,24 +95,20 @@ WavOpen couldNotOpen(const std::string& path, int error) {
     return {WavOpenError::CannotOpen, path, error, {}};
 }
 
-bool somethingAt(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Remembers which file `fd` is, so that only that file is ever removed again.
 void rememberCreated(WavRecorder& recorder, int fd) {
-    struct stat st {};
-    recorder.createdKnown = ::fstat(fd, &st) == 0;
-    recorder.createdDevice = recorder.createdKnown ? st.st_dev : 0;
-    recorder.createdInode = recorder.createdKnown ? st.st_ino : 0;
+    const platform::FileIdentity created = platform::identityOf(fd);
+    recorder.createdKnown = created.known;
+    recorder.createdDevice = created.device;
+    recorder.createdInode = created.inode;
 }
 
 // Removes the file at `path` if it is still the one this recorder created.
 void removeIfStillOurs(const WavRecorder& recorder, const std::string& path) {
-    struct stat st {};
-    if (!recorder.ops.remove || !recorder.createdKnown || ::lstat(path.c_str(), &st) != 0) return;
-    if (st.st_dev != recorder.createdDevice || st.st_ino != recorder.createdInode) return;
+    if (!recorder.ops.remove || !recorder.createdKnown) return;
+    const platform::FileIdentity there = platform::identityAt(path);
+    if (!there.known) return;
+    if (there.device != recorder.createdDevice || there.inode != recorder.createdInode) return;
     recorder.ops.remove(path.c_str());
 }
 
@@ -154,30 +152,34 @@ WavFileOps systemWavFileOps() {
 }
 
 std::string notARegularFile(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    const bool link = S_ISLNK(st.st_mode);
-    if (link && ::stat(path.c_str(), &st) != 0) return "a link that leads nowhere";
-    if (S_ISREG(st.st_mode)) return {};
-    std::string what = S_ISDIR(st.st_mode)                          ? "a folder"
-                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-                       : S_ISSOCK(st.st_mode)                       ? "a socket"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                    : "not a regular file";
-    return link ? "a link to " + what : what;
+    using platform::FileKind;
+    const platform::PathInfo info = platform::infoAt(path);
+    if (info.kind == FileKind::None) return info.link ? "a link that leads nowhere" : "";
+    if (info.kind == FileKind::Regular) return {};
+    const FileKind k = info.kind;
+    std::string what = k == FileKind::Folder   ? "a folder"
+                       : k == FileKind::Fifo   ? "a FIFO"
+                       : k == FileKind::Socket ? "a socket"
+                       : k == FileKind::CharDevice || k == FileKind::BlockDevice
+                           ? "a device"
+                           : "not a regular file";
+    return info.link ? "a link to " + what : what;
 }
 
 WavOpen beginWavFile(WavRecorder& recorder, const std::string& programDir) {
     closeWavFile(recorder);
     const std::string folder = programDir + "wavfiles";
     // A failure here shows as the failure to create the file below.
-    if (!somethingAt(folder)) ::mkdir(folder.c_str(), 0777);
+    if (!platform::existsAt(folder)) {
+        std::error_code ignored;
+        std::filesystem::create_directory(folder, ignored);
+    }
 
     for (int n = 1; n <= 999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/tavik%03d.wav", n);
         const std::string path = folder + name;
-        if (somethingAt(path)) continue;
+        if (platform::existsAt(path)) continue;
         errno = 0;
         const int fd = recorder.ops.createNew(path.c_str());
         if (fd < 0) {
@@ -196,7 +198,8 @@ namespace {
 // atomic; a name of its own that nothing else has. -1 (errno set) on failure.
 int createReplacement(WavRecorder& recorder, const std::string& target, std::string& name) {
     for (int n = 0; n < 100; ++n) {
-        name = target + ".tavik-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+        name = target + ".tavik-" + std::to_string(platform::processId()) + "-" +
+               std::to_string(n) + ".part";
         errno = 0;
         const int fd = recorder.ops.createNew(name.c_str());
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -224,10 +227,11 @@ void startReplacing(WavRecorder& recorder) {
     auto job = std::make_shared<ReplacementJob>();
     job->thread = std::thread([job = job.get(), fd = recorder.fd, rename = recorder.ops.rename,
                                from = recorder.replacement, to = recorder.replaces] {
+        int syncError = 0;
+        const bool synced = platform::syncData(fd, syncError);
         errno = 0;
-        job->replaced =
-            ::fdatasync(fd) == 0 && rename != nullptr && rename(from.c_str(), to.c_str()) == 0;
-        job->error = job->replaced ? 0 : errno;
+        job->replaced = synced && rename != nullptr && rename(from.c_str(), to.c_str()) == 0;
+        job->error = job->replaced ? 0 : synced ? errno : syncError;
         job->done.store(true, std::memory_order_release);
     });
     recorder.replacing = std::move(job);
@@ -255,13 +259,12 @@ WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool over
     // Created where nothing is; when something is there and may be replaced, the recording goes
     // beside it first. Looked at again when the path was taken between the look and the open.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (overwrite && somethingAt(path)) {
+        if (overwrite && platform::existsAt(path)) {
             const std::string what = notARegularFile(path);
             if (!what.empty()) return {WavOpenError::NotRegular, path, 0, what};
             // Through a link, the file it leads to is replaced, beside itself.
-            char* resolved = ::realpath(path.c_str(), nullptr);
-            const std::string target = resolved ? resolved : path;
-            std::free(resolved);
+            const std::string resolved = platform::resolvedPath(path);
+            const std::string target = resolved.empty() ? path : resolved;
             std::string replacement;
             const int fd = createReplacement(recorder, target, replacement);
             if (fd < 0) return couldNotOpen(path, errno);

@@ -82,16 +82,6 @@ void closeFile(int handle) {
 
 namespace {
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -157,7 +147,9 @@ bool replaceFile(const std::string& target, std::string_view bytes, int& errnum)
     }
 
     errno = 0;
-    bool ok = writeAll(fd, bytes);
+    int writeError = 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), writeError);
+    if (!ok) errno = writeError;
     if (ok && exists) ok = ::fchmod(fd, mode) == 0;  // the mode without the umask
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0 && ok) ok = false;
@@ -168,11 +160,7 @@ bool replaceFile(const std::string& target, std::string_view bytes, int& errnum)
         return false;
     }
     // Make the rename itself durable; a folder that cannot be synced does not undo the save.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(folderOf(target));
     return true;
 }
 
