@@ -6,7 +6,8 @@
 #   libsoxr    Debian's source package, unpacked by scripts/bootstrap web into TAVIK_SOXR_SOURCE
 #   nlohmann   Debian's header-only package, from /usr/include alone
 #   GoogleTest Debian's sources in /usr/src/googletest
-# Exceptions are on everywhere; no threads.
+# Exceptions are on everywhere; no threads. Everything is optimised across files at the link
+# (LTO), which leaves out what the module never calls: a smaller download.
 set(TAVIK_SQLITE_SOURCE ${PROJECT_SOURCE_DIR}/web/node_modules/better-sqlite3/deps/sqlite3
     CACHE PATH "The folder of the SQLite amalgamation (sqlite3.c, sqlite3.h)")
 set(TAVIK_SQLITE_SHA256 60d2f39a3726cd6b9021da6f4e868608d66fbb6528a9f513dc8ffcc640493422)
@@ -14,8 +15,8 @@ set(TAVIK_SOXR_SOURCE ${PROJECT_BINARY_DIR}/deps/soxr-0.1.3
     CACHE PATH "The unpacked source of libsoxr 0.1.3")
 
 enable_language(C)
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fexceptions -flto)
+add_link_options(-fexceptions -flto)
 
 # SQLite 3.53.2 as one translation unit: no threads, no extensions loaded at run time, and the
 # default file system of Emscripten (the history file lives in its memory file system and is kept

@@ -52,9 +52,10 @@ WorkletPort portOf(val audio) {
 }
 
 std::unique_ptr<PageProgram> makePage(val audio, std::string programDir, std::string configFile,
-                                      std::uint32_t seed) {
+                                      std::string historyFile, std::uint32_t seed) {
     return std::make_unique<PageProgram>(
-        portOf(std::move(audio)), PagePaths{std::move(programDir), std::move(configFile)}, seed);
+        portOf(std::move(audio)),
+        PagePaths{std::move(programDir), std::move(configFile), std::move(historyFile)}, seed);
 }
 
 }  // namespace
@@ -73,6 +74,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("typed", &PageProgram::typed)
         .function("erase", &PageProgram::erase)
         .function("checkCopy", &PageProgram::checkCopy)
+        .function("tick", &PageProgram::tick)
         .function("addNextCharacter", &PageProgram::addNextCharacter)
         .function("settingsText", &PageProgram::settingsText)
         .function("loadSettings", &PageProgram::loadSettings)

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 
-#include "config/program_dir.h"
 #include "engine/program.h"
 #include "engine/program_state.h"
 #include "engine/shown_text.h"
@@ -75,6 +74,7 @@ RenderedRun renderRun(const RenderRequest& request) {
     std::string work = request.workDir;
     if (!work.empty() && work.back() != '/') work += '/';
     const std::string configPath = work + "tavik.ini";
+    const std::string historyPath = work + "tavik-history.sqlite";
     {
         std::ofstream config(configPath, std::ios::binary | std::ios::trunc);
         config << request.iniText;
@@ -88,17 +88,18 @@ RenderedRun renderRun(const RenderRequest& request) {
     SampleCollector collector(run);
     p.sinks.push_back(&collector);
     ListingShell shell(p, run, request.textFile);
-    // A drill starts from what the history beside the settings knows of the learner; nothing is
-    // checked, and nothing goes into the history.
+    // The session gives the run its drill and ladder; a drill starts from what the run's history
+    // knows of the learner, and nothing is written to it.
     PracticeSession session(
         p, shell, [&device] { return device.tickCount(); },
-        SessionOptions{filesBeside(request.workDir).historyFile, false, false});
+        SessionOptions{historyPath, false, false});
     std::string message;
     session.startStop(false, &message);
     if (!message.empty()) run.messages.push_back(message);
     run.started = !p.flags.stopped;
     for (;;) {
         drainNotifications(p, shell);
+        session.follow();
         if (p.flags.stopped && !p.device.handleOpen) break;
         if (p.flags.waitingForNext) {
             pressNext(p, shell);

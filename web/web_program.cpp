@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "config/config_file.h"
-#include "config/program_dir.h"
 #include "engine/program.h"
 #include "engine/sound_stages.h"
+#include "text/copy_report.h"
 
 namespace tavik {
 
@@ -22,30 +22,33 @@ std::optional<std::string> PageShell::chooseTextFile(const FileChooserRequest& /
 }
 
 PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t seed)
-    : output_(std::move(port)) {
+    : output_(std::move(port)), historyFile_(paths.historyFile) {
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
-    // The history lives beside the settings.
-    historyPath_ =
-        filesBeside(std::filesystem::path(paths.configFile).parent_path().string()).historyFile;
     session_ = std::make_unique<PracticeSession>(
         p_, shell_, [this] { return output_.tickCount(); },
-        SessionOptions{historyPath_, true, false});
+        SessionOptions{paths.historyFile, true, false});
 }
 
 PageProgram::~PageProgram() {
     if (!p_.flags.stopped) stopPractice(p_, shell_);
     drainNotifications(p_, shell_);
+    session_.reset();
     destroyProgram(p_);
 }
 
 void PageProgram::startStop() {
     drainNotifications(p_, shell_);
-    const bool starting = p_.flags.stopped;
-    if (starting) beginCheckedRun();
-    std::string message;
-    session_->startStop(starting && p_.settings.CheckCopy == 1, &message);
-    if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
+    if (p_.flags.stopped) {
+        // A copy still waiting when the next practice starts is given as it stands.
+        if (session_->phase() != CopyPhase::None) finishCheckedRun();
+        result_.reset();
+        std::string message;
+        session_->startStop(p_.settings.CheckCopy == 1, &message);
+        if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
+    } else {
+        session_->startStop(false);
+    }
     afterEvent();
 }
 
@@ -57,7 +60,7 @@ void PageProgram::next() {
 
 void PageProgram::stop() {
     drainNotifications(p_, shell_);
-    session_->stop();
+    if (!p_.flags.stopped) session_->stop();
     afterEvent();
 }
 
@@ -73,36 +76,27 @@ void PageProgram::audioFailed() {
 
 void PageProgram::afterEvent() {
     drainNotifications(p_, shell_);
-    followCheckedRun();
-}
-
-void PageProgram::beginCheckedRun() {
-    // A copy still waiting when the next practice starts is given as it stands.
-    if (session_->phase() != CopyPhase::None) finishCheckedRun();
-    result_.reset();
-    courseSummary_.clear();
-}
-
-void PageProgram::followCheckedRun() {
-    // STOP gives the result at once; a run that ended by itself waits for its last text's copy.
     session_->follow();
     if (session_->phase() == CopyPhase::Ready) finishCheckedRun();
 }
 
 void PageProgram::finishCheckedRun() {
-    const CopyPhase phase = session_->phase();
-    if (phase == CopyPhase::None || phase == CopyPhase::Typing) return;
-    const RunResult result = session_->finish();
-    result_ = result.copy;
-    if (result.course) {
-        courseSummary_ = result.course->summary;
-        courseMoveOn_ = result.course->moveOn;
-    }
+    if (session_->phase() == CopyPhase::None) return;
+    result_ = session_->finish();
 }
 
 void PageProgram::typed(const std::string& bytes) {
-    session_->type(bytes, output_.tickCount());
-    followCheckedRun();
+    if (session_->phase() == CopyPhase::None) return;
+    const std::uint32_t now = output_.tickCount();
+    for (char c : bytes) {
+        if (c == '\n' || c == '\r') {
+            session_->lineEnd(now);
+        } else {
+            session_->type(std::string_view(&c, 1), now);
+        }
+    }
+    if (session_->recognitionTyped(bytes)) ++shell_.repaints;
+    afterEvent();
 }
 
 void PageProgram::erase() {
@@ -110,13 +104,15 @@ void PageProgram::erase() {
 }
 
 void PageProgram::checkCopy() {
+    if (session_->phase() == CopyPhase::None) return;
+    session_->inputEnded();
+    afterEvent();
     finishCheckedRun();
 }
 
 bool PageProgram::addNextCharacter() {
-    if (!courseMoveOn_ || !p_.flags.stopped) return false;
-    courseMoveOn_ = false;
-    courseSummary_.clear();
+    if (!result_ || !result_->course || !result_->course->moveOn || !p_.flags.stopped) return false;
+    result_->course.reset();
     return session_->takeNextCharacter();
 }
 
@@ -179,8 +175,8 @@ std::string PageProgram::viewJson() {
                                            static_cast<std::int64_t>(output_.tickCount())
                                      : 0}};
     view["checking"] = p_.settings.CheckCopy == 1;
-    nlohmann::json copy;
     const bool open = session_->phase() != CopyPhase::None;
+    nlohmann::json copy;
     copy["open"] = open;
     copy["ended"] = open && session_->phase() != CopyPhase::Typing;
     copy["text"] = open ? session_->copy().text : std::string();
@@ -192,13 +188,14 @@ std::string PageProgram::viewJson() {
     copy["scored"] = scored;
     view["copy"] = copy;
     if (result_) {
-        nlohmann::json result = nlohmann::json::parse(copyReportJson(*result_));
+        nlohmann::json result = nlohmann::json::parse(copyReportJson(result_->copy));
         nlohmann::json texts = nlohmann::json::array();
-        for (const TextResult& text : result_->texts) texts.push_back(textJson(text));
+        for (const TextResult& text : result_->copy.texts) texts.push_back(textJson(text));
         result["shownTexts"] = texts;
-        result["accuracy"] = result_->accuracy();
-        if (!courseSummary_.empty()) {
-            result["course"] = {{"summary", courseSummary_}, {"moveOn", courseMoveOn_}};
+        result["accuracy"] = result_->copy.accuracy();
+        if (result_->course) {
+            result["course"] = {{"summary", result_->course->summary},
+                                {"moveOn", result_->course->moveOn}};
         }
         view["result"] = result;
     }
@@ -212,7 +209,7 @@ std::string PageProgram::viewJson() {
 
 bool PageProgram::copyHistory(const std::string& path) {
     namespace fs = std::filesystem;
-    const std::string from = historyPath_;
+    const std::string& from = historyFile_;
     std::error_code ec;
     if (!fs::exists(from, ec)) return false;
     for (const char* suffix : {"", "-wal"}) {
@@ -235,7 +232,6 @@ bool PageProgram::copyHistory(const std::string& path) {
 }
 
 std::string PageProgram::progressJson() {
-    // Looking creates nothing: without a checked run there is no history yet.
     const std::optional<ProgressFigures> figures = session_->progress();
     if (!figures) return "";
     nlohmann::json days = nlohmann::json::array();

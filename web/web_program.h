@@ -49,8 +49,9 @@ class PageShell : public Shell {
 };
 
 struct PagePaths {
-    std::string programDir;  // words/, qsos/, voice.iwv
-    std::string configFile;  // tavik.ini; the history is kept beside it
+    std::string programDir;   // words/, qsos/, voice.iwv
+    std::string configFile;   // tavik.ini
+    std::string historyFile;  // tavik-history.sqlite
 };
 
 class PageProgram {
@@ -74,6 +75,9 @@ class PageProgram {
     void typed(const std::string& bytes);
     void erase();
     void checkCopy();
+    // Time passing with nothing else happening: the wait for the last text's copy ends after its
+    // answer window. The page calls it a few times a second while that copy is awaited.
+    void tick() { afterEvent(); }
     // The course's decision said move on, and the learner agrees: the next character is added.
     bool addNextCharacter();
 
@@ -111,19 +115,15 @@ class PageProgram {
 
   private:
     void afterEvent();
-    void beginCheckedRun();
-    void followCheckedRun();
     void finishCheckedRun();
 
     WebAudioOutput output_;
     ProgramState p_;
     PageShell shell_;
     PageDialogs dialogs_{p_};
-    std::string historyPath_;
+    std::string historyFile_;
     std::unique_ptr<PracticeSession> session_;
-    std::optional<CopyResult> result_;
-    std::string courseSummary_;
-    bool courseMoveOn_ = false;
+    std::optional<RunResult> result_;
 };
 
 }  // namespace tavik

@@ -77,7 +77,9 @@ function nativeRun(ini, seed, texts, textFile) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-parity-'));
     try {
         fs.writeFileSync(path.join(dir, 'tavik.ini'), ini);
-        const args = ['--config', path.join(dir, 'tavik.ini'), '--seed', String(seed), '--show',
+        // A history of its own, which does not exist: a drill starts from a new learner.
+        const args = ['--config', path.join(dir, 'tavik.ini'), '--history',
+            path.join(dir, 'tavik-history.sqlite'), '--seed', String(seed), '--show',
             '--quiet', '-o', path.join(dir, 'run.wav')];
         if (texts > 0) args.push('--texts', String(texts));
         if (textFile) args.push('--file', textFile);

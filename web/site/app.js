@@ -100,6 +100,10 @@ function render() {
     renderResult(v.result);
     $('status').textContent = statusLine(v);
     if (v.stopped) releaseWakeLock(); else takeWakeLock();
+    // While the last text's copy is awaited, time alone may end the wait.
+    const waiting = copy.ended && !v.result;
+    if (waiting && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
+    if (!waiting && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
     if (v.stopped && tavik.wasRunning) runEnded();
     tavik.wasRunning = !v.stopped;
     if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
@@ -315,6 +319,10 @@ function renderProgress() {
 // ---- Start ----------------------------------------------------------------------------------
 async function load() {
     const started = performance.now();
+    // Everything that can load at once does: the module, the list of files, the audio context
+    // with its worklet, the stored history.
+    const audioReady = tavik.audio.prepare(8000);
+    const stored = storeGet('tavik-history.sqlite').catch(() => null);
     const [module, list] = await Promise.all([createTavik(), fetch('files.json').then((r) => r.json())]);
     tavik.module = module;
     const FS = module.FS;
@@ -327,7 +335,7 @@ async function load() {
     }));
     const ini = localStorage.getItem('tavik.ini');
     if (ini !== null) FS.writeFile(CONFIG, ini);
-    const history = await storeGet('tavik-history.sqlite').catch(() => null);
+    const history = await stored;
     if (history) FS.writeFile(HISTORY, history);
 
     tavik.audio.onDone = (id, start, end) => { tavik.program.bufferPlayed(id, start, end); render(); };
@@ -335,7 +343,7 @@ async function load() {
     // ?seed=N repeats a run (scripts and tests); otherwise every visit draws anew.
     const seed = Number(new URLSearchParams(location.search).get('seed')) || (Date.now() & 0x7fffffff);
     tavik.seed = seed >>> 0;
-    tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, tavik.seed);
+    tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, HISTORY, tavik.seed);
     for (const name of list.files.filter((n) => n.endsWith('.txt'))) {
         $('textFile').append(new Option(name, PROGRAM_DIR + name));
     }
@@ -343,7 +351,7 @@ async function load() {
     tavik.dialogs = new PageDialogs(tavik, $('dialogs'), render, keepSettings);
     const lang = localStorage.getItem('tavik.lang') || (navigator.language.startsWith('de') ? 'de' : 'en');
     await setLanguage(lang);
-    await tavik.audio.prepare(8000);
+    await audioReady;
     tavik.audio.prepare(48000);
     wire();
     tavik.ready = true;
