@@ -18,6 +18,7 @@
 #include "history/course_file.h"
 #include "history/history.h"
 #include "playback/simulated_output.h"
+#include "support/course_history.h"
 #include "support/files.h"
 #include "support/simulated_learner.h"
 
@@ -277,16 +278,7 @@ TEST(CliTeaching, ACheckedRunMovesTheBoxes) {
 TEST(CliTeaching, TheCourseOptionRunsTheKeptLessonAndTakesTheNextCharacter) {
     TempDir dir;
     const std::string history = dir.file("tavik-history.sqlite");
-    {
-        History::Opened h = History::open(history);
-        ASSERT_NE(h.history, nullptr) << h.message;
-        std::map<char, LearnerProfile> profiles;
-        for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
-        SimulatedLearner good(profiles, 4);
-        const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
-        ASSERT_TRUE(id);
-        for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
-    }
+    writeGoodCourseHistory(history);
     auto lesson = [&](const std::string& program) {
         return std::vector<std::string>{
             "--program-dir", program, "--no-config", "-s", "3", "-n", "4",

@@ -22,6 +22,7 @@
 #include "qt/copy_windows.h"
 #include "session/copy_session.h"
 #include "session/course.h"
+#include "support/course_history.h"
 #include "support/simulated_learner.h"
 #include "training/training.h"
 
@@ -95,18 +96,6 @@ class CopyCheckGui : public GuiTest {
 // Plays the run with every text copied right.
 void copyEverything(CopyField* field, const SentText& text) {
     QTest::keyClicks(field, copyOf(text));
-}
-
-// Good practice of K and M, the first two characters of the learning order, in the history.
-void writeGoodCourseHistory(const std::filesystem::path& path) {
-    History::Opened h = History::open(path);
-    ASSERT_NE(h.history, nullptr) << h.message;
-    std::map<char, LearnerProfile> profiles;
-    for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
-    SimulatedLearner good(profiles, 4);
-    const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
-    ASSERT_TRUE(id);
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
 }
 
 TEST_F(CopyCheckGui, TheResultSaysWhetherToAddTheNextCharacterAndAddsItWithOneClick) {

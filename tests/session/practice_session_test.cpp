@@ -15,6 +15,7 @@
 #include "playback/voice_bank.h"
 #include "session/course.h"
 #include "session/practice_session.h"
+#include "support/course_history.h"
 #include "support/simulated_learner.h"
 
 namespace tavik::testing {
@@ -243,18 +244,6 @@ TEST_F(SessionTest, NextSendsTheNextLineOfAQsoFile) {
     runToEnd();
     session->follow();
     EXPECT_EQ(session->phase(), CopyPhase::Ready);
-}
-
-// Good practice of K and M, the first two characters of the learning order, in the history.
-void writeGoodCourseHistory(const std::filesystem::path& path) {
-    History::Opened h = History::open(path);
-    ASSERT_NE(h.history, nullptr) << h.message;
-    std::map<char, LearnerProfile> profiles;
-    for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
-    SimulatedLearner good(profiles, 4);
-    const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
-    ASSERT_TRUE(id);
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
 }
 
 TEST_F(SessionTest, TheResultCarriesTheCourseDecisionAndTakesTheNextCharacter) {
