@@ -115,32 +115,6 @@ std::string runNoteOf(std::uint32_t seed, const SettingsRecord& settings,
     return note + " Codes=" + writtenForm(picked);
 }
 
-NotedRun notedRun(const std::string& note) {
-    NotedRun run;
-    std::istringstream words(note);
-    std::string word;
-    while (words >> word) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = word.substr(0, eq);
-        const std::string value = word.substr(eq + 1);
-        if (name == "Seed") {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(value.c_str(), &end, 10);
-            if (end != value.c_str() && *end == '\0' && n <= 0xFFFFFFFFul) {
-                run.seed = static_cast<std::uint32_t>(n);
-            }
-            continue;
-        }
-        const SettingKey* key = findSettingKey(name);
-        if (key == nullptr) continue;
-        if (const std::optional<std::int64_t> v = readSettingText(*key, value)) {
-            setSettingValue(run.settings, *key, *v);
-        }
-    }
-    return run;
-}
-
 int checkAgainstKey(const CliOptions& o, const std::filesystem::path& historyPath,
                     const CliStreams& io) {
     if (!o.outPath.empty() || !o.keyPath.empty() || o.play || o.record || o.show) {

@@ -15,14 +15,6 @@
 
 namespace tavik {
 
-// The settings of a key's run note ("Seed=7 OpMode=0 Wpm=20 ..."): every key it names, over the
-// built-in settings; the seed when it names one.
-struct NotedRun {
-    SettingsRecord settings;
-    std::optional<std::uint32_t> seed;
-};
-NotedRun notedRun(const std::string& note);
-
 // The run note of a run: its seed, every setting and the picked characters (Codes=KMR<AR>),
 // "Key=Value" separated by blanks.
 std::string runNoteOf(std::uint32_t seed, const SettingsRecord& settings,

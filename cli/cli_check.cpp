@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_check.h"
 
+#include "session/key_check.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -213,8 +215,6 @@ void printCourseDecision(std::ostream& out, const CourseDecision& decision, int 
 }
 
 bool readCopy(std::istream& in, TypedCopy& copy, std::string& error) {
-    // A copy is a page of text, not a book: a larger input is no copy of a practice.
-    constexpr std::size_t kMaxCopyBytes = 16u << 20;
     copy = TypedCopy{};
     std::array<char, 65536> chunk{};
     while (in) {

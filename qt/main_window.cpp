@@ -29,8 +29,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "config/config_file.h"
 #include "config/practice_modes.h"
@@ -40,6 +43,7 @@
 #include "qt/dialog_windows.h"
 #include "qt/help_window.h"
 #include "session/course.h"
+#include "session/key_check.h"
 #include "synth/code_table.h"
 #include "text/text_file.h"
 
@@ -681,6 +685,9 @@ void MainWindow::buildMenu() {
 
     QAction* progress = view->addAction(tr("&Progress"), this, [this] { openProgress(); });
     progress->setObjectName(QStringLiteral("progress"));
+    QAction* against =
+        view->addAction(tr("Check a copy against a &key..."), this, [this] { checkAgainstKey(); });
+    against->setObjectName(QStringLiteral("checkAgainstKey"));
 
     // Next from the keyboard, with keys that never type into the copy field.
     nextAction_ = new QAction(tr("Next line"), this);
@@ -1126,6 +1133,72 @@ void MainWindow::openProgress() {
         },
         this);
     runner_(window);
+}
+
+namespace {
+
+// A file the learner chooses in a dialog of the window's runner: its path, or empty.
+QString chooseFile(const DialogRunner& runner, QWidget* parent, const QString& name,
+                   const QString& title, const QString& filter) {
+    QFileDialog chooser(parent, title, QString(), filter);
+    chooser.setObjectName(name);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    if (runner(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+    return chooser.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+void MainWindow::checkAgainstKey() {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    followCheckedRun();
+    // A run rendered before (tavik-cli -o ... --key ...), heard elsewhere and copied on paper or
+    // in a file: its key says what was sent, and the copy is checked as a run checked at once.
+    const QString keyPath =
+        chooseFile(runner_, this, QStringLiteral("chooseKey"), tr("The answer key of the run"),
+                   tr("Answer keys (*.txt *.csv *.lrc *.vtt *.srt)"));
+    if (keyPath.isEmpty()) return;
+    const QString copyPath =
+        chooseFile(runner_, this, QStringLiteral("chooseCopy"), tr("Your copy of the run"),
+                   tr("Text files (*.txt);;All files (*)"));
+    if (copyPath.isEmpty()) return;
+    QFile copyFile(copyPath);
+    if (!copyFile.open(QIODevice::ReadOnly)) {
+        showMessage(tr("Cannot read %1\n%2").arg(copyPath, copyFile.errorString()),
+                    MessageIcon::Warning);
+        return;
+    }
+    const QByteArray bytes = copyFile.read(static_cast<qint64>(kMaxCopyBytes) + 1);
+    if (static_cast<std::size_t>(bytes.size()) > kMaxCopyBytes) {
+        showMessage(
+            tr("Cannot check %1\nmore than 16 MiB: that is no copy of a practice").arg(copyPath),
+            MessageIcon::Warning);
+        return;
+    }
+    std::ifstream key(std::filesystem::path(keyPath.toStdString()), std::ios::binary);
+    if (!key) {
+        showMessage(
+            tr("Cannot read %1\n%2").arg(keyPath, QString::fromLocal8Bit(std::strerror(errno))),
+            MessageIcon::Warning);
+        return;
+    }
+    std::string problem;
+    const CopyResult result = checkCopyAgainstKeyFile(
+        key, keyPath.toStdString(),
+        TypedCopy{std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}},
+        shell_, historyPath_.string(), problem);
+    if (!problem.empty()) {
+        showMessage(tr("Cannot check against %1\n%2").arg(keyPath, translatedMessage(problem)),
+                    MessageIcon::Warning);
+        return;
+    }
+    RunResultDialog dialog(result, this);
+    runner_(dialog);
 }
 
 QString helpPagePath(const std::string& programDir, const QLocale& locale) {

@@ -158,6 +158,8 @@ class MainWindow : public QMainWindow {
     PracticeSession& session() { return *session_; }
     QAction* nextShortcut() const { return nextAction_; }
     void openProgress();
+    // Checks a copy in a file against the answer key of a run rendered before.
+    void checkAgainstKey();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

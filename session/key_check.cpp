@@ -2,8 +2,11 @@
 #include "session/key_check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
+#include <sstream>
 
+#include "config/settings_keys.h"
 #include "playback/audio_export.h"
 #include "session/copy_session.h"
 #include "synth/renderer.h"
@@ -61,6 +64,49 @@ CopyResult checkCopyAgainstKey(const std::vector<KeyEntry>& entries, const Setti
     session.end(now);
     session.setCopy(copy);
     return session.finish();
+}
+
+NotedRun notedRun(const std::string& note) {
+    NotedRun run;
+    std::istringstream words(note);
+    std::string word;
+    while (words >> word) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = word.substr(0, eq);
+        const std::string value = word.substr(eq + 1);
+        if (name == "Seed") {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+            if (end != value.c_str() && *end == '\0' && n <= 0xFFFFFFFFul) {
+                run.seed = static_cast<std::uint32_t>(n);
+            }
+            continue;
+        }
+        const SettingKey* key = findSettingKey(name);
+        if (key == nullptr) continue;
+        if (const std::optional<std::int64_t> v = readSettingText(*key, value)) {
+            setSettingValue(run.settings, *key, *v);
+        }
+    }
+    return run;
+}
+
+CopyResult checkCopyAgainstKeyFile(std::istream& key, const std::string& keyName,
+                                   const TypedCopy& copy, Shell& shell,
+                                   const std::string& historyPath, std::string& problem) {
+    const std::optional<KeyFormat> format = keyFormatOfPath(keyName);
+    if (!format) {
+        problem = "an answer key is named .txt, .lrc, .vtt, .srt or .csv";
+        return {};
+    }
+    const ReadKey read = readAnswerKey(key, *format);
+    if (read.entries.empty()) {
+        problem = "no texts in it";
+        return {};
+    }
+    return checkCopyAgainstKey(read.entries, notedRun(read.runNote).settings, copy, shell,
+                               historyPath);
 }
 
 }  // namespace tavik

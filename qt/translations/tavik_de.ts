@@ -280,6 +280,44 @@ Den Koch-Kurs beginnen oder frei üben?</translation>
         <source>Start the &amp;Koch course</source>
         <translation>&amp;Koch-Kurs beginnen</translation>
     </message>
+    <message>
+        <source>Check a copy against a &amp;key...</source>
+        <translation>Mitschrift gegen einen &amp;Schlüssel prüfen...</translation>
+    </message>
+    <message>
+        <source>The answer key of the run</source>
+        <translation>Der Lösungsschlüssel des Laufs</translation>
+    </message>
+    <message>
+        <source>Answer keys (*.txt *.csv *.lrc *.vtt *.srt)</source>
+        <translation>Lösungsschlüssel (*.txt *.csv *.lrc *.vtt *.srt)</translation>
+    </message>
+    <message>
+        <source>Your copy of the run</source>
+        <translation>Ihre Mitschrift des Laufs</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Cannot read %1
+%2</source>
+        <translation>%1 kann nicht gelesen werden
+%2</translation>
+    </message>
+    <message>
+        <source>Cannot check %1
+more than 16 MiB: that is no copy of a practice</source>
+        <translation>%1 kann nicht geprüft werden
+mehr als 16 MiB: das ist keine Mitschrift einer Übung</translation>
+    </message>
+    <message>
+        <source>Cannot check against %1
+%2</source>
+        <translation>Gegen %1 kann nicht geprüft werden
+%2</translation>
+    </message>
 </context>
 <context>
     <name>tavik::Messages</name>

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -480,6 +481,47 @@ TEST_F(CopyCheckGui, TheStatusLineNamesTheDrillAndCountsTheTextsAsTheResult) {
     EXPECT_TRUE(
         window->statusLabel()->text().contains(QStringLiteral("%1 texts sent").arg(counted)))
         << counted << " in the result; " << window->statusLabel()->text().toStdString();
+}
+
+// A run rendered before (tavik-cli -o ... --key ...) and copied elsewhere: View, "Check a copy
+// against a key" takes the key and the copy and gives the run's result as tavik-cli --against
+// does, and the run goes into the history.
+TEST_F(CopyCheckGui, ACopyIsCheckedAgainstTheKeyOfARunMadeBefore) {
+    const std::filesystem::path examples =
+        std::filesystem::path(TAVIK_SOURCE_PATH) / "data" / "examples";
+    std::vector<std::string> chosen;
+    answer = [&](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            chosen.push_back(chooser->objectName().toStdString());
+            const char* name =
+                chooser->objectName() == "chooseKey" ? "answer-key.csv" : "my-copy.txt";
+            chooser->selectFile(QString::fromStdString((examples / name).string()));
+            return int(QDialog::Accepted);
+        }
+        if (auto* r = qobject_cast<RunResultDialog*>(&d)) results.push_back(r->result());
+        if (auto* p = qobject_cast<ProgressWindow*>(&d)) inProgress(*p);
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    window->findChild<QAction*>("checkAgainstKey")->trigger();
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"chooseKey", "chooseCopy"}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(results.size(), 1u);
+    // As tavik-cli --check my-copy.txt --against answer-key.csv counts it.
+    EXPECT_EQ(results[0].sentCharacters, 20);
+    EXPECT_EQ(results[0].correct, 18);
+    EXPECT_EQ(results[0].substituted, 1);
+    EXPECT_EQ(results[0].missed, 1);
+    bool shown = false;
+    int rows = -1;
+    inProgress = [&](ProgressWindow& p) {
+        rows = p.table(0)->rowCount();
+        shown = rows == 1;
+    };
+    window->openProgress();
+    EXPECT_TRUE(shown) << "the run checked against its key is in the history: " << rows << " rows; "
+                       << (messages.empty() ? "" : messages.back());
 }
 
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {
