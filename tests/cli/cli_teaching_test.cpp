@@ -338,18 +338,7 @@ TEST(CliTeaching, TheCourseGateSpeaksAfterARunOfTheCourse) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         const std::string history = dir.file("tavik-history.sqlite");
-        if (row.practised) {
-            History::Opened h = History::open(history);
-            ASSERT_NE(h.history, nullptr) << h.message;
-            std::map<char, LearnerProfile> profiles;
-            for (char c : std::string("KM")) profiles[c] = LearnerProfile{0.0};
-            SimulatedLearner good(profiles, 4);
-            const auto id = h.history->beginRun({"2026-01-02T10:00:00Z", 0, 13, 1, ""});
-            ASSERT_TRUE(id);
-            for (int i = 0; i < 60; ++i) {
-                ASSERT_TRUE(h.history->addText(*id, i, good.copy("KMKM")));
-            }
-        }
+        if (row.practised) writeGoodCourseHistory(history);
         const std::vector<std::string> run = {"--program-dir",
                                               dir.path().string(),
                                               "--no-config",

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/spawn_desktop.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -31,21 +33,8 @@ bool catches(pid_t pid, int signal) {
 
 // Starts the program, waits until it handles its signals, and ends it with `signal`.
 void expectClosesByItselfOn(int signal) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    env.emplace_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = TAVIK_PATH;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnDesktop(TAVIK_PATH);
+    ASSERT_GT(pid, 0);
 
     const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!catches(pid, SIGTERM) && std::chrono::steady_clock::now() < givenUp) {

@@ -20,6 +20,7 @@
 #include "config/program_dir.h"
 #include "gui_fixture.h"
 #include "qt/single_instance.h"
+#include "support/spawn_desktop.h"
 
 namespace tavik::testing {
 namespace {
@@ -117,23 +118,8 @@ TEST_F(GuiTest, ASecondStartOfTheProgramSaysOnTheTerminalThatTheFirstCameToTheFr
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
 
     const std::string errFile = (dir / "stderr.txt").string();
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    env.emplace_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = TAVIK_PATH;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnDesktop(TAVIK_PATH, errFile);
+    ASSERT_GT(pid, 0);
     EXPECT_TRUE(raised.count() > 0 || raised.wait(60000)) << "the first was asked";
     int status = -1;
     for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) raised.wait(100);
