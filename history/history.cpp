@@ -16,6 +16,8 @@
 #include <ostream>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "platform/platform.h"
 #include "synth/code_table.h"
@@ -366,6 +368,190 @@ const char* outcomeName(std::int64_t outcome) {
     }
 }
 
+// The whole of a regular file, read without blocking on it.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
+    const platform::OpenedFile opened = platform::openRegularFile(path);
+    if (opened.kind != platform::OpenKind::Opened) return false;
+    bool ok = true;
+    unsigned char chunk[65536];
+    for (;;) {
+        int errnum = 0;
+        const long long n =
+            platform::readFileAt(opened.handle, bytes.size(), chunk, sizeof chunk, errnum);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    platform::closeFile(opened.handle);
+    return ok;
+}
+
+// Runs each statement of `sql`; false at the first that fails.
+bool execAll(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The runs of the attached database "incoming" that "main" lacks, with their texts and
+// characters, in the transaction the caller opened (see History::merge).
+bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
+    if (!execAll(db,
+                 "CREATE TEMP TABLE merge_runs(incoming INTEGER PRIMARY KEY,"
+                 " local INTEGER NOT NULL, fresh INTEGER NOT NULL);"
+                 "CREATE TEMP TABLE merge_present(run_id INTEGER NOT NULL,"
+                 " text_index INTEGER NOT NULL, PRIMARY KEY(run_id, text_index)) WITHOUT ROWID;"
+                 "CREATE TEMP TABLE merge_texts(incoming INTEGER NOT NULL,"
+                 " local INTEGER NOT NULL, text_index INTEGER NOT NULL, fresh INTEGER NOT NULL,"
+                 " PRIMARY KEY(incoming, text_index)) WITHOUT ROWID;"
+                 "CREATE TEMP TABLE merge_order(old INTEGER PRIMARY KEY, new INTEGER NOT NULL);")) {
+        return false;
+    }
+    // A run is known by when it started, its mode, speeds and settings.
+    using Key = std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t, std::string>;
+    std::map<Key, std::int64_t> local;
+    {
+        Statement s(db,
+                    "SELECT id, started_utc, mode, wpm, farnsworth, settings FROM main.runs"
+                    " ORDER BY id LIMIT 1000000");
+        if (!s.ok()) return false;
+        while (s.step() == SQLITE_ROW) {
+            local.emplace(Key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)},
+                          s.integer(0));
+        }
+    }
+    {
+        Statement incoming(db,
+                           "SELECT id, started_utc, mode, wpm, farnsworth, settings, sent,"
+                           " self_scored_errors FROM incoming.runs ORDER BY id LIMIT 1000000");
+        Statement add(db,
+                      "INSERT INTO main.runs(started_utc, mode, wpm, farnsworth, settings, sent,"
+                      " correct, substituted, missed, extra, self_scored_errors)"
+                      " SELECT started_utc, mode, wpm, farnsworth, settings, sent, correct,"
+                      " substituted, missed, extra, self_scored_errors FROM incoming.runs"
+                      " WHERE id = ?");
+        Statement selfScored(db,
+                             "UPDATE main.runs SET sent = ?, self_scored_errors = ?"
+                             " WHERE id = ? AND self_scored_errors IS NULL");
+        Statement map(db, "INSERT INTO temp.merge_runs VALUES(?, ?, ?)");
+        if (!incoming.ok() || !add.ok() || !selfScored.ok() || !map.ok()) return false;
+        int rc;
+        while ((rc = incoming.step()) == SQLITE_ROW) {
+            const Key key{incoming.text(1), incoming.integer(2), incoming.integer(3),
+                          incoming.integer(4), incoming.text(5)};
+            const auto found = local.find(key);
+            std::int64_t id = 0;
+            const bool fresh = found == local.end();
+            if (fresh) {
+                if (!add.bind(1, incoming.integer(0)).run()) return false;
+                id = sqlite3_last_insert_rowid(db);
+                local.emplace(key, id);
+                ++counts.runsAdded;
+            } else {
+                id = found->second;
+                ++counts.runsPresent;
+                // A copy checked on paper in the other file only.
+                if (!incoming.isNull(7)) {
+                    selfScored.bind(1, incoming.integer(6))
+                        .bind(2, incoming.integer(7))
+                        .bind(3, id);
+                    if (!selfScored.run()) return false;
+                }
+            }
+            if (!map.bind(1, incoming.integer(0)).bind(2, id).bind(3, fresh ? 1 : 0).run()) {
+                return false;
+            }
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    // The texts the other file holds of each run that this one lacks: each of them whole.
+    constexpr const char* kAddedCharacters =
+        " FROM incoming.sent_characters c JOIN temp.merge_texts t"
+        " ON t.incoming = c.run_id AND t.text_index = c.text_index";
+    const std::string steps =
+        std::string(
+            "INSERT OR IGNORE INTO temp.merge_present SELECT run_id, text_index"
+            " FROM main.sent_characters WHERE run_id IN"
+            " (SELECT local FROM temp.merge_runs WHERE fresh = 0);"
+            "INSERT OR IGNORE INTO temp.merge_present SELECT run_id, text_index FROM main.texts"
+            " WHERE run_id IN (SELECT local FROM temp.merge_runs WHERE fresh = 0);"
+            "INSERT OR IGNORE INTO temp.merge_texts SELECT m.incoming, m.local, x.text_index,"
+            " m.fresh FROM (SELECT run_id, text_index FROM incoming.sent_characters UNION"
+            " SELECT run_id, text_index FROM incoming.texts) x"
+            " JOIN temp.merge_runs m ON m.incoming = x.run_id WHERE NOT EXISTS"
+            " (SELECT 1 FROM temp.merge_present p WHERE p.run_id = m.local"
+            " AND p.text_index = x.text_index);"
+            "INSERT INTO main.sent_characters(run_id, text_index, sent, outcome, copied,"
+            " response_ms) SELECT t.local, c.text_index, c.sent, c.outcome, c.copied,"
+            " c.response_ms") +
+        kAddedCharacters +
+        " ORDER BY c.id;"
+        "INSERT INTO main.texts SELECT t.local, x.text_index, x.sent, x.copied, x.marks, x.extra"
+        " FROM incoming.texts x JOIN temp.merge_texts t ON t.incoming = x.run_id"
+        " AND t.text_index = x.text_index;"
+        // A run both had: its totals take the texts added to it; a new run came with its own.
+        "UPDATE main.runs AS r SET sent = r.sent + a.n, correct = r.correct + a.c,"
+        " substituted = r.substituted + a.s, missed = r.missed + a.m FROM"
+        " (SELECT t.local AS run, count(*) AS n, sum(c.outcome = 0) AS c,"
+        " sum(c.outcome = 1) AS s, sum(c.outcome = 2) AS m" +
+        kAddedCharacters +
+        " WHERE t.fresh = 0 GROUP BY t.local) AS a WHERE r.id = a.run;"
+        "UPDATE main.runs AS r SET extra = r.extra + a.e FROM"
+        " (SELECT t.local AS run, sum(x.extra) AS e FROM incoming.texts x"
+        " JOIN temp.merge_texts t ON t.incoming = x.run_id AND t.text_index = x.text_index"
+        " WHERE t.fresh = 0 GROUP BY t.local) AS a WHERE r.id = a.run;"
+        "INSERT INTO main.character_totals(sent, sent_count, correct_count)"
+        " SELECT c.sent, count(*), sum(c.outcome = 0)" +
+        kAddedCharacters +
+        " WHERE true GROUP BY c.sent ON CONFLICT(sent) DO UPDATE SET"
+        " sent_count = sent_count + excluded.sent_count,"
+        " correct_count = correct_count + excluded.correct_count;"
+        // The box of the history that promoted the character last; on the same day the lower.
+        "INSERT INTO main.character_boxes(sent, box, promoted_day)"
+        " SELECT i.sent, i.box, i.promoted_day FROM incoming.character_boxes i"
+        " LEFT JOIN main.character_boxes l ON l.sent = i.sent WHERE l.sent IS NULL"
+        " OR i.promoted_day > l.promoted_day OR (i.promoted_day = l.promoted_day AND i.box < l.box)"
+        " ON CONFLICT(sent) DO UPDATE SET box = excluded.box,"
+        " promoted_day = excluded.promoted_day;";
+    if (!execAll(db, steps.c_str())) return false;
+    {
+        Statement added(db, "SELECT count(*) FROM temp.merge_texts WHERE fresh = 0");
+        if (!added.ok() || added.step() != SQLITE_ROW) return false;
+        counts.textsAdded = static_cast<int>(added.integer(0));
+    }
+    if (counts.runsAdded > 0 || counts.textsAdded > 0) {
+        // The runs in the order they started, and their characters in the order they were
+        // sent: the newest are the last, whichever file they came from. Ids swap places through
+        // their negatives, as no two rows may hold one at a time.
+        if (!execAll(db,
+                     "INSERT INTO temp.merge_order SELECT id,"
+                     " row_number() OVER (ORDER BY started_utc, id) FROM main.runs;"
+                     "DELETE FROM temp.merge_order WHERE old = new;"
+                     "UPDATE main.runs SET id = -id WHERE id IN (SELECT old FROM temp.merge_order);"
+                     "UPDATE main.runs AS r SET id ="
+                     " (SELECT new FROM temp.merge_order WHERE old = -r.id) WHERE r.id < 0;"
+                     "UPDATE main.texts AS x SET run_id ="
+                     " -(SELECT new FROM temp.merge_order WHERE old = x.run_id)"
+                     " WHERE x.run_id IN (SELECT old FROM temp.merge_order);"
+                     "UPDATE main.texts SET run_id = -run_id WHERE run_id < 0;"
+                     "UPDATE main.sent_characters AS c SET run_id ="
+                     " (SELECT new FROM temp.merge_order WHERE old = c.run_id)"
+                     " WHERE c.run_id IN (SELECT old FROM temp.merge_order);"
+                     "DELETE FROM temp.merge_order;"
+                     "INSERT INTO temp.merge_order SELECT id,"
+                     " row_number() OVER (ORDER BY run_id, text_index, id)"
+                     " FROM main.sent_characters;"
+                     "DELETE FROM temp.merge_order WHERE old = new;"
+                     "UPDATE main.sent_characters SET id = -id"
+                     " WHERE id IN (SELECT old FROM temp.merge_order);"
+                     "UPDATE main.sent_characters AS c SET id ="
+                     " (SELECT new FROM temp.merge_order WHERE old = -c.id) WHERE c.id < 0;")) {
+            return false;
+        }
+    }
+    return execAll(db,
+                   "DROP TABLE temp.merge_runs; DROP TABLE temp.merge_present;"
+                   " DROP TABLE temp.merge_texts; DROP TABLE temp.merge_order;");
+}
+
 }  // namespace
 
 std::string utcNow() {
@@ -456,6 +642,74 @@ History::Opened History::open(const fs::path& path) {
         }
     }
     return refuse(HistoryStatus::CannotOpen, " cannot be opened.");
+}
+
+History::Incoming History::read(const fs::path& path) {
+    using Outcome = HistoryMerge::Outcome;
+    Incoming in;
+    const std::string where = path.string();
+    const auto refuse = [&](Outcome outcome, const char* why) {
+        in.history.reset();
+        in.refusal.outcome = outcome;
+        in.refusal.message = "The file " + where + why + " Nothing was taken from it.";
+        return std::move(in);
+    };
+    const FileLook file = look(path);
+    if (!file.exists || !file.regular) return refuse(Outcome::CannotRead, " cannot be read.");
+    if (!file.sqlite) return refuse(Outcome::NotAHistory, " is not a Tavik practice history.");
+    std::vector<unsigned char> bytes;
+    if (!readWhole(where, bytes)) return refuse(Outcome::CannotRead, " cannot be read.");
+    if (bytes.empty()) return refuse(Outcome::NotAHistory, " is not a Tavik practice history.");
+    // A file in write-ahead mode is read as a plain one: its log is not part of the copy.
+    if (bytes.size() >= 100 && bytes[18] == 2 && bytes[19] == 2) bytes[18] = bytes[19] = 1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return refuse(Outcome::CannotRead, " cannot be read.");
+    }
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (image != nullptr) std::memcpy(image, bytes.data(), bytes.size());
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    int rc = image == nullptr ? SQLITE_NOMEM
+                              : sqlite3_deserialize(
+                                    db, "main", image, size, size,
+                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    Identity id;
+    if (rc == SQLITE_OK) rc = identify(db, id);
+    std::string check;
+    if (rc == SQLITE_OK && id.ours() && id.version <= kSchemaVersion) {
+        rc = scalar(db, "PRAGMA quick_check", check);
+        if (rc == SQLITE_OK && check != "ok") rc = SQLITE_CORRUPT;
+    }
+    Prepared state = Prepared::Ok;
+    if (rc != SQLITE_OK) {
+        state = isDamage(rc) ? Prepared::Damaged : Prepared::Failed;
+    } else if (!id.ours()) {
+        state = Prepared::Foreign;
+    } else if (id.version > kSchemaVersion) {
+        state = Prepared::Newer;
+    } else if (id.version < kSchemaVersion || id.applicationId != kApplicationId) {
+        state = migrate(db);  // in memory only
+    }
+    // Damage to a file that does not say it is a Tavik history tells nothing of what it was.
+    if (state == Prepared::Damaged && file.applicationId != kApplicationId && !id.ours()) {
+        state = Prepared::Foreign;
+    }
+    if (state == Prepared::Ok) {
+        in.history.reset(new History(db, path));
+        return in;
+    }
+    sqlite3_close(db);
+    switch (state) {
+        case Prepared::Damaged:
+            return refuse(Outcome::Damaged, " is a damaged practice history.");
+        case Prepared::Newer:
+            return refuse(Outcome::Newer, " was written by a newer Tavik.");
+        case Prepared::Foreign:
+            return refuse(Outcome::NotAHistory, " is not a Tavik practice history.");
+        default:
+            return refuse(Outcome::CannotRead, " cannot be read.");
+    }
 }
 
 History::~History() {
@@ -749,6 +1003,34 @@ bool History::updateBoxes(const std::vector<CharacterSummary>& run, const std::s
         return fail("written");
     }
     return true;
+}
+
+HistoryMerge History::merge(History& other) {
+    HistoryMerge counts;
+    const auto failed = [&] {
+        fail("merged");
+        HistoryMerge refused;
+        refused.outcome = HistoryMerge::Outcome::CannotWrite;
+        refused.message = lastError_;
+        return refused;
+    };
+    // The other history, copied into memory, is attached as "incoming" for the one transaction.
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(other.db_, "main", &size, 0);
+    if (image == nullptr) return failed();
+    if (!execAll(db_, "ATTACH ':memory:' AS incoming")) {
+        sqlite3_free(image);
+        return failed();
+    }
+    bool ok = sqlite3_deserialize(db_, "incoming", image, size, size,
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) ==
+              SQLITE_OK;
+    ok = ok && execAll(db_, "BEGIN IMMEDIATE");
+    ok = ok && mergeIncoming(db_, counts);
+    ok = ok && execAll(db_, "COMMIT");
+    HistoryMerge result = ok ? counts : failed();
+    execAll(db_, "DETACH incoming");
+    return result;
 }
 
 bool History::exportCsv(std::ostream& out) {

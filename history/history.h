@@ -90,6 +90,24 @@ struct ConfusionCount {
     int count;
 };
 
+// What taking in another history file did.
+struct HistoryMerge {
+    enum class Outcome {
+        Merged,
+        NotAHistory,  // the file is not a Tavik history (or holds nothing): nothing was taken
+        Damaged,      // the file is damaged: nothing was taken
+        Newer,        // a newer Tavik wrote it: nothing was taken
+        CannotRead,   // the file cannot be read
+        CannotWrite,  // this history could not take it: it is as it was
+    };
+    Outcome outcome = Outcome::Merged;
+    int runsAdded = 0;    // runs only the other file had
+    int runsPresent = 0;  // runs both had, kept once
+    int textsAdded = 0;   // texts of runs both had that only the other file held
+    std::string message;  // why nothing was taken, in words; empty when merged
+    bool merged() const { return outcome == Outcome::Merged; }
+};
+
 class History {
   public:
     struct Opened {
@@ -101,6 +119,14 @@ class History {
     // Only an empty file or a Tavik history (the database's application id, or for files of
     // older versions the schema) is used; anything else is left exactly as it is.
     static Opened open(const std::filesystem::path& path);
+    // Another history file read whole into memory, to be merged into this one: the file itself
+    // is never written. The history is null (and `merge` says why) when the file is not a
+    // Tavik history, is damaged, was written by a newer Tavik or cannot be read.
+    struct Incoming {
+        std::unique_ptr<History> history;
+        HistoryMerge refusal;
+    };
+    static Incoming read(const std::filesystem::path& path);
     static constexpr int kSchemaVersion = 3;
     static constexpr std::int32_t kApplicationId = 0x5441564B;  // "TAVK"
 
@@ -132,6 +158,16 @@ class History {
     bool updateBoxes(const std::vector<CharacterSummary>& run, const std::string& day);
     // Every sent character of every run, one line each, with a header line.
     bool exportCsv(std::ostream& out);
+
+    // Takes in the runs of `other` that this history lacks, with their texts and characters.
+    // A run is the same run in both when it started at the same second with the same mode,
+    // speeds and settings: it is kept once, and gets the texts only the other file holds (a run
+    // that went on after the file was copied). The totals per character follow; each character
+    // keeps the box of the history that promoted it last (on the same day, the lower box: a
+    // demotion came after). The runs are then numbered in the order they started, so that "the
+    // last 50" of a character are the newest ones whichever file they came from; call it while
+    // no run is being written. All or nothing: on failure this history is as it was.
+    HistoryMerge merge(History& other);
 
   private:
     History(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}

@@ -207,6 +207,19 @@ std::optional<ProgressFigures> PracticeSession::progress() {
     return progressOf(*history);
 }
 
+HistoryMerge PracticeSession::importHistory(const std::string& path) {
+    History::Incoming incoming = History::read(path);
+    if (!incoming.history) return incoming.refusal;
+    History* history = copy_.history();
+    if (history == nullptr) {
+        HistoryMerge none;
+        none.outcome = HistoryMerge::Outcome::CannotWrite;
+        none.message = "There is no practice history to take the file into.";
+        return none;
+    }
+    return history->merge(*incoming.history);
+}
+
 bool PracticeSession::exportHistory(std::ostream& out, std::string& error) {
     History* history = copy_.history();
     if (history == nullptr) return exportHistoryCsv(options_.historyPath, out, error);

@@ -122,6 +122,11 @@ class PracticeSession {
     std::optional<ProgressFigures> progress();
     // The whole history as CSV; false with `error` when it cannot be written.
     bool exportHistory(std::ostream& out, std::string& error);
+    // Takes the runs of another history file (from another computer or the browser) into the
+    // learner's history, made when there is none yet; a file that cannot be taken changes
+    // nothing, and the answer says why. Practice is stopped and a run's copy finished or
+    // discarded first.
+    HistoryMerge importHistory(const std::string& path);
 
     // Instant recognition: the copy typed while a character is asked answers it and shows it;
     // true when this typing showed it (the front end then repaints).

@@ -246,6 +246,37 @@ TEST_F(SessionTest, NextSendsTheNextLineOfAQsoFile) {
     EXPECT_EQ(session->phase(), CopyPhase::Ready);
 }
 
+TEST_F(SessionTest, AnImportedHistoryJoinsTheLearnersOwnAndAForeignFileChangesNothing) {
+    const auto history = dir / "tavik-history.sqlite";
+    const auto other = dir / "from-the-desktop.sqlite";
+    writeGoodCourseHistory(other);
+    writeFile(dir / "notes.sqlite", "Monday: K and M mixed up\n");
+    create(2);
+    // Nothing to take in: no history is made by trying.
+    const HistoryMerge refused = session->importHistory((dir / "notes.sqlite").string());
+    EXPECT_EQ(refused.outcome, HistoryMerge::Outcome::NotAHistory) << refused.message;
+    EXPECT_FALSE(std::filesystem::exists(history));
+    EXPECT_FALSE(session->progress().has_value());
+    // Into no history yet: the file's run becomes the history.
+    HistoryMerge m = session->importHistory(other.string());
+    ASSERT_TRUE(m.merged()) << m.message;
+    EXPECT_EQ(m.runsAdded, 1);
+    // Practice of its own, then the same file again: its run is there once.
+    start();
+    play([&](std::size_t, const SentText& text) { type(copyOf(text)); });
+    ASSERT_EQ(session->phase(), CopyPhase::Ready);
+    session->finish();
+    m = session->importHistory(other.string());
+    ASSERT_TRUE(m.merged()) << m.message;
+    EXPECT_EQ(m.runsAdded, 0);
+    EXPECT_EQ(m.runsPresent, 1);
+    const std::optional<ProgressFigures> figures = session->progress();
+    ASSERT_TRUE(figures);
+    ASSERT_EQ(figures->runs.size(), 2u);
+    EXPECT_EQ(figures->runs[0].startedUtc, "2026-01-02T10:00:00Z");
+    EXPECT_EQ(figures->runs[0].sent, 240);
+}
+
 TEST_F(SessionTest, TheResultCarriesTheCourseDecisionAndTakesTheNextCharacter) {
     struct Row {
         const char* name;
