@@ -697,55 +697,33 @@ ProgressWindow::ProgressWindow(const ProgressFigures& figures, CsvExport writeCs
     }
     {
         const std::vector<CharacterStat>& stats = figures.characters;
-        // A character without a box of its own is in the first.
-        std::map<char, int> boxes;
-        for (const CharacterBox& b : figures.boxes) boxes[b.character] = b.box;
         QTableWidget* table =
             makeTable({tr("Character"), tr("Of the last"), tr("Right"), tr("Accuracy"),
                        tr("Median response"), tr("Sent ever"), tr("Box")},
                       this);
-        for (const CharacterStat& s : stats) {
-            const auto box = boxes.find(s.character);
+        for (const CharacterProgress& row : characterRows(figures)) {
+            const CharacterStat& s = row.stat;
             addRow(table,
                    {shown(s.character), QString::number(s.recent), QString::number(s.recentCorrect),
                     percent(s.recentAccuracy()), seconds(s.medianResponse),
-                    QString::number(s.sentTotal),
-                    tr("%1 of %2").arg(box == boxes.end() ? 1 : box->second).arg(kBoxCount)});
+                    QString::number(s.sentTotal), tr("%1 of %2").arg(row.box).arg(kBoxCount)});
         }
         page(new BarPlot(stats, this), table, tr("Characters"));
     }
     {
-        const std::vector<ConfusionCount>& confusions = figures.confusions;
-        std::set<char> practised;
-        for (const CharacterStat& s : figures.characters) practised.insert(s.character);
-        std::map<std::pair<char, char>, int> counts;
+        ConfusionMap confusions = confusionMapOf(figures);
         QTableWidget* table = makeTable({tr("Sent"), tr("Copied as"), tr("Times")}, this);
-        for (const ConfusionCount& c : confusions) {
-            counts[{c.sent, c.copied}] += c.count;
-            practised.insert(c.sent);
-            if (codeIndexOf(static_cast<std::uint8_t>(c.copied)) != kNoCodeIndex)
-                practised.insert(c.copied);
+        for (const ConfusionCount& c : figures.confusions) {
             addRow(table, {shown(c.sent), shown(c.copied), QString::number(c.count)});
         }
-        // In the order of the code alphabet, as the other tables.
-        std::vector<char> characters;
-        for (int i = 0; i < kCodeCount; ++i) {
-            const char c = CODE_ALPHABET[i];
-            if (c != ' ' && practised.count(c) > 0) characters.push_back(c);
-        }
-        // The worst confusions beside the map, in words, so they are read without the cells.
-        std::vector<ConfusionCount> worst = confusions;
-        std::stable_sort(
-            worst.begin(), worst.end(),
-            [](const ConfusionCount& a, const ConfusionCount& b) { return a.count > b.count; });
-        if (worst.size() > 8) worst.resize(8);
         QString list = tr("Most often confused:");
-        for (const ConfusionCount& c : worst)
+        for (const ConfusionCount& c : confusions.worst)
             list +=
                 "\n" +
                 tr("%1 copied as %2: %3 times").arg(shown(c.sent), shown(c.copied)).arg(c.count);
-        if (worst.empty()) list = tr("No confusions yet.");
-        auto* map = new HeatMap(characters, counts, this);
+        if (confusions.worst.empty()) list = tr("No confusions yet.");
+        auto* map =
+            new HeatMap(std::move(confusions.characters), std::move(confusions.counts), this);
         auto* beside = new QWidget(this);
         auto* row = new QHBoxLayout(beside);
         row->setContentsMargins(0, 0, 0, 0);

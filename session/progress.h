@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Progress window and the statistics show of the practice history, read at once.
+#include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/history.h"
@@ -19,6 +22,27 @@ struct ProgressFigures {
 };
 
 ProgressFigures progressOf(History& history);
+
+// A row of the characters' table: the figures over its last 50 and its spaced-practice box.
+struct CharacterProgress {
+    CharacterStat stat;
+    int box = 1;  // a character without a box of its own is in the first
+};
+// Weakest first, as the figures' characters.
+std::vector<CharacterProgress> characterRows(const ProgressFigures& figures);
+
+// The confusion matrix as the heat map draws it.
+struct ConfusionMap {
+    // Every character practised, or copied for one sent, in the order of the code alphabet:
+    // the rows (sent) and the columns (copied as).
+    std::vector<char> characters;
+    std::map<std::pair<char, char>, int> counts;  // (sent, copied as) -> times
+    int largest = 0;                              // the largest count: the darkest cell
+    // The most frequent confusions, in words beside the map so they are read without the cells.
+    std::vector<ConfusionCount> worst;
+};
+inline constexpr std::size_t kWorstConfusions = 8;
+ConfusionMap confusionMapOf(const ProgressFigures& figures);
 
 // A history file read for its figures; nothing is made where there is none.
 struct HistoryRead {

@@ -82,6 +82,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("viewJson", &PageProgram::viewJson)
         .function("progressJson", &PageProgram::progressJson)
         .function("copyHistory", &PageProgram::copyHistory)
+        .function("importHistory", &PageProgram::importHistory)
         .function("dialogOpen", &PageProgram::dialogOpen)
         .function("dialogClick", &PageProgram::dialogClick)
         .function("dialogEdit", &PageProgram::dialogEdit)

@@ -231,6 +231,38 @@ bool PageProgram::copyHistory(const std::string& path) {
     return ok;
 }
 
+std::string PageProgram::importHistory(const std::string& path) {
+    stop();
+    finishCheckedRun();
+    const HistoryMerge m = session_->importHistory(path);
+    const char* outcome = "merged";
+    switch (m.outcome) {
+        case HistoryMerge::Outcome::Merged:
+            break;
+        case HistoryMerge::Outcome::NotAHistory:
+            outcome = "notAHistory";
+            break;
+        case HistoryMerge::Outcome::Damaged:
+            outcome = "damaged";
+            break;
+        case HistoryMerge::Outcome::Newer:
+            outcome = "newer";
+            break;
+        case HistoryMerge::Outcome::CannotRead:
+            outcome = "cannotRead";
+            break;
+        case HistoryMerge::Outcome::CannotWrite:
+            outcome = "cannotWrite";
+            break;
+    }
+    return nlohmann::json{{"outcome", outcome},
+                          {"added", m.runsAdded},
+                          {"present", m.runsPresent},
+                          {"texts", m.textsAdded},
+                          {"message", m.message}}
+        .dump();
+}
+
 std::string PageProgram::progressJson() {
     const std::optional<ProgressFigures> figures = session_->progress();
     if (!figures) return "";

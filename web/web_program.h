@@ -109,6 +109,11 @@ class PageProgram {
     // a copy of the history file and its write-ahead log, the log then written into the copy.
     // The history itself is left as it is, open. false when there is no history yet.
     bool copyHistory(const std::string& path);
+    // Takes the history file at `path` into the learner's history (practice stops and a copy
+    // still open is given as it stands first): {outcome: "merged", "notAHistory", "damaged",
+    // "newer", "cannotRead" or "cannotWrite", added, present, texts, message}. A file that is
+    // not taken changes nothing.
+    std::string importHistory(const std::string& path);
 
     ProgramState& state() { return p_; }
     WebAudioOutput& output() { return output_; }
