@@ -263,6 +263,28 @@ std::string PageProgram::importHistory(const std::string& path) {
         .dump();
 }
 
+namespace {
+
+const char* kindName(RunKind kind) {
+    switch (kind) {
+        case RunKind::Lesson:
+            return "Lesson";
+        case RunKind::Drill:
+            return "Drill";
+        case RunKind::Qso:
+            return "QSO";
+        case RunKind::Other:
+            break;
+    }
+    return "Other";
+}
+
+nlohmann::json orNull(const std::optional<double>& v) {
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
 std::string PageProgram::progressJson() {
     const std::optional<ProgressFigures> figures = session_->progress();
     if (!figures) return "";
@@ -271,30 +293,64 @@ std::string PageProgram::progressJson() {
         days.push_back({{"day", d.day},
                         {"runs", d.runs},
                         {"sent", d.sent},
+                        {"correct", d.correct},
                         {"accuracy", d.accuracy},
                         {"wpm", d.wpm}});
     }
     nlohmann::json runs = nlohmann::json::array();
     for (const RunRow& r : figures->runs) {
-        runs.push_back({{"started", r.startedUtc},
+        runs.push_back({{"id", r.id},
+                        {"kind", kindName(r.kind())},
+                        {"started", r.startedUtc},
                         {"wpm", r.wpm},
                         {"sent", r.sent},
+                        {"correct", r.correct},
+                        {"paperErrors", r.selfScoredErrors ? nlohmann::json(*r.selfScoredErrors)
+                                                           : nlohmann::json(nullptr)},
                         {"accuracy", r.accuracy()}});
     }
     nlohmann::json characters = nlohmann::json::array();
-    for (const CharacterStat& c : figures->characters) {
+    for (const CharacterProgress& row : characterRows(*figures)) {
+        const CharacterStat& c = row.stat;
         characters.push_back({{"character", shownForm(c.character)},
                               {"sent", c.sentTotal},
                               {"recent", c.recent},
-                              {"accuracy", c.recentAccuracy()}});
+                              {"recentCorrect", c.recentCorrect},
+                              {"accuracy", c.recentAccuracy()},
+                              {"medianResponse", orNull(c.medianResponse)},
+                              {"box", row.box}});
     }
-    nlohmann::json confusions = nlohmann::json::array();
-    for (const ConfusionCount& c : figures->confusions) {
-        confusions.push_back(
-            {{"sent", shownForm(c.sent)}, {"copied", shownForm(c.copied)}, {"count", c.count}});
+    const auto pairs = [](const std::vector<ConfusionCount>& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const ConfusionCount& c : list) {
+            out.push_back(
+                {{"sent", shownForm(c.sent)}, {"copied", shownForm(c.copied)}, {"count", c.count}});
+        }
+        return out;
+    };
+    // The matrix row by row: the count of each character sent copied as each other.
+    const ConfusionMap map = confusionMapOf(*figures);
+    nlohmann::json shown = nlohmann::json::array();
+    nlohmann::json matrix = nlohmann::json::array();
+    for (char sent : map.characters) {
+        shown.push_back(shownForm(sent));
+        nlohmann::json row = nlohmann::json::array();
+        for (char copied : map.characters) {
+            const auto it = map.counts.find({sent, copied});
+            row.push_back(it == map.counts.end() ? 0 : it->second);
+        }
+        matrix.push_back(std::move(row));
     }
-    return nlohmann::json{
-        {"days", days}, {"runs", runs}, {"characters", characters}, {"confusions", confusions}}
+    return nlohmann::json{{"days", days},
+                          {"runs", runs},
+                          {"characters", characters},
+                          {"boxCount", kBoxCount},
+                          {"confusions", pairs(figures->confusions)},
+                          {"map",
+                           {{"characters", shown},
+                            {"counts", matrix},
+                            {"largest", map.largest},
+                            {"worst", pairs(map.worst)}}}}
         .dump();
 }
 

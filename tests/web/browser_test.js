@@ -150,6 +150,86 @@ async function main() {
             assert.ok(after.progress.runs && after.progress.runs.length >= 1, 'the run is in the history');
         });
 
+        await test('Progress shows the runs, days, characters and confusions, each plot with its table', async () => {
+            await page.evaluate(() => { document.getElementById('progressPanel').open = true; });
+            await page.waitForSelector('#progressRuns tbody tr', { timeout: BOUND });
+            const got = await page.evaluate(() => {
+                const rows = (id) => Array.from(document.querySelectorAll(`#${id} tbody tr`))
+                    .map((r) => Array.from(r.children).map((c) => c.textContent));
+                const headers = (id) => Array.from(document.querySelectorAll(`#${id} thead th`))
+                    .map((h) => h.getAttribute('scope'));
+                const plots = Array.from(document.querySelectorAll('#progress svg.plot')).map((svg) => ({
+                    label: svg.getAttribute('aria-label'), role: svg.getAttribute('role'),
+                    describedBy: !!document.getElementById(svg.getAttribute('aria-describedby')),
+                }));
+                const cells = Array.from(document.querySelectorAll('#confusionMap tbody td'))
+                    .reduce((sum, c) => sum + Number(c.textContent || 0), 0);
+                return {
+                    p: JSON.parse(tavik.program.progressJson()), plots, cells,
+                    runs: rows('progressRuns'), days: rows('progressDays'),
+                    characters: rows('progressCharacters'), confusions: rows('progressConfusions'),
+                    headers: ['progressRuns', 'progressDays', 'progressCharacters', 'progressConfusions', 'confusionMap'].map(headers),
+                    mapColumns: document.querySelectorAll('#confusionMap thead th').length,
+                    worst: document.querySelectorAll('#worstConfusions li').length,
+                };
+            });
+            const { p } = got;
+            assert.ok(p.runs.length >= 1 && p.characters.length >= 1, JSON.stringify(p).slice(0, 300));
+            assert.deepStrictEqual(got.runs.map((r) => Number(r[0])), p.runs.map((r) => r.id));
+            assert.deepStrictEqual(got.runs.map((r) => r[4]), p.runs.map((r) => String(r.sent)));
+            assert.deepStrictEqual(got.days.map((r) => r[0]), p.days.map((d) => d.day));
+            assert.deepStrictEqual(got.characters.map((r) => r[0]), p.characters.map((c) => c.character));
+            assert.deepStrictEqual(got.characters.map((r) => r[6]), p.characters.map((c) => `${c.box} of ${p.boxCount}`));
+            assert.strictEqual(got.confusions.length, p.confusions.length);
+            assert.strictEqual(got.cells, p.confusions.reduce((sum, c) => sum + c.count, 0), 'the heat map holds every confusion');
+            assert.strictEqual(got.mapColumns, p.map.characters.length);
+            assert.strictEqual(got.worst, Math.min(8, p.confusions.length));
+            for (const h of got.headers) assert.ok(h.length > 0 && h.every((s) => s === 'col'), JSON.stringify(got.headers));
+            assert.strictEqual(got.plots.length, 3);
+            for (const plot of got.plots) {
+                assert.strictEqual(plot.role, 'img');
+                assert.ok(plot.label && plot.describedBy, JSON.stringify(plot));
+            }
+        });
+
+        await test('importing a history adds its runs once, and a file that is not one changes nothing', async () => {
+            // A history of the desktop's: one checked run of tavik-cli.
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-import-'));
+            const desktop = path.join(dir, 'tavik-history.sqlite');
+            try {
+                fs.writeFileSync(path.join(dir, 'copy.txt'), 'kmkm mkmk\n');
+                execFileSync(path.join(nativeDir, 'tavik-cli'), ['--no-config', '--mode', '0', '--texts', '2', '--seed', '5',
+                    '--check', path.join(dir, 'copy.txt'), '--history', desktop, '--quiet'], { stdio: 'ignore' });
+                const runs = () => page.evaluate(() => JSON.parse(tavik.program.progressJson()).runs.map((r) => r.started));
+                const importFile = async (file) => {
+                    await page.evaluate(() => { document.getElementById('historyImported').textContent = ''; });
+                    await page.setInputFiles('#importHistory', file);
+                    await page.waitForFunction(() => document.getElementById('historyImported').textContent !== '', null, { timeout: BOUND });
+                    await page.evaluate(() => tavik.historyKept);
+                    return page.textContent('#historyImported');
+                };
+                await page.evaluate(() => { document.getElementById('progressPanel').open = true; });
+                const before = await runs();
+                assert.match(await importFile(desktop), /1 runs added, 0 were here already/);
+                const merged = await runs();
+                assert.strictEqual(merged.length, before.length + 1);
+                assert.deepStrictEqual([...merged].sort(), merged, 'the runs in the order they started');
+                assert.strictEqual(await page.locator('#progressRuns tbody tr').count(), merged.length, 'the tables show it at once');
+                assert.match(await importFile(desktop), /0 runs added, 1 were here already/);
+                assert.deepStrictEqual(await runs(), merged);
+                const whole = await page.evaluate(() => tavik.program.progressJson());
+                assert.match(await importFile({ name: 'notes.sqlite', mimeType: 'application/octet-stream', buffer: Buffer.from('Monday: K and M mixed up\n') }),
+                    /not a Tavik practice history\. Your history is as it was/);
+                assert.strictEqual(await page.evaluate(() => tavik.program.progressJson()), whole);
+                // What was taken in is kept in the browser.
+                await page.reload();
+                await ready(page);
+                assert.deepStrictEqual(await runs(), merged);
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+        });
+
         await test('the learner\'s own QSO file waits for Next after each line, shown in the text box', async () => {
             await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', '[Tavik]', 'CheckCopy=0']);
             await page.evaluate(() => { document.getElementById('settings').open = true; });

@@ -266,10 +266,10 @@ function wire() {
     });
     $('importHistory').addEventListener('change', async () => {
         const f = $('importHistory').files[0];
-        if (!f) return;
+        if (!f || !tavik.ready) return;
         const bytes = new Uint8Array(await f.arrayBuffer());
-        await storePut('tavik-history.sqlite', bytes);
-        location.reload();  // the program opens the history anew
+        $('importHistory').value = '';
+        await importHistory(bytes);
     });
     $('download').addEventListener('click', () => {
         if (tavik.recording) download(tavik.recording.slice(RECORDINGS.length), readFile(tavik.recording), 'audio/wav');
@@ -306,6 +306,23 @@ async function setLanguage(lang) {
     document.querySelector('#progressPanel > summary').textContent = plain(t('tavik::MainWindow', '&Progress'));
     if (tavik.dialogs) tavik.dialogs.refresh();
     if (tavik.ready) render();
+}
+
+// ---- Importing a history: its runs join the browser's own ----------------------------------
+const IMPORTED = '/tmp/tavik-imported.sqlite';
+async function importHistory(bytes) {
+    tavik.module.FS.writeFile(IMPORTED, bytes);
+    const answer = JSON.parse(tavik.program.importHistory(IMPORTED));
+    tavik.module.FS.unlink(IMPORTED);
+    render();
+    const say = (key) => t('tavik::WebPage', PAGE_MESSAGES[key]);
+    $('historyImported').textContent = answer.outcome !== 'merged'
+        ? say(answer.outcome)
+        : (answer.texts > 0 ? say('mergedTexts') : say('merged'))
+            .replace('%1', answer.added).replace('%2', answer.present).replace('%3', answer.texts);
+    if (answer.outcome === 'merged') await keepHistory();
+    if ($('progressPanel').open) renderProgress();
+    return answer;
 }
 
 // ---- Progress: the history's plots and heat map ---------------------------------------------

@@ -20,3 +20,14 @@ var PAGE_TEXTS = {
     download: QT_TRANSLATE_NOOP('tavik::WebPage', 'Download the recording (WAV)'),
     wavOnly: QT_TRANSLATE_NOOP('tavik::WebPage', 'Recordings are WAV files only.'),
 };
+// What the page says of a history file taken in, by the program's answer, and of the heat map.
+var PAGE_MESSAGES = {
+    merged: QT_TRANSLATE_NOOP('tavik::WebPage', 'The history file is imported: %1 runs added, %2 were here already.'),
+    mergedTexts: QT_TRANSLATE_NOOP('tavik::WebPage', 'The history file is imported: %1 runs added, %2 were here already, and %3 texts added to them.'),
+    notAHistory: QT_TRANSLATE_NOOP('tavik::WebPage', 'This file is not a Tavik practice history. Your history is as it was.'),
+    damaged: QT_TRANSLATE_NOOP('tavik::WebPage', 'This practice history is damaged. Your history is as it was.'),
+    newer: QT_TRANSLATE_NOOP('tavik::WebPage', 'This practice history was written by a newer Tavik. Your history is as it was.'),
+    cannotRead: QT_TRANSLATE_NOOP('tavik::WebPage', 'This file cannot be read. Your history is as it was.'),
+    cannotWrite: QT_TRANSLATE_NOOP('tavik::WebPage', 'Your history could not take this file in. It is as it was.'),
+    matrix: QT_TRANSLATE_NOOP('tavik::WebPage', 'Each row a character sent, each column what it was copied as.'),
+};
