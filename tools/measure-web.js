@@ -4,7 +4,7 @@
 // first sample played; the rendering speed against the native tavik-cli; and, with --minutes N,
 // a run of N minutes in real time while the page's main thread is kept busy (30 ms of work in
 // every 50), counting the worklet's underruns.
-//   node tools/measure-web.js [--minutes N] [--site build-web/site] [--native build/bin]
+//   node tools/measure-web.js [--visits N] [--minutes N] [--site build-web/site] [--native build/bin]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -19,6 +19,7 @@ const arg = (name, fallback) => {
 const site = path.resolve(arg('--site', path.join(root, 'build-web/site')));
 const native = path.resolve(arg('--native', path.join(root, 'build/bin')));
 const minutes = Number(arg('--minutes', '0'));
+const visits = Number(arg('--visits', '7'));
 const { chromium } = require(path.join(root, 'web/node_modules/playwright-core'));
 const { serve } = require(path.join(root, 'tests/web/serve.js'));
 
@@ -50,13 +51,18 @@ async function main() {
     });
     try {
         const ready = [];
+        const settled = [];
         const firstSound = [];
-        for (let i = 0; i < 7; ++i) {
+        for (let i = 0; i < visits; ++i) {
             const context = await browser.newContext();  // a first visit each time
             const page = await context.newPage();
             await page.goto(url + '?seed=7');
-            await page.waitForFunction(() => document.body.dataset.ready === 'true');
-            ready.push(await page.evaluate(() => performance.now()));
+            await page.waitForFunction(() => document.body.dataset.settled === 'true');
+            // The page's own marks, from the navigation's start: START enabled, and the files and
+            // the stored history in (which START waits for if pressed before them).
+            const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
+            ready.push(marks['tavik-ready']);
+            settled.push(marks['tavik-settled']);
             await page.evaluate(() => tavik.program.loadSettings('[Settings]\nOpMode=0\nVoice=0\n'));
             // START to the first sample: the frame the worklet began the first buffer at, against
             // the context's clock when START was pressed, plus the context's output latency.
@@ -76,7 +82,8 @@ async function main() {
             await context.close();
         }
         console.log(`ready for START after navigation: median ${median(ready).toFixed(0)} ms, ` +
-            `longest ${Math.max(...ready).toFixed(0)} ms (7 first visits)`);
+            `longest ${Math.max(...ready).toFixed(0)} ms (${visits} first visits); the lists, the voice and the ` +
+            `history in: median ${median(settled).toFixed(0)} ms, longest ${Math.max(...settled).toFixed(0)} ms`);
         console.log(`START to the first sample: median ${median(firstSound).toFixed(1)} ms, ` +
             `longest ${Math.max(...firstSound).toFixed(1)} ms`);
 

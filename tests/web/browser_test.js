@@ -38,8 +38,10 @@ async function test(name, body) {
     }
 }
 
+// Ready for START, and with the files and the stored history in that START does not wait for.
 async function ready(page) {
-    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: BOUND });
+    await page.waitForFunction(() => document.body.dataset.ready === 'true' && document.body.dataset.settled === 'true',
+        null, { timeout: BOUND });
 }
 
 // Settings for a short, known run, loaded as an imported tavik.ini would be.
@@ -100,6 +102,31 @@ async function main() {
             const firstDiff = got.captured.samples.findIndex((v, i) => v !== expected[i]);
             assert.strictEqual(firstDiff, -1, `sample ${firstDiff} differs`);
             assert.ok(expected.some((v) => v !== 0), 'the first element sounds');
+        });
+
+        await test('START is ready before the voice file and the lists are in, and waits for them', async () => {
+            // A browser of its own, without the service worker, whose fetch of the voice file is
+            // held until START has been pressed.
+            const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: FLAGS });
+            try {
+                const p = await (await browser.newContext({ serviceWorkers: 'block' })).newPage();
+                watch(p);
+                let hold;
+                const held = new Promise((resolve) => { hold = resolve; });
+                await p.route('**/voice.iwv', (route) => hold(route));
+                await p.goto(url + `?seed=${SEED}`);
+                await p.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: BOUND });
+                const route = await held;
+                assert.strictEqual(await p.evaluate(() => document.body.dataset.settled), undefined);
+                await p.click('#startStop');
+                assert.strictEqual(await p.evaluate(() => tavik.view.stopped), true, 'START waits for the voice file');
+                await route.continue();
+                await p.waitForFunction(() => tavik.view && !tavik.view.stopped, null, { timeout: BOUND });
+                await p.click('#startStop');
+                await p.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
+            } finally {
+                await browser.close();
+            }
         });
 
         await test('a typed copy is marked and scored, and goes into the history', async () => {

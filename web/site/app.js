@@ -202,10 +202,11 @@ function command(f) {
         render();
     };
 }
-const startStop = command(() => {
-    tavik.audio.unlock();
-    tavik.program.startStop();
-});
+function startStop() {
+    if (!tavik.ready) return;
+    tavik.audio.unlock();  // within the tap itself, as browsers want
+    whenSettled(command(() => tavik.program.startStop()))();
+}
 const next = command(() => tavik.program.next());
 
 function wire() {
@@ -259,11 +260,11 @@ function wire() {
         keepSettings();
         tavik.dialogs.refresh();
     });
-    $('exportHistory').addEventListener('click', () => {
+    $('exportHistory').addEventListener('click', whenSettled(() => {
         const bytes = wholeHistory();
         if (bytes) download('tavik-history.sqlite', bytes, 'application/octet-stream');
         else showMessage(t('tavik::MainWindow', 'There is no practice history to show.'));
-    });
+    }));
     $('importHistory').addEventListener('change', async () => {
         const f = $('importHistory').files[0];
         if (!f || !tavik.ready) return;
@@ -284,9 +285,13 @@ function wire() {
 }
 
 // ---- Languages ------------------------------------------------------------------------------
-async function setLanguage(lang) {
+function translationsOf(lang) {
+    return lang === 'en' ? Promise.resolve({}) : fetch(`translations/tavik_${lang}.json`).then((r) => r.json());
+}
+// `table` is the language's translations when they are being fetched already.
+async function setLanguage(lang, table = null) {
     tavik.lang = lang;
-    tavik.tr = lang === 'en' ? {} : await (await fetch(`translations/tavik_${lang}.json`)).json();
+    tavik.tr = await (table || translationsOf(lang));
     document.documentElement.lang = lang;
     $('language').value = lang;
     for (const [id, text] of Object.entries(PAGE_TEXTS)) {
@@ -311,6 +316,7 @@ async function setLanguage(lang) {
 // ---- Importing a history: its runs join the browser's own ----------------------------------
 const IMPORTED = '/tmp/tavik-imported.sqlite';
 async function importHistory(bytes) {
+    await tavik.background;
     tavik.module.FS.writeFile(IMPORTED, bytes);
     const answer = JSON.parse(tavik.program.importHistory(IMPORTED));
     tavik.module.FS.unlink(IMPORTED);
@@ -326,34 +332,67 @@ async function importHistory(bytes) {
 }
 
 // ---- Progress: the history's plots and heat map ---------------------------------------------
-function renderProgress() {
+const renderProgress = whenSettled(() => {
     const box = $('progress');
     const json = tavik.program.progressJson ? tavik.program.progressJson() : '';
     if (!json) { box.textContent = t('tavik::MainWindow', 'There is no practice history to show.'); return; }
     tavik.progress.draw(box, JSON.parse(json));
-}
+});
 
 // ---- Start ----------------------------------------------------------------------------------
+// The module compiled from the bytes boot.js began fetching while the page was read (or, where
+// that failed, from the bytes fetched now).
+function moduleOptions() {
+    return {
+        instantiateWasm(imports, receive) {
+            const compiled = self.tavikCompiled || Promise.reject(new Error('not begun'));
+            compiled.catch(() => fetch('tavik.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+                .then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)))
+                .catch((e) => { console.error(e); showMessage(String(e)); });
+            return {};
+        },
+    };
+}
+
+// START waits for what only START needs (the lists and the voice file, read at START; the stored
+// history, opened by START, Progress and the history's buttons) should it come before them.
+function whenSettled(f) {
+    return (...args) => (tavik.settled ? f(...args) : tavik.background.then(() => f(...args)));
+}
+
 async function load() {
-    const started = performance.now();
-    // Everything that can load at once does: the module, the list of files, the audio context
-    // with its worklet, the stored history.
+    // What START needs loads at once: the module (compiling since boot.js), the audio context
+    // with its worklet, the language, the list of files; and the stored history, which takes no
+    // network. The word lists and the voice file are fetched once the page is ready, so that
+    // they do not hold up the rest in the browser's few connections to the server.
     const audioReady = tavik.audio.prepare(8000);
     const stored = storeGet('tavik-history.sqlite').catch(() => null);
-    const [module, list] = await Promise.all([createTavik(), fetch('files.json').then((r) => r.json())]);
+    const lang = localStorage.getItem('tavik.lang') || (navigator.language.startsWith('de') ? 'de' : 'en');
+    const translations = translationsOf(lang);
+    const list = fetch('files.json').then((r) => r.json());
+    let fetchFiles;
+    const fetched = Promise.all([list, new Promise((resolve) => { fetchFiles = resolve; })])
+        .then(([l]) => Promise.all(l.files.map(async (name) => {
+            const r = await fetch(name);
+            return r.ok ? [name, new Uint8Array(await r.arrayBuffer())] : null;
+        })));
+    const module = await createTavik(moduleOptions());
     tavik.module = module;
+    performance.mark('tavik-module');
     const FS = module.FS;
     FS.mkdirTree(PROGRAM_DIR + 'words');
     FS.mkdirTree(PROGRAM_DIR + 'qsos');
     FS.mkdirTree(DATA_DIR);
-    await Promise.all(list.files.map(async (name) => {
-        const r = await fetch(name);
-        if (r.ok) FS.writeFile(PROGRAM_DIR + name, new Uint8Array(await r.arrayBuffer()));
-    }));
     const ini = localStorage.getItem('tavik.ini');
     if (ini !== null) FS.writeFile(CONFIG, ini);
-    const history = await stored;
-    if (history) FS.writeFile(HISTORY, history);
+    tavik.background = Promise.all([
+        fetched.then((files) => files.forEach((f) => f && FS.writeFile(PROGRAM_DIR + f[0], f[1]))),
+        stored.then((history) => history && FS.writeFile(HISTORY, history)),
+    ]).then(() => {
+        tavik.settled = true;
+        performance.mark('tavik-settled');
+        document.body.dataset.settled = 'true';
+    });
 
     tavik.audio.onDone = (id, start, end) => { tavik.program.bufferPlayed(id, start, end); render(); };
     tavik.audio.onFailed = () => { tavik.program.audioFailed(); render(); };
@@ -361,21 +400,24 @@ async function load() {
     const seed = Number(new URLSearchParams(location.search).get('seed')) || (Date.now() & 0x7fffffff);
     tavik.seed = seed >>> 0;
     tavik.program = new module.PageProgram(tavik.audio, PROGRAM_DIR, CONFIG, HISTORY, tavik.seed);
-    for (const name of list.files.filter((n) => n.endsWith('.txt'))) {
+    for (const name of (await list).files.filter((n) => n.endsWith('.txt'))) {
         $('textFile').append(new Option(name, PROGRAM_DIR + name));
     }
     tavik.program.setTextFile($('textFile').value);
     tavik.dialogs = new PageDialogs(tavik, $('dialogs'), render, keepSettings);
-    const lang = localStorage.getItem('tavik.lang') || (navigator.language.startsWith('de') ? 'de' : 'en');
-    await setLanguage(lang);
+    await setLanguage(lang, translations);
     await audioReady;
-    tavik.audio.prepare(48000);
     wire();
     tavik.ready = true;
     render();
-    tavik.readyMs = performance.now() - started;
+    performance.mark('tavik-ready');
     document.body.dataset.ready = 'true';
+    fetchFiles();
+    // The high quality's context, and the offline copy of the site, once the page has all it
+    // needs: neither holds up the first visit.
+    await tavik.background;
+    tavik.audio.prepare(48000);
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 }
 
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 load().catch((e) => { console.error(e); showMessage(String(e)); });
