@@ -210,7 +210,7 @@ TEST_F(HistoryMergeTest, AnOlderVersionsFileIsTakenAsItsRunsAndLeftAsItIs) {
 TEST_F(HistoryMergeTest, AFileThatCannotBeTakenChangesNothing) {
     const fs::path other = file("other.sqlite");
     const auto database = [&](const std::string& sql) {
-        return [this, other, sql] {
+        return [other, sql] {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

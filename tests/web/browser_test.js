@@ -330,6 +330,10 @@ async function main() {
             const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'));
             assert.strictEqual(await page.textContent('#settings > summary'), de['tavik::MainWindow']['&Settings'].replace(/&(.)/g, '$1'));
             assert.strictEqual(await page.textContent('#copyLabel'), de['tavik::CopyField']['Your copy']);
+            await page.evaluate(() => { document.getElementById('progressPanel').open = true; });
+            await page.waitForFunction((runs) => document.getElementById('progressRunsPage-title')?.textContent === runs,
+                de['tavik::ProgressWindow'].Runs, { timeout: BOUND });
+            assert.strictEqual(await page.textContent('#progressCharacters thead th:last-child'), de['tavik::ProgressWindow'].Box);
             await page.selectOption('#language', 'en');
         });
 

@@ -311,6 +311,7 @@ async function setLanguage(lang, table = null) {
     document.querySelector('#progressPanel > summary').textContent = plain(t('tavik::MainWindow', '&Progress'));
     if (tavik.dialogs) tavik.dialogs.refresh();
     if (tavik.ready) render();
+    if (tavik.ready && $('progressPanel').open) renderProgress();
 }
 
 // ---- Importing a history: its runs join the browser's own ----------------------------------
