@@ -405,17 +405,19 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
                  "CREATE TEMP TABLE merge_order(old INTEGER PRIMARY KEY, new INTEGER NOT NULL);")) {
         return false;
     }
-    // A run is known by when it started, its mode, speeds and settings.
+    // A run is known by when it started, its mode, speeds and settings; of runs alike in all of
+    // that (two started in one second), the k-th of the other file is the k-th of this one.
     using Key = std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t, std::string>;
-    std::map<Key, std::int64_t> local;
+    std::map<Key, std::vector<std::int64_t>> local;
+    std::map<Key, std::size_t> matched;
     {
         Statement s(db,
                     "SELECT id, started_utc, mode, wpm, farnsworth, settings FROM main.runs"
                     " ORDER BY id LIMIT 1000000");
         if (!s.ok()) return false;
         while (s.step() == SQLITE_ROW) {
-            local.emplace(Key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)},
-                          s.integer(0));
+            local[Key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)}].push_back(
+                s.integer(0));
         }
     }
     {
@@ -438,15 +440,15 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
             const Key key{incoming.text(1), incoming.integer(2), incoming.integer(3),
                           incoming.integer(4), incoming.text(5)};
             const auto found = local.find(key);
+            const std::size_t k = matched[key]++;
             std::int64_t id = 0;
-            const bool fresh = found == local.end();
+            const bool fresh = found == local.end() || k >= found->second.size();
             if (fresh) {
                 if (!add.bind(1, incoming.integer(0)).run()) return false;
                 id = sqlite3_last_insert_rowid(db);
-                local.emplace(key, id);
                 ++counts.runsAdded;
             } else {
-                id = found->second;
+                id = found->second[k];
                 ++counts.runsPresent;
                 // A copy checked on paper in the other file only.
                 if (!incoming.isNull(7)) {

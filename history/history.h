@@ -161,8 +161,9 @@ class History {
 
     // Takes in the runs of `other` that this history lacks, with their texts and characters.
     // A run is the same run in both when it started at the same second with the same mode,
-    // speeds and settings: it is kept once, and gets the texts only the other file holds (a run
-    // that went on after the file was copied). The totals per character follow; each character
+    // speeds and settings (of several alike, the k-th in one is the k-th in the other): it is
+    // kept once, and gets the texts only the other file holds (a run that went on after the file
+    // was copied). The totals per character follow; each character
     // keeps the box of the history that promoted it last (on the same day, the lower box: a
     // demotion came after). The runs are then numbered in the order they started, so that "the
     // last 50" of a character are the newest ones whichever file they came from; call it while

@@ -111,6 +111,20 @@ TEST_F(HistoryMergeTest, TakesTheRunsOfBothKeepingEachRunOnce) {
         {"identical", {kMonday, kTuesday}, {kMonday, kTuesday}, {kMonday, kTuesday}, 0, 2},
         {"into an empty history", {}, {kTuesday}, {kTuesday}, 1, 0},
         {"from an empty history", {kMonday}, {}, {kMonday}, 0, 0},
+        // Two runs alike in start, mode, speed and settings (a script's, in one second).
+        {"two alike runs there",
+         {kTuesday},
+         {kMonday, kMonday},
+         {kMonday, kMonday, kTuesday},
+         2,
+         0},
+        {"two alike runs in both",
+         {kMonday, kMonday},
+         {kMonday, kMonday},
+         {kMonday, kMonday},
+         0,
+         2},
+        {"one of two alike runs here", {kMonday}, {kMonday, kMonday}, {kMonday, kMonday}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
