@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -391,6 +393,86 @@ bool execAll(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Runs the one statement `sql` with ?1 bound to `a` (and ?2 to `b`); false when it fails.
+bool execWith(sqlite3* db, const char* sql, std::int64_t a, std::int64_t b = 0) {
+    Statement s(db, sql);
+    return s.ok() && s.bind(1, a).bind(2, b).run();
+}
+
+std::optional<std::int64_t> integerQuery(sqlite3* db, const char* sql) {
+    Statement s(db, sql);
+    if (!s.ok() || s.step() != SQLITE_ROW) return std::nullopt;
+    return s.integer(0);
+}
+
+// Numbers the runs anew in the order they started, from the smallest id on, moving only the
+// runs out of place, and their texts and characters with them. The moved ones pass through ids
+// above every id held and to be held, as no two rows may hold one at a time. false when a
+// statement fails.
+bool renumberRuns(sqlite3* db) {
+    const std::string from = "main.runs";
+    const std::string order = "started_utc, id";
+    const auto span = [&](const char* what) {
+        return integerQuery(db, ("SELECT " + std::string(what) + " FROM " + from).c_str());
+    };
+    const std::optional<std::int64_t> low = span("min(id)");
+    const std::optional<std::int64_t> high = span("max(id)");
+    const std::optional<std::int64_t> rows = span("count(*)");
+    if (!low || !high || !rows) return false;
+    const std::int64_t shift = *high - *low + *rows + 1;  // past every id, old or new
+    if (!execAll(db, "DELETE FROM temp.merge_order") ||
+        !execWith(db,
+                  ("INSERT INTO temp.merge_order SELECT id,"
+                   " ?1 - 1 + row_number() OVER (ORDER BY " +
+                   order + ") FROM " + from)
+                      .c_str(),
+                  *low) ||
+        !execAll(db, "DELETE FROM temp.merge_order WHERE old = new")) {
+        return false;
+    }
+    const std::string moved = " IN (SELECT old FROM temp.merge_order)";
+    const std::string take = "(SELECT new FROM temp.merge_order WHERE old = ";
+    bool ok =
+        execWith(db, ("UPDATE " + from + " SET id = id + ?1 WHERE id" + moved).c_str(), shift) &&
+        execWith(
+            db,
+            ("UPDATE " + from + " AS r SET id = " + take + "r.id - ?1) WHERE r.id > ?2").c_str(),
+            shift, *high);
+    if (ok) {
+        ok = execWith(db,
+                      ("UPDATE main.texts AS x SET run_id = ?1 + " + take +
+                       "x.run_id) WHERE x.run_id" + moved)
+                          .c_str(),
+                      shift) &&
+             execWith(db, "UPDATE main.texts SET run_id = run_id - ?1 WHERE run_id > ?2", shift,
+                      *high) &&
+             execAll(db, ("UPDATE main.sent_characters AS c SET run_id = " + take +
+                          "c.run_id) WHERE c.run_id" + moved)
+                             .c_str());
+    }
+    return ok;
+}
+
+// Numbers the sent characters anew in the order of their runs and texts, from the smallest id
+// on: the table is written again in that order, which costs less than moving most of its rows
+// one by one.
+bool renumberCharacters(sqlite3* db) {
+    const std::optional<std::int64_t> low =
+        integerQuery(db, "SELECT coalesce(min(id), 1) FROM main.sent_characters");
+    return low &&
+           execAll(db,
+                   "CREATE TEMP TABLE merge_characters AS SELECT run_id, text_index, sent, outcome,"
+                   " copied, response_ms FROM main.sent_characters"
+                   " ORDER BY run_id, text_index, id;"
+                   "DELETE FROM main.sent_characters;") &&
+           execWith(db,
+                    "INSERT INTO main.sent_characters(id, run_id, text_index, sent, outcome,"
+                    " copied, response_ms) SELECT ?1 - 1 + rowid, run_id, text_index, sent,"
+                    " outcome, copied, response_ms FROM temp.merge_characters ORDER BY rowid",
+                    *low) &&
+           execAll(db, "DROP TABLE temp.merge_characters");
+}
+
 // The runs of the attached database "incoming" that "main" lacks, with their texts and
 // characters, in the transaction the caller opened (see History::merge).
 bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
@@ -409,67 +491,97 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
     // that (two started in one second), the k-th of the other file is the k-th of this one.
     using Key = std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t, std::string>;
     std::map<Key, std::vector<std::int64_t>> local;
-    std::map<Key, std::size_t> matched;
+    std::optional<std::string> earliest;  // of this history's runs
+    std::int64_t lowestRun = std::numeric_limits<std::int64_t>::max();
     {
         Statement s(db,
                     "SELECT id, started_utc, mode, wpm, farnsworth, settings FROM main.runs"
                     " ORDER BY id LIMIT 1000000");
         if (!s.ok()) return false;
         while (s.step() == SQLITE_ROW) {
-            local[Key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)}].push_back(
-                s.integer(0));
+            const Key key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)};
+            local[key].push_back(s.integer(0));
+            if (!earliest || std::get<0>(key) < *earliest) earliest = std::get<0>(key);
+            lowestRun = std::min(lowestRun, s.integer(0));
         }
     }
+    struct Incoming {
+        std::int64_t id;
+        std::string started;
+        std::int64_t local = 0;  // 0: only the other file has it
+        std::int64_t sent;
+        std::optional<std::int64_t> selfScored;
+    };
+    std::vector<Incoming> incoming;
     {
-        Statement incoming(db,
-                           "SELECT id, started_utc, mode, wpm, farnsworth, settings, sent,"
-                           " self_scored_errors FROM incoming.runs ORDER BY id LIMIT 1000000");
+        // In the order they started: the runs added are numbered so.
+        Statement s(db,
+                    "SELECT id, started_utc, mode, wpm, farnsworth, settings, sent,"
+                    " self_scored_errors FROM incoming.runs ORDER BY started_utc, id"
+                    " LIMIT 1000000");
+        if (!s.ok()) return false;
+        std::map<Key, std::size_t> matched;
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const Key key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)};
+            const auto found = local.find(key);
+            const std::size_t k = matched[key]++;
+            Incoming run{s.integer(0), s.text(1), 0, s.integer(6), std::nullopt};
+            if (found != local.end() && k < found->second.size()) run.local = found->second[k];
+            if (!s.isNull(7)) run.selfScored = s.integer(7);
+            incoming.push_back(std::move(run));
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    // The usual imports need no numbering anew: runs that all started before this history's
+    // first take the ids below its first, runs after its last the ids after its last.
+    std::int64_t fresh = 0;
+    std::string latestFresh;
+    for (const Incoming& r : incoming) {
+        if (r.local == 0) {
+            ++fresh;
+            latestFresh = std::max(latestFresh, r.started);
+        }
+    }
+    const bool before = earliest && fresh > 0 && latestFresh <= *earliest;
+    {
         Statement add(db,
-                      "INSERT INTO main.runs(started_utc, mode, wpm, farnsworth, settings, sent,"
-                      " correct, substituted, missed, extra, self_scored_errors)"
-                      " SELECT started_utc, mode, wpm, farnsworth, settings, sent, correct,"
+                      "INSERT INTO main.runs(id, started_utc, mode, wpm, farnsworth, settings,"
+                      " sent, correct, substituted, missed, extra, self_scored_errors)"
+                      " SELECT ?, started_utc, mode, wpm, farnsworth, settings, sent, correct,"
                       " substituted, missed, extra, self_scored_errors FROM incoming.runs"
                       " WHERE id = ?");
         Statement selfScored(db,
                              "UPDATE main.runs SET sent = ?, self_scored_errors = ?"
                              " WHERE id = ? AND self_scored_errors IS NULL");
         Statement map(db, "INSERT INTO temp.merge_runs VALUES(?, ?, ?)");
-        if (!incoming.ok() || !add.ok() || !selfScored.ok() || !map.ok()) return false;
-        int rc;
-        while ((rc = incoming.step()) == SQLITE_ROW) {
-            const Key key{incoming.text(1), incoming.integer(2), incoming.integer(3),
-                          incoming.integer(4), incoming.text(5)};
-            const auto found = local.find(key);
-            const std::size_t k = matched[key]++;
-            std::int64_t id = 0;
-            const bool fresh = found == local.end() || k >= found->second.size();
-            if (fresh) {
-                if (!add.bind(1, incoming.integer(0)).run()) return false;
+        if (!add.ok() || !selfScored.ok() || !map.ok()) return false;
+        std::int64_t next = lowestRun - fresh;
+        for (const Incoming& r : incoming) {
+            std::int64_t id = r.local;
+            if (id == 0) {
+                if (before) {
+                    add.bind(1, next++);
+                } else {
+                    add.bindNull(1);
+                }
+                if (!add.bind(2, r.id).run()) return false;
                 id = sqlite3_last_insert_rowid(db);
                 ++counts.runsAdded;
             } else {
-                id = found->second[k];
                 ++counts.runsPresent;
                 // A copy checked on paper in the other file only.
-                if (!incoming.isNull(7)) {
-                    selfScored.bind(1, incoming.integer(6))
-                        .bind(2, incoming.integer(7))
-                        .bind(3, id);
+                if (r.selfScored) {
+                    selfScored.bind(1, r.sent).bind(2, *r.selfScored).bind(3, id);
                     if (!selfScored.run()) return false;
                 }
             }
-            if (!map.bind(1, incoming.integer(0)).bind(2, id).bind(3, fresh ? 1 : 0).run()) {
-                return false;
-            }
+            if (!map.bind(1, r.id).bind(2, id).bind(3, r.local == 0 ? 1 : 0).run()) return false;
         }
-        if (rc != SQLITE_DONE) return false;
     }
     // The texts the other file holds of each run that this one lacks: each of them whole.
-    constexpr const char* kAddedCharacters =
-        " FROM incoming.sent_characters c JOIN temp.merge_texts t"
-        " ON t.incoming = c.run_id AND t.text_index = c.text_index";
-    const std::string steps =
-        std::string(
+    if (!execAll(
+            db,
             "INSERT OR IGNORE INTO temp.merge_present SELECT run_id, text_index"
             " FROM main.sent_characters WHERE run_id IN"
             " (SELECT local FROM temp.merge_runs WHERE fresh = 0);"
@@ -480,12 +592,38 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
             " SELECT run_id, text_index FROM incoming.texts) x"
             " JOIN temp.merge_runs m ON m.incoming = x.run_id WHERE NOT EXISTS"
             " (SELECT 1 FROM temp.merge_present p WHERE p.run_id = m.local"
-            " AND p.text_index = x.text_index);"
+            " AND p.text_index = x.text_index);")) {
+        return false;
+    }
+    constexpr const char* kAddedCharacters =
+        " FROM incoming.sent_characters c JOIN temp.merge_texts t"
+        " ON t.incoming = c.run_id AND t.text_index = c.text_index";
+    // The characters of the runs added in the order they were sent, below this history's first
+    // where their runs are; those of texts added to runs both had after the last.
+    std::int64_t firstCharacter = 0;
+    if (before) {
+        const auto lowest =
+            integerQuery(db, "SELECT coalesce(min(id), 1) FROM main.sent_characters");
+        const auto adding = integerQuery(
+            db, (std::string("SELECT count(*)") + kAddedCharacters + " WHERE t.fresh = 1").c_str());
+        if (!lowest || !adding) return false;
+        firstCharacter = *lowest - *adding;
+    }
+    const std::string insertCharacters =
+        std::string(
+            "INSERT INTO main.sent_characters(id, run_id, text_index, sent, outcome, copied,"
+            " response_ms) SELECT CASE WHEN ?2 THEN ?1 - 1 + row_number() OVER"
+            " (ORDER BY t.local, c.text_index, c.id) END, t.local, c.text_index, c.sent,"
+            " c.outcome, c.copied, c.response_ms") +
+        kAddedCharacters + " WHERE t.fresh = 1 ORDER BY t.local, c.text_index, c.id";
+    if (!execWith(db, insertCharacters.c_str(), firstCharacter, before ? 1 : 0)) return false;
+    const std::string steps =
+        std::string(
             "INSERT INTO main.sent_characters(run_id, text_index, sent, outcome, copied,"
             " response_ms) SELECT t.local, c.text_index, c.sent, c.outcome, c.copied,"
             " c.response_ms") +
         kAddedCharacters +
-        " ORDER BY c.id;"
+        " WHERE t.fresh = 0 ORDER BY t.local, c.text_index, c.id;"
         "INSERT INTO main.texts SELECT t.local, x.text_index, x.sent, x.copied, x.marks, x.extra"
         " FROM incoming.texts x JOIN temp.merge_texts t ON t.incoming = x.run_id"
         " AND t.text_index = x.text_index;"
@@ -515,39 +653,28 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
         " promoted_day = excluded.promoted_day;";
     if (!execAll(db, steps.c_str())) return false;
     {
-        Statement added(db, "SELECT count(*) FROM temp.merge_texts WHERE fresh = 0");
-        if (!added.ok() || added.step() != SQLITE_ROW) return false;
-        counts.textsAdded = static_cast<int>(added.integer(0));
+        const auto added =
+            integerQuery(db, "SELECT count(*) FROM temp.merge_texts WHERE fresh = 0");
+        if (!added) return false;
+        counts.textsAdded = static_cast<int>(*added);
     }
-    if (counts.runsAdded > 0 || counts.textsAdded > 0) {
-        // The runs in the order they started, and their characters in the order they were
-        // sent: the newest are the last, whichever file they came from. Ids swap places through
-        // their negatives, as no two rows may hold one at a time.
-        if (!execAll(db,
-                     "INSERT INTO temp.merge_order SELECT id,"
-                     " row_number() OVER (ORDER BY started_utc, id) FROM main.runs;"
-                     "DELETE FROM temp.merge_order WHERE old = new;"
-                     "UPDATE main.runs SET id = -id WHERE id IN (SELECT old FROM temp.merge_order);"
-                     "UPDATE main.runs AS r SET id ="
-                     " (SELECT new FROM temp.merge_order WHERE old = -r.id) WHERE r.id < 0;"
-                     "UPDATE main.texts AS x SET run_id ="
-                     " -(SELECT new FROM temp.merge_order WHERE old = x.run_id)"
-                     " WHERE x.run_id IN (SELECT old FROM temp.merge_order);"
-                     "UPDATE main.texts SET run_id = -run_id WHERE run_id < 0;"
-                     "UPDATE main.sent_characters AS c SET run_id ="
-                     " (SELECT new FROM temp.merge_order WHERE old = c.run_id)"
-                     " WHERE c.run_id IN (SELECT old FROM temp.merge_order);"
-                     "DELETE FROM temp.merge_order;"
-                     "INSERT INTO temp.merge_order SELECT id,"
-                     " row_number() OVER (ORDER BY run_id, text_index, id)"
-                     " FROM main.sent_characters;"
-                     "DELETE FROM temp.merge_order WHERE old = new;"
-                     "UPDATE main.sent_characters SET id = -id"
-                     " WHERE id IN (SELECT old FROM temp.merge_order);"
-                     "UPDATE main.sent_characters AS c SET id ="
-                     " (SELECT new FROM temp.merge_order WHERE old = -c.id) WHERE c.id < 0;")) {
-            return false;
-        }
+    // Otherwise the runs in the order they started, and their characters in the order they
+    // were sent: the newest are the last, whichever file they came from. Runs added all before
+    // or all after this history's are in place already, and so are their characters.
+    const auto outOfOrder = [&](const char* sql) { return integerQuery(db, sql).value_or(1) != 0; };
+    const bool runsMoved = counts.runsAdded > 0 &&
+                           outOfOrder(
+                               "SELECT EXISTS (SELECT 1 FROM (SELECT started_utc,"
+                               " lag(started_utc) OVER (ORDER BY id) AS earlier FROM main.runs)"
+                               " WHERE earlier > started_utc)");
+    if (runsMoved && !renumberRuns(db)) return false;
+    if ((runsMoved || counts.textsAdded > 0) &&
+        outOfOrder("SELECT EXISTS (SELECT 1 FROM (SELECT run_id, text_index,"
+                   " lag(run_id) OVER (ORDER BY id) AS run, lag(text_index) OVER (ORDER BY id)"
+                   " AS text FROM main.sent_characters) WHERE run > run_id"
+                   " OR (run = run_id AND text > text_index))") &&
+        !renumberCharacters(db)) {
+        return false;
     }
     return execAll(db,
                    "DROP TABLE temp.merge_runs; DROP TABLE temp.merge_present;"
@@ -861,6 +988,7 @@ std::vector<RunRow> History::runs() {
     while (s.step() == SQLITE_ROW) {
         RunRow r;
         r.id = s.integer(0);
+        r.number = static_cast<int>(rows.size()) + 1;
         r.startedUtc = s.text(1);
         r.mode = static_cast<int>(s.integer(2));
         r.wpm = static_cast<int>(s.integer(3));
@@ -1037,9 +1165,10 @@ HistoryMerge History::merge(History& other) {
 
 bool History::exportCsv(std::ostream& out) {
     Statement s(db_,
-                "SELECT r.id, r.started_utc, r.mode, r.wpm, r.farnsworth, c.text_index, c.sent,"
-                " c.outcome, c.copied, c.response_ms FROM sent_characters c"
-                " JOIN runs r ON r.id = c.run_id ORDER BY c.id");
+                "WITH numbered AS (SELECT id, row_number() OVER (ORDER BY id) AS number"
+                " FROM runs) SELECT n.number, r.started_utc, r.mode, r.wpm, r.farnsworth,"
+                " c.text_index, c.sent, c.outcome, c.copied, c.response_ms FROM sent_characters c"
+                " JOIN runs r ON r.id = c.run_id JOIN numbered n ON n.id = r.id ORDER BY c.id");
     if (!s.ok()) return false;
     out << "run,started_utc,mode,wpm,farnsworth,text,sent,outcome,copied,response_ms\n";
     int rc;

@@ -41,7 +41,8 @@ struct RunInfo {
 enum class RunKind { Lesson, Drill, Qso, Other };
 
 struct RunRow {
-    std::int64_t id = 0;
+    std::int64_t id = 0;  // the key of its rows; runs taken in from another file may have any
+    int number = 0;       // its place among the runs, from 1 (as the tables and the CSV show it)
     std::string startedUtc;
     int mode = 0;
     int wpm = 0;

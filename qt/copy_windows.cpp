@@ -672,7 +672,7 @@ ProgressWindow::ProgressWindow(const ProgressFigures& figures, CsvExport writeCs
             wpm.push_back(r.wpm);
             kinds.push_back(r.kind());
             addRow(table,
-                   {QString::number(r.id), runKindName(r.kind()), localTime(r.startedUtc),
+                   {QString::number(r.number), runKindName(r.kind()), localTime(r.startedUtc),
                     QString::number(r.wpm), QString::number(r.sent),
                     r.selfScoredErrors ? tr("%1 (on paper)").arg(r.sent - *r.selfScoredErrors)
                                        : QString::number(r.correct),

@@ -299,7 +299,7 @@ std::string PageProgram::progressJson() {
     }
     nlohmann::json runs = nlohmann::json::array();
     for (const RunRow& r : figures->runs) {
-        runs.push_back({{"id", r.id},
+        runs.push_back({{"number", r.number},
                         {"kind", kindName(r.kind())},
                         {"started", r.startedUtc},
                         {"wpm", r.wpm},

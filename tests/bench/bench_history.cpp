@@ -5,7 +5,8 @@
 // the other queries of the progress window and what the drills and the course gate read.
 // Ten years of it (the year's rows copied nine times over in SQL) time what a start pays on a
 // long-kept history: opening it for --stats and for a drill, after a clean end and after a
-// program ended without closing it (the whole file is then checked).
+// program ended without closing it (the whole file is then checked). Merging another year's
+// history into it times what importing a history file from another computer pays.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -200,6 +201,61 @@ void BM_TenYearsOpenAndDrill(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenYearsOpenAndDrill)->Unit(benchmark::kMillisecond);
+
+// The year's runs as a learner's own history has them, one a day from 2025-01-01 at `hour`, in
+// a file of their own named `name`; `yearBefore` dates them a year earlier.
+fs::path datedYear(const char* name, int year, const char* hour) {
+    const fs::path file = yearFile().parent_path() / name;
+    if (fs::exists(file)) return file;
+    fs::copy_file(yearFile(), file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const std::string sql = "UPDATE runs SET started_utc = date('" + std::to_string(year) +
+                            "-01-01', '+' || (id - 1) || ' days') || 'T" + hour + ":00:00Z'";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return file;
+}
+
+// Importing a history into a year of one's own: a year that came before it (365 runs added,
+// each before this history's first: they take the ids below it), the same year again (every
+// run present, nothing added), or a year of other runs on the same days (365 runs added among
+// the others: every run and character is numbered anew).
+void BM_MergeAYear(benchmark::State& state) {
+    const fs::path own = datedYear("own.sqlite", 2025, "18");
+    const fs::path other = state.range(0) == 0   ? datedYear("before.sqlite", 2024, "18")
+                           : state.range(0) == 1 ? own
+                                                 : datedYear("mornings.sqlite", 2025, "06");
+    const fs::path target = own.parent_path() / "merged.sqlite";
+    History::Incoming incoming = History::read(other);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        state.PauseTiming();
+        for (const char* side : {"", "-wal", "-shm"}) fs::remove(target.string() + side);
+        fs::copy_file(own, target);
+        History::Opened opened = History::open(target);
+        state.ResumeTiming();
+        const HistoryMerge m = opened.history->merge(*incoming.history);
+        state.counters["added"] = m.runsAdded;
+        state.counters["present"] = m.runsPresent;
+    }
+}
+BENCHMARK(BM_MergeAYear)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("before_same_among")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Reading a file to be merged: the year, whole, into memory, checked.
+void BM_ReadAYearToMerge(benchmark::State& state) {
+    const fs::path& year = yearFile();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counter
+        History::Incoming incoming = History::read(year);
+        benchmark::DoNotOptimize(incoming);
+    }
+}
+BENCHMARK(BM_ReadAYearToMerge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavik

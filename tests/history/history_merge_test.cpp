@@ -50,8 +50,8 @@ class HistoryMergeTest : public testing::HistoryFileTest {
     static std::string figures(History& h) {
         std::ostringstream out;
         for (const RunRow& r : h.runs()) {
-            out << "run " << r.id << ' ' << r.startedUtc << ' ' << r.sent << '/' << r.correct << '/'
-                << r.substituted << '/' << r.missed << '/' << r.extra << '\n';
+            out << "run " << r.number << ' ' << r.startedUtc << ' ' << r.sent << '/' << r.correct
+                << '/' << r.substituted << '/' << r.missed << '/' << r.extra << '\n';
         }
         for (const CharacterStat& c : h.characterStats(3)) {
             out << "char " << c.character << ' ' << c.sentTotal << ' ' << c.correctTotal << ' '
@@ -86,83 +86,116 @@ const PracticeRun kTuesday{"2025-03-04T18:00:00Z", {{"EEE", "III"}}};
 const PracticeRun kWednesday{"2025-03-05T18:00:00Z", {{"KEE", "KEE"}}};
 
 TEST_F(HistoryMergeTest, TakesTheRunsOfBothKeepingEachRunOnce) {
+    using Runs = std::vector<PracticeRun>;
     struct Case {
         std::string name;
-        std::vector<PracticeRun> here;
-        std::vector<PracticeRun> other;
-        std::vector<PracticeRun>
-            together;  // one history holding all of them, in the order they started
+        Runs here;
+        std::vector<Runs> others;  // merged one after the other
+        Runs together;             // one history holding all of them, in the order they started
         int added;
         int present;
     };
     const std::vector<Case> cases = {
-        {"disjoint, the other file's run older",
+        {"disjoint, the other file's runs older",
          {kWednesday},
-         {kMonday, kTuesday},
+         {{kMonday, kTuesday}},
+         {kMonday, kTuesday, kWednesday},
+         2,
+         0},
+        {"disjoint, the other file's runs newer",
+         {kMonday},
+         {{kTuesday, kWednesday}},
+         {kMonday, kTuesday, kWednesday},
+         2,
+         0},
+        {"interleaved", {kMonday, kWednesday}, {{kTuesday}}, {kMonday, kTuesday, kWednesday}, 1, 0},
+        {"an older file, then one between",
+         {kWednesday},
+         {{kMonday}, {kTuesday}},
          {kMonday, kTuesday, kWednesday},
          2,
          0},
         {"overlapping",
          {kMonday, kTuesday},
-         {kTuesday, kWednesday},
+         {{kTuesday, kWednesday}},
          {kMonday, kTuesday, kWednesday},
          1,
          1},
-        {"identical", {kMonday, kTuesday}, {kMonday, kTuesday}, {kMonday, kTuesday}, 0, 2},
-        {"into an empty history", {}, {kTuesday}, {kTuesday}, 1, 0},
-        {"from an empty history", {kMonday}, {}, {kMonday}, 0, 0},
+        {"identical", {kMonday, kTuesday}, {{kMonday, kTuesday}}, {kMonday, kTuesday}, 0, 2},
+        {"into an empty history", {}, {{kTuesday}}, {kTuesday}, 1, 0},
+        {"from an empty history", {kMonday}, {{}}, {kMonday}, 0, 0},
         // Two runs alike in start, mode, speed and settings (a script's, in one second).
         {"two alike runs there",
          {kTuesday},
-         {kMonday, kMonday},
+         {{kMonday, kMonday}},
          {kMonday, kMonday, kTuesday},
          2,
          0},
         {"two alike runs in both",
          {kMonday, kMonday},
-         {kMonday, kMonday},
+         {{kMonday, kMonday}},
          {kMonday, kMonday},
          0,
          2},
-        {"one of two alike runs here", {kMonday}, {kMonday, kMonday}, {kMonday, kMonday}, 1, 1},
+        {"one of two alike runs here", {kMonday}, {{kMonday, kMonday}}, {kMonday, kMonday}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
         write(file("here.sqlite"), c.here);
-        write(file("other.sqlite"), c.other);
         write(file("together.sqlite"), c.together);
-        if (HasFatalFailure()) return;
-        const auto otherBytes = testing::readBytes(file("other.sqlite"));
-        const HistoryMerge m = merge(file("here.sqlite"), file("other.sqlite"));
-        ASSERT_TRUE(m.merged()) << m.message;
-        EXPECT_EQ(m.runsAdded, c.added);
-        EXPECT_EQ(m.runsPresent, c.present);
-        EXPECT_EQ(m.textsAdded, 0);
+        int added = 0;
+        int present = 0;
+        for (std::size_t i = 0; i < c.others.size(); ++i) {
+            const fs::path other = file("other" + std::to_string(i) + ".sqlite");
+            write(other, c.others[i]);
+            if (HasFatalFailure()) return;
+            const auto otherBytes = testing::readBytes(other);
+            const HistoryMerge m = merge(file("here.sqlite"), other);
+            ASSERT_TRUE(m.merged()) << m.message;
+            added += m.runsAdded;
+            present += m.runsPresent;
+            EXPECT_EQ(m.textsAdded, 0);
+            EXPECT_EQ(testing::readBytes(other), otherBytes) << "the other file is read only";
+        }
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(present, c.present);
         // The same runs, totals, recent accuracy (the newest 3 of each character, by the time
         // they were sent), boxes and characters, in the same order, as one history of all.
         EXPECT_EQ(figuresOf(file("here.sqlite")), figuresOf(file("together.sqlite")));
-        EXPECT_EQ(testing::readBytes(file("other.sqlite")), otherBytes)
-            << "the other file is read only";
     }
 }
 
 TEST_F(HistoryMergeTest, ARunThatWentOnAfterTheCopyGetsItsLaterTexts) {
     PracticeRun early = kMonday;
     early.texts.resize(1);
-    write(file("here.sqlite"), {early});
-    write(file("other.sqlite"), {kMonday});
-    write(file("together.sqlite"), {kMonday});
-    const HistoryMerge m = merge(file("here.sqlite"), file("other.sqlite"));
-    ASSERT_TRUE(m.merged()) << m.message;
-    EXPECT_EQ(m.runsAdded, 0);
-    EXPECT_EQ(m.runsPresent, 1);
-    EXPECT_EQ(m.textsAdded, 1);
-    EXPECT_EQ(figuresOf(file("here.sqlite")), figuresOf(file("together.sqlite")));
-    // Merging again takes nothing more.
-    const HistoryMerge again = merge(file("here.sqlite"), file("other.sqlite"));
-    EXPECT_EQ(again.textsAdded, 0);
-    EXPECT_EQ(figuresOf(file("here.sqlite")), figuresOf(file("together.sqlite")));
+    struct Case {
+        std::string name;
+        std::vector<PracticeRun> here;
+        std::vector<PracticeRun> together;
+    };
+    const std::vector<Case> cases = {
+        {"the last run here", {early}, {kMonday}},
+        {"a run before another", {early, kTuesday}, {kMonday, kTuesday}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        write(file("here.sqlite"), c.here);
+        write(file("other.sqlite"), {kMonday});
+        write(file("together.sqlite"), c.together);
+        if (HasFatalFailure()) return;
+        const HistoryMerge m = merge(file("here.sqlite"), file("other.sqlite"));
+        ASSERT_TRUE(m.merged()) << m.message;
+        EXPECT_EQ(m.runsAdded, 0);
+        EXPECT_EQ(m.runsPresent, 1);
+        EXPECT_EQ(m.textsAdded, 1);
+        EXPECT_EQ(figuresOf(file("here.sqlite")), figuresOf(file("together.sqlite")));
+        // Merging again takes nothing more.
+        const HistoryMerge again = merge(file("here.sqlite"), file("other.sqlite"));
+        EXPECT_EQ(again.textsAdded, 0);
+        EXPECT_EQ(figuresOf(file("here.sqlite")), figuresOf(file("together.sqlite")));
+    }
 }
 
 TEST_F(HistoryMergeTest, EachCharacterKeepsTheBoxOfTheHistoryThatPromotedItLast) {

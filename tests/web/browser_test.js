@@ -202,7 +202,7 @@ async function main() {
             });
             const { p } = got;
             assert.ok(p.runs.length >= 1 && p.characters.length >= 1, JSON.stringify(p).slice(0, 300));
-            assert.deepStrictEqual(got.runs.map((r) => Number(r[0])), p.runs.map((r) => r.id));
+            assert.deepStrictEqual(got.runs.map((r) => Number(r[0])), p.runs.map((_, i) => i + 1));
             assert.deepStrictEqual(got.runs.map((r) => r[4]), p.runs.map((r) => String(r.sent)));
             assert.deepStrictEqual(got.days.map((r) => r[0]), p.days.map((d) => d.day));
             assert.deepStrictEqual(got.characters.map((r) => r[0]), p.characters.map((c) => c.character));

@@ -101,7 +101,7 @@ tavik.progress = (() => {
     }
 
     function runs(p) {
-        const rows = p.runs.map((r) => [r.id, tr('QObject', r.kind), localTime(r.started), r.wpm, r.sent,
+        const rows = p.runs.map((r) => [r.number, tr('QObject', r.kind), localTime(r.started), r.wpm, r.sent,
             r.paperErrors === null ? r.correct : tr(W, '%1 (on paper)').replace('%1', r.sent - r.paperErrors), pct(r.accuracy)]);
         const t = table('progressRuns', tr(W, 'Runs'), [tr(W, 'Run'), tr(W, 'Kind'), tr(W, 'Started'), tr(W, 'WPM'),
             tr(W, 'Sent'), tr(W, 'Right'), tr(W, 'Accuracy')], rows);
