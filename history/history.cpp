@@ -609,7 +609,6 @@ RunKind RunRow::kind() const {
     return !drillNamed || noDrill ? RunKind::Lesson : RunKind::Drill;
 }
 
-
 std::vector<RunRow> History::runs() {
     std::vector<RunRow> rows;
     Statement s(db_,
