@@ -12,13 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -477,8 +475,8 @@ bool renumberCharacters(sqlite3* db) {
 // characters, in the transaction the caller opened (see History::merge).
 bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
     if (!execAll(db,
-                 "CREATE TEMP TABLE merge_runs(incoming INTEGER PRIMARY KEY,"
-                 " local INTEGER NOT NULL, fresh INTEGER NOT NULL);"
+                 "CREATE TEMP TABLE merge_runs(incoming INTEGER PRIMARY KEY, local INTEGER,"
+                 " fresh INTEGER NOT NULL);"
                  "CREATE TEMP TABLE merge_present(run_id INTEGER NOT NULL,"
                  " text_index INTEGER NOT NULL, PRIMARY KEY(run_id, text_index)) WITHOUT ROWID;"
                  "CREATE TEMP TABLE merge_texts(incoming INTEGER NOT NULL,"
@@ -489,95 +487,49 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
     }
     // A run is known by when it started, its mode, speeds and settings; of runs alike in all of
     // that (two started in one second), the k-th of the other file is the k-th of this one.
-    using Key = std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t, std::string>;
-    std::map<Key, std::vector<std::int64_t>> local;
-    std::optional<std::string> earliest;  // of this history's runs
-    std::int64_t lowestRun = std::numeric_limits<std::int64_t>::max();
-    {
-        Statement s(db,
-                    "SELECT id, started_utc, mode, wpm, farnsworth, settings FROM main.runs"
-                    " ORDER BY id LIMIT 1000000");
-        if (!s.ok()) return false;
-        while (s.step() == SQLITE_ROW) {
-            const Key key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)};
-            local[key].push_back(s.integer(0));
-            if (!earliest || std::get<0>(key) < *earliest) earliest = std::get<0>(key);
-            lowestRun = std::min(lowestRun, s.integer(0));
-        }
+    constexpr const char* kKey = "started_utc, mode, wpm, farnsworth, settings";
+    const std::string alike = std::string("SELECT id, ") + kKey +
+                              ", row_number() OVER (PARTITION BY " + kKey +
+                              " ORDER BY id) AS k FROM ";
+    if (!execAll(db, ("INSERT INTO temp.merge_runs SELECT i.id, l.id, l.id IS NULL FROM (" + alike +
+                      "incoming.runs LIMIT 1000000) i LEFT JOIN (" + alike +
+                      "main.runs LIMIT 1000000) l USING (" + kKey + ", k)")
+                         .c_str())) {
+        return false;
     }
-    struct Incoming {
-        std::int64_t id;
-        std::string started;
-        std::int64_t local = 0;  // 0: only the other file has it
-        std::int64_t sent;
-        std::optional<std::int64_t> selfScored;
-    };
-    std::vector<Incoming> incoming;
-    {
-        // In the order they started: the runs added are numbered so.
-        Statement s(db,
-                    "SELECT id, started_utc, mode, wpm, farnsworth, settings, sent,"
-                    " self_scored_errors FROM incoming.runs ORDER BY started_utc, id"
-                    " LIMIT 1000000");
-        if (!s.ok()) return false;
-        std::map<Key, std::size_t> matched;
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) {
-            const Key key{s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5)};
-            const auto found = local.find(key);
-            const std::size_t k = matched[key]++;
-            Incoming run{s.integer(0), s.text(1), 0, s.integer(6), std::nullopt};
-            if (found != local.end() && k < found->second.size()) run.local = found->second[k];
-            if (!s.isNull(7)) run.selfScored = s.integer(7);
-            incoming.push_back(std::move(run));
-        }
-        if (rc != SQLITE_DONE) return false;
-    }
+    const auto added = integerQuery(db, "SELECT count(*) FROM temp.merge_runs WHERE fresh");
+    const auto present = integerQuery(db, "SELECT count(*) FROM temp.merge_runs WHERE NOT fresh");
     // The usual imports need no numbering anew: runs that all started before this history's
-    // first take the ids below its first, runs after its last the ids after its last.
-    std::int64_t fresh = 0;
-    std::string latestFresh;
-    for (const Incoming& r : incoming) {
-        if (r.local == 0) {
-            ++fresh;
-            latestFresh = std::max(latestFresh, r.started);
-        }
-    }
-    const bool before = earliest && fresh > 0 && latestFresh <= *earliest;
-    {
-        Statement add(db,
-                      "INSERT INTO main.runs(id, started_utc, mode, wpm, farnsworth, settings,"
-                      " sent, correct, substituted, missed, extra, self_scored_errors)"
-                      " SELECT ?, started_utc, mode, wpm, farnsworth, settings, sent, correct,"
-                      " substituted, missed, extra, self_scored_errors FROM incoming.runs"
-                      " WHERE id = ?");
-        Statement selfScored(db,
-                             "UPDATE main.runs SET sent = ?, self_scored_errors = ?"
-                             " WHERE id = ? AND self_scored_errors IS NULL");
-        Statement map(db, "INSERT INTO temp.merge_runs VALUES(?, ?, ?)");
-        if (!add.ok() || !selfScored.ok() || !map.ok()) return false;
-        std::int64_t next = lowestRun - fresh;
-        for (const Incoming& r : incoming) {
-            std::int64_t id = r.local;
-            if (id == 0) {
-                if (before) {
-                    add.bind(1, next++);
-                } else {
-                    add.bindNull(1);
-                }
-                if (!add.bind(2, r.id).run()) return false;
-                id = sqlite3_last_insert_rowid(db);
-                ++counts.runsAdded;
-            } else {
-                ++counts.runsPresent;
-                // A copy checked on paper in the other file only.
-                if (r.selfScored) {
-                    selfScored.bind(1, r.sent).bind(2, *r.selfScored).bind(3, id);
-                    if (!selfScored.run()) return false;
-                }
-            }
-            if (!map.bind(1, r.id).bind(2, id).bind(3, r.local == 0 ? 1 : 0).run()) return false;
-        }
+    // first take the ids below its first, the others the ids after its last.
+    const auto beforeAll = integerQuery(
+        db,
+        "SELECT coalesce((SELECT max(i.started_utc) FROM incoming.runs i JOIN temp.merge_runs m"
+        " ON m.incoming = i.id WHERE m.fresh) <= (SELECT min(started_utc) FROM main.runs), 0)");
+    if (!added || !present || !beforeAll) return false;
+    counts.runsAdded = static_cast<int>(*added);
+    counts.runsPresent = static_cast<int>(*present);
+    const bool before = *beforeAll != 0;
+    if (!execWith(db,
+                  "UPDATE temp.merge_runs AS m SET local = o.id FROM (SELECT f.incoming,"
+                  " CASE WHEN ?1 THEN (SELECT min(id) FROM main.runs) - ?2 - 1"
+                  " ELSE (SELECT coalesce(max(id), 0) FROM main.runs) END"
+                  " + row_number() OVER (ORDER BY i.started_utc, i.id) AS id"
+                  " FROM temp.merge_runs f JOIN incoming.runs i ON i.id = f.incoming"
+                  " WHERE f.fresh) AS o WHERE m.incoming = o.incoming",
+                  before ? 1 : 0, *added) ||
+        !execAll(
+            db,
+            "INSERT INTO main.runs(id, started_utc, mode, wpm, farnsworth, settings, sent,"
+            " correct, substituted, missed, extra, self_scored_errors) SELECT m.local,"
+            " i.started_utc, i.mode, i.wpm, i.farnsworth, i.settings, i.sent, i.correct,"
+            " i.substituted, i.missed, i.extra, i.self_scored_errors FROM incoming.runs i"
+            " JOIN temp.merge_runs m ON m.incoming = i.id WHERE m.fresh ORDER BY m.local;"
+            // A copy checked on paper in the other file only.
+            "UPDATE main.runs AS r SET sent = i.sent, self_scored_errors = i.self_scored_errors"
+            " FROM temp.merge_runs m JOIN incoming.runs i ON i.id = m.incoming"
+            " WHERE NOT m.fresh AND m.local = r.id AND r.self_scored_errors IS NULL"
+            " AND i.self_scored_errors IS NOT NULL;")) {
+        return false;
     }
     // The texts the other file holds of each run that this one lacks: each of them whole.
     if (!execAll(
