@@ -408,47 +408,36 @@ std::optional<std::int64_t> integerQuery(sqlite3* db, const char* sql) {
 // above every id held and to be held, as no two rows may hold one at a time. false when a
 // statement fails.
 bool renumberRuns(sqlite3* db) {
-    const std::string from = "main.runs";
-    const std::string order = "started_utc, id";
-    const auto span = [&](const char* what) {
-        return integerQuery(db, ("SELECT " + std::string(what) + " FROM " + from).c_str());
-    };
-    const std::optional<std::int64_t> low = span("min(id)");
-    const std::optional<std::int64_t> high = span("max(id)");
-    const std::optional<std::int64_t> rows = span("count(*)");
+    const auto low = integerQuery(db, "SELECT min(id) FROM main.runs");
+    const auto high = integerQuery(db, "SELECT max(id) FROM main.runs");
+    const auto rows = integerQuery(db, "SELECT count(*) FROM main.runs");
     if (!low || !high || !rows) return false;
     const std::int64_t shift = *high - *low + *rows + 1;  // past every id, old or new
-    if (!execAll(db, "DELETE FROM temp.merge_order") ||
-        !execWith(db,
-                  ("INSERT INTO temp.merge_order SELECT id,"
-                   " ?1 - 1 + row_number() OVER (ORDER BY " +
-                   order + ") FROM " + from)
-                      .c_str(),
-                  *low) ||
-        !execAll(db, "DELETE FROM temp.merge_order WHERE old = new")) {
-        return false;
-    }
-    const std::string moved = " IN (SELECT old FROM temp.merge_order)";
-    const std::string take = "(SELECT new FROM temp.merge_order WHERE old = ";
-    bool ok =
-        execWith(db, ("UPDATE " + from + " SET id = id + ?1 WHERE id" + moved).c_str(), shift) &&
-        execWith(
-            db,
-            ("UPDATE " + from + " AS r SET id = " + take + "r.id - ?1) WHERE r.id > ?2").c_str(),
-            shift, *high);
-    if (ok) {
-        ok = execWith(db,
-                      ("UPDATE main.texts AS x SET run_id = ?1 + " + take +
-                       "x.run_id) WHERE x.run_id" + moved)
-                          .c_str(),
-                      shift) &&
-             execWith(db, "UPDATE main.texts SET run_id = run_id - ?1 WHERE run_id > ?2", shift,
-                      *high) &&
-             execAll(db, ("UPDATE main.sent_characters AS c SET run_id = " + take +
-                          "c.run_id) WHERE c.run_id" + moved)
-                             .c_str());
-    }
-    return ok;
+    return execAll(db, "DELETE FROM temp.merge_order") &&
+           execWith(db,
+                    "INSERT INTO temp.merge_order SELECT id,"
+                    " ?1 - 1 + row_number() OVER (ORDER BY started_utc, id) FROM main.runs",
+                    *low) &&
+           execAll(db,
+                   "DELETE FROM temp.merge_order WHERE old = new;"
+                   "UPDATE main.sent_characters AS c SET run_id ="
+                   " (SELECT new FROM temp.merge_order WHERE old = c.run_id)"
+                   " WHERE c.run_id IN (SELECT old FROM temp.merge_order)") &&
+           execWith(db,
+                    "UPDATE main.runs SET id = id + ?1"
+                    " WHERE id IN (SELECT old FROM temp.merge_order)",
+                    shift) &&
+           execWith(db,
+                    "UPDATE main.runs AS r SET id ="
+                    " (SELECT new FROM temp.merge_order WHERE old = r.id - ?1) WHERE r.id > ?2",
+                    shift, *high) &&
+           execWith(db,
+                    "UPDATE main.texts AS x SET run_id = ?1 +"
+                    " (SELECT new FROM temp.merge_order WHERE old = x.run_id)"
+                    " WHERE x.run_id IN (SELECT old FROM temp.merge_order)",
+                    shift) &&
+           execWith(db, "UPDATE main.texts SET run_id = run_id - ?1 WHERE run_id > ?2", shift,
+                    *high);
 }
 
 // Numbers the sent characters anew in the order of their runs and texts, from the smallest id
@@ -482,19 +471,22 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
                  "CREATE TEMP TABLE merge_texts(incoming INTEGER NOT NULL,"
                  " local INTEGER NOT NULL, text_index INTEGER NOT NULL, fresh INTEGER NOT NULL,"
                  " PRIMARY KEY(incoming, text_index)) WITHOUT ROWID;"
-                 "CREATE TEMP TABLE merge_order(old INTEGER PRIMARY KEY, new INTEGER NOT NULL);")) {
+                 "CREATE TEMP TABLE merge_order(old INTEGER PRIMARY KEY, new INTEGER NOT NULL);"
+                 // The other file's characters of the texts taken in, with the run they go to.
+                 "CREATE TEMP VIEW merge_added AS SELECT c.*, t.local, t.fresh"
+                 " FROM incoming.sent_characters c JOIN temp.merge_texts t"
+                 " ON t.incoming = c.run_id AND t.text_index = c.text_index;")) {
         return false;
     }
     // A run is known by when it started, its mode, speeds and settings; of runs alike in all of
     // that (two started in one second), the k-th of the other file is the k-th of this one.
-    constexpr const char* kKey = "started_utc, mode, wpm, farnsworth, settings";
-    const std::string alike = std::string("SELECT id, ") + kKey +
-                              ", row_number() OVER (PARTITION BY " + kKey +
-                              " ORDER BY id) AS k FROM ";
-    if (!execAll(db, ("INSERT INTO temp.merge_runs SELECT i.id, l.id, l.id IS NULL FROM (" + alike +
-                      "incoming.runs LIMIT 1000000) i LEFT JOIN (" + alike +
-                      "main.runs LIMIT 1000000) l USING (" + kKey + ", k)")
-                         .c_str())) {
+    if (!execAll(db,
+                 "INSERT INTO temp.merge_runs SELECT i.id, l.id, l.id IS NULL FROM"
+                 " (SELECT *, row_number() OVER (PARTITION BY started_utc, mode, wpm, farnsworth,"
+                 " settings ORDER BY id) AS k FROM incoming.runs LIMIT 1000000) i LEFT JOIN"
+                 " (SELECT *, row_number() OVER (PARTITION BY started_utc, mode, wpm, farnsworth,"
+                 " settings ORDER BY id) AS k FROM main.runs LIMIT 1000000) l"
+                 " USING (started_utc, mode, wpm, farnsworth, settings, k)")) {
         return false;
     }
     const auto added = integerQuery(db, "SELECT count(*) FROM temp.merge_runs WHERE fresh");
@@ -547,63 +539,57 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
             " AND p.text_index = x.text_index);")) {
         return false;
     }
-    constexpr const char* kAddedCharacters =
-        " FROM incoming.sent_characters c JOIN temp.merge_texts t"
-        " ON t.incoming = c.run_id AND t.text_index = c.text_index";
     // The characters of the runs added in the order they were sent, below this history's first
     // where their runs are; those of texts added to runs both had after the last.
     std::int64_t firstCharacter = 0;
     if (before) {
         const auto lowest =
             integerQuery(db, "SELECT coalesce(min(id), 1) FROM main.sent_characters");
-        const auto adding = integerQuery(
-            db, (std::string("SELECT count(*)") + kAddedCharacters + " WHERE t.fresh = 1").c_str());
+        const auto adding = integerQuery(db, "SELECT count(*) FROM temp.merge_added WHERE fresh");
         if (!lowest || !adding) return false;
         firstCharacter = *lowest - *adding;
     }
-    const std::string insertCharacters =
-        std::string(
-            "INSERT INTO main.sent_characters(id, run_id, text_index, sent, outcome, copied,"
-            " response_ms) SELECT CASE WHEN ?2 THEN ?1 - 1 + row_number() OVER"
-            " (ORDER BY t.local, c.text_index, c.id) END, t.local, c.text_index, c.sent,"
-            " c.outcome, c.copied, c.response_ms") +
-        kAddedCharacters + " WHERE t.fresh = 1 ORDER BY t.local, c.text_index, c.id";
-    if (!execWith(db, insertCharacters.c_str(), firstCharacter, before ? 1 : 0)) return false;
-    const std::string steps =
-        std::string(
+    if (!execWith(db,
+                  "INSERT INTO main.sent_characters(id, run_id, text_index, sent, outcome, copied,"
+                  " response_ms) SELECT CASE WHEN ?2 THEN ?1 - 1 + row_number() OVER"
+                  " (ORDER BY local, text_index, id) END, local, text_index, sent, outcome,"
+                  " copied, response_ms FROM temp.merge_added WHERE fresh"
+                  " ORDER BY local, text_index, id",
+                  firstCharacter, before ? 1 : 0) ||
+        !execAll(
+            db,
             "INSERT INTO main.sent_characters(run_id, text_index, sent, outcome, copied,"
-            " response_ms) SELECT t.local, c.text_index, c.sent, c.outcome, c.copied,"
-            " c.response_ms") +
-        kAddedCharacters +
-        " WHERE t.fresh = 0 ORDER BY t.local, c.text_index, c.id;"
-        "INSERT INTO main.texts SELECT t.local, x.text_index, x.sent, x.copied, x.marks, x.extra"
-        " FROM incoming.texts x JOIN temp.merge_texts t ON t.incoming = x.run_id"
-        " AND t.text_index = x.text_index;"
-        // A run both had: its totals take the texts added to it; a new run came with its own.
-        "UPDATE main.runs AS r SET sent = r.sent + a.n, correct = r.correct + a.c,"
-        " substituted = r.substituted + a.s, missed = r.missed + a.m FROM"
-        " (SELECT t.local AS run, count(*) AS n, sum(c.outcome = 0) AS c,"
-        " sum(c.outcome = 1) AS s, sum(c.outcome = 2) AS m" +
-        kAddedCharacters +
-        " WHERE t.fresh = 0 GROUP BY t.local) AS a WHERE r.id = a.run;"
-        "UPDATE main.runs AS r SET extra = r.extra + a.e FROM"
-        " (SELECT t.local AS run, sum(x.extra) AS e FROM incoming.texts x"
-        " JOIN temp.merge_texts t ON t.incoming = x.run_id AND t.text_index = x.text_index"
-        " WHERE t.fresh = 0 GROUP BY t.local) AS a WHERE r.id = a.run;"
-        "INSERT INTO main.character_totals(sent, sent_count, correct_count)"
-        " SELECT c.sent, count(*), sum(c.outcome = 0)" +
-        kAddedCharacters +
-        " WHERE true GROUP BY c.sent ON CONFLICT(sent) DO UPDATE SET"
-        " sent_count = sent_count + excluded.sent_count,"
-        " correct_count = correct_count + excluded.correct_count;"
-        // The box of the history that promoted the character last; on the same day the lower.
-        "INSERT INTO main.character_boxes(sent, box, promoted_day)"
-        " SELECT i.sent, i.box, i.promoted_day FROM incoming.character_boxes i"
-        " LEFT JOIN main.character_boxes l ON l.sent = i.sent WHERE l.sent IS NULL"
-        " OR i.promoted_day > l.promoted_day OR (i.promoted_day = l.promoted_day AND i.box < l.box)"
-        " ON CONFLICT(sent) DO UPDATE SET box = excluded.box,"
-        " promoted_day = excluded.promoted_day;";
-    if (!execAll(db, steps.c_str())) return false;
+            " response_ms) SELECT local, text_index, sent, outcome, copied, response_ms"
+            " FROM temp.merge_added WHERE NOT fresh ORDER BY local, text_index, id;"
+            "INSERT INTO main.texts SELECT t.local, x.text_index, x.sent, x.copied, x.marks, "
+            "x.extra"
+            " FROM incoming.texts x JOIN temp.merge_texts t ON t.incoming = x.run_id"
+            " AND t.text_index = x.text_index;"
+            // A run both had: its totals take the texts added to it; a new run came with its own.
+            "UPDATE main.runs AS r SET sent = r.sent + a.n, correct = r.correct + a.c,"
+            " substituted = r.substituted + a.s, missed = r.missed + a.m FROM"
+            " (SELECT local AS run, count(*) AS n, sum(outcome = 0) AS c, sum(outcome = 1) AS s,"
+            " sum(outcome = 2) AS m FROM temp.merge_added WHERE NOT fresh GROUP BY local) AS a"
+            " WHERE r.id = a.run;"
+            "UPDATE main.runs AS r SET extra = r.extra + a.e FROM"
+            " (SELECT t.local AS run, sum(x.extra) AS e FROM incoming.texts x"
+            " JOIN temp.merge_texts t ON t.incoming = x.run_id AND t.text_index = x.text_index"
+            " WHERE t.fresh = 0 GROUP BY t.local) AS a WHERE r.id = a.run;"
+            "INSERT INTO main.character_totals(sent, sent_count, correct_count)"
+            " SELECT sent, count(*), sum(outcome = 0) FROM temp.merge_added"
+            " WHERE true GROUP BY sent ON CONFLICT(sent) DO UPDATE SET"
+            " sent_count = sent_count + excluded.sent_count,"
+            " correct_count = correct_count + excluded.correct_count;"
+            // The box of the history that promoted the character last; on the same day the lower.
+            "INSERT INTO main.character_boxes(sent, box, promoted_day)"
+            " SELECT i.sent, i.box, i.promoted_day FROM incoming.character_boxes i"
+            " LEFT JOIN main.character_boxes l ON l.sent = i.sent WHERE l.sent IS NULL"
+            " OR i.promoted_day > l.promoted_day OR (i.promoted_day = l.promoted_day AND i.box < "
+            "l.box)"
+            " ON CONFLICT(sent) DO UPDATE SET box = excluded.box,"
+            " promoted_day = excluded.promoted_day;")) {
+        return false;
+    }
     {
         const auto added =
             integerQuery(db, "SELECT count(*) FROM temp.merge_texts WHERE fresh = 0");
@@ -629,7 +615,8 @@ bool mergeIncoming(sqlite3* db, HistoryMerge& counts) {
         return false;
     }
     return execAll(db,
-                   "DROP TABLE temp.merge_runs; DROP TABLE temp.merge_present;"
+                   "DROP VIEW temp.merge_added; DROP TABLE temp.merge_runs;"
+                   " DROP TABLE temp.merge_present;"
                    " DROP TABLE temp.merge_texts; DROP TABLE temp.merge_order;");
 }
 
