@@ -38,6 +38,7 @@
 #include "config/config_file.h"
 #include "config/practice_modes.h"
 #include "engine/program.h"
+#include "engine/status_line.h"
 #include "qt/copy_windows.h"
 #include "qt/core_texts.h"
 #include "qt/dialog_windows.h"
@@ -97,8 +98,6 @@ constexpr int kMinBoxFontSize = 6;
 constexpr int kMaxBoxFontSize = 72;
 // The painted text keeps this margin from the window's sides.
 constexpr int kTextMargin = 8;
-// Farnsworth spacing sends the characters themselves at this speed.
-constexpr int kFarnsworthCharWpm = 15;
 
 QString qt(std::string_view s) {
     return toQt(s);
@@ -521,12 +520,8 @@ MainWindow::~MainWindow() {
 }
 
 namespace {
-QString characterName(std::uint8_t codeIndex);
-// The first characters of the learning order, as the status line names them.
 QString learningNames(std::uint16_t count) {
-    QStringList names;
-    for (std::uint8_t c : learningSet(count)) names << characterName(c);
-    return names.join(QLatin1Char(' '));
+    return QString::fromStdString(learningSetNames(count));
 }
 }  // namespace
 
@@ -741,85 +736,42 @@ void MainWindow::bringToFront() {
 
 namespace {
 
-// The caption of the mode (not of a drill over it), as the Mode dialog shows it.
-QString modeName(std::uint16_t mode) {
-    const PracticeModeRow* row = modeRowOf(mode);
-    return row != nullptr ? translatedCaption(row->caption) : QString();
-}
-
-// The characters of the selection as the screen shows them, "Para" and "AR" by name.
-QString characterName(std::uint8_t codeIndex) {
-    if (codeIndex >= kCodeCount) return QString();
-    const auto c = static_cast<std::uint8_t>(CODE_ALPHABET[codeIndex]);
-    return QString::fromLatin1(codeRow(c).displayText).trimmed();
-}
+// The status line's words, for lupdate: the core composes the line from them.
+[[maybe_unused]] constexpr const char* kStatusWords[] = {
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 WPM"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 WPM characters, %2 WPM overall"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 Hz"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "Koch %1: %2"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "no characters picked"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "1 character: %1"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 characters: %2"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "1 text sent"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 texts sent"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1:%2 left"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "time limit %1 min"),
+};
 
 }  // namespace
 
 QString MainWindow::statusText() const {
-    const SettingsRecord& s = state_.settings;
     QStringList parts;
-    parts << modeName(s.OpMode);
-    // A drill draws the letter groups: the status line names the one that runs.
-    if (practiceMode(s) == PracticeMode::LetterGroups) {
-        switch (drillChoice(s)) {
-            case DrillChoice::Weak:
-                parts << translatedCaption("Drill: Weak Characters");
-                break;
-            case DrillChoice::Pairs:
-                parts << translatedCaption("Drill: Confused Pairs");
-                break;
-            case DrillChoice::Recognition:
-                parts << translatedCaption("Drill: Instant Recognition");
-                break;
-            case DrillChoice::None:
-                break;
+    for (const StatusPart& part : statusParts(state_, output_.tickCount(), resultTexts_)) {
+        if (part.caption) {
+            parts << translatedCaption(part.text);
+            continue;
         }
-    }
-    if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
-        parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
-    } else {
-        parts << tr("%1 WPM").arg(s.Wpm);
-    }
-    parts << tr("%1 Hz").arg(s.Freq);
-    if (practiceMode(s) == PracticeMode::LetterGroups) {
-        const SelectionList& list = state_.selection;
-        std::vector<std::uint8_t> selected(list.entries.begin(),
-                                           list.entries.begin() + list.selectedCount);
-        const std::span<const std::uint8_t> learning = learningSet(s.LrnNum);
-        std::vector<std::uint8_t> sortedLearning(learning.begin(), learning.end());
-        std::sort(sortedLearning.begin(), sortedLearning.end());
-        std::vector<std::uint8_t> sortedSelected = selected;
-        std::sort(sortedSelected.begin(), sortedSelected.end());
-        QStringList names;
-        if (!selected.empty() && sortedSelected == sortedLearning) {
-            // The learning order's first characters, in the order they are learnt.
-            for (std::uint8_t c : learning) names << characterName(c);
-            parts << tr("Koch %1: %2").arg(s.LrnNum).arg(names.join(QLatin1Char(' ')));
-        } else if (selected.empty()) {
-            parts << tr("no characters picked");
-        } else {
-            for (std::uint8_t c : selected) names << characterName(c);
-            parts << (selected.size() == 1 ? tr("1 character: %1")
-                                           : tr("%1 characters: %2").arg(selected.size()))
-                         .arg(names.join(QLatin1Char(' ')));
-        }
-    }
-    // After a checked run, its texts as its result counts them (a text cut short by STOP was
-    // heard and is counted); otherwise the texts sent whole.
-    const std::size_t texts =
-        state_.flags.stopped && resultTexts_ ? *resultTexts_ : state_.textsCompleted;
-    parts << (texts == 1 ? tr("1 text sent") : tr("%1 texts sent").arg(texts));
-    if (s.TimeLimit > 0) {
-        if (!state_.flags.stopped && state_.device.handleOpen) {
-            const std::uint32_t now = output_.tickCount();
-            const std::uint32_t end = state_.timeLimit.timeLimitEnd;
-            // Ticks wrap: the distance to the end, read as signed, is negative once it passed.
-            const auto left = static_cast<std::int32_t>(end - now);
-            const int seconds = left > 0 ? (left + 999) / 1000 : 0;
-            parts << tr("%1:%2 left").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-        } else {
-            parts << tr("time limit %1 min").arg(s.TimeLimit);
+        const QString text = QCoreApplication::translate("tavik::MainWindow", part.text.c_str());
+        switch (part.args.size()) {
+            case 0:
+                parts << text;
+                break;
+            case 1:
+                parts << text.arg(QString::fromStdString(part.args[0]));
+                break;
+            default:
+                parts << text.arg(QString::fromStdString(part.args[0]),
+                                  QString::fromStdString(part.args[1]));
+                break;
         }
     }
     return parts.join(QStringLiteral(" \u00b7 "));
