@@ -11,7 +11,8 @@
 
 #include "config/config_file.h"
 #include "engine/program.h"
-#include "engine/sound_stages.h"
+#include "engine/status_line.h"
+#include "session/course.h"
 #include "text/copy_report.h"
 
 namespace tavik {
@@ -25,9 +26,21 @@ PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t
     : output_(std::move(port)), historyFile_(paths.historyFile) {
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
+    std::error_code noFile;
+    firstStart_ = !std::filesystem::exists(p_.configPath, noFile);
+    freeSettings_ = p_.settings;
+    freeSelection_ = p_.selection;
+    // The lesson reached is progress: it is in force at every start, saved or not.
+    course_ = readCourseFile(courseFileBeside(historyFile_));
+    if (followingCourse()) {
+        if (firstStart_)
+            startCourse(p_.settings, p_.selection, course_->lesson);
+        else
+            setLesson(p_.settings, p_.selection, course_->lesson);
+    }
     session_ = std::make_unique<PracticeSession>(
         p_, shell_, [this] { return output_.tickCount(); },
-        SessionOptions{paths.historyFile, true, false});
+        SessionOptions{paths.historyFile, true, true});
 }
 
 PageProgram::~PageProgram() {
@@ -110,10 +123,62 @@ void PageProgram::checkCopy() {
     finishCheckedRun();
 }
 
+bool PageProgram::selfScore(int errors) {
+    const CopyPhase phase = session_->phase();
+    if (phase != CopyPhase::Paper && phase != CopyPhase::LastText) return false;
+    return session_->selfScore(errors);
+}
+
+void PageProgram::skipCopy() {
+    if (session_->phase() != CopyPhase::None) session_->discard();
+}
+
 bool PageProgram::addNextCharacter() {
     if (!result_ || !result_->course || !result_->course->moveOn || !p_.flags.stopped) return false;
     result_->course.reset();
-    return session_->takeNextCharacter();
+    if (!session_->takeNextCharacter()) return false;
+    // The lesson reached is kept at once; its new character is played at the next START.
+    const std::uint16_t introduced =
+        course_ ? course_->introduced : static_cast<std::uint16_t>(p_.settings.LrnNum - 1);
+    course_ = KeptCourse{p_.settings.LrnNum, true, introduced};
+    keepCourse();
+    return true;
+}
+
+std::string PageProgram::courseOfferJson() const {
+    if (!firstStart_) return "";
+    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
+    return nlohmann::json{
+        {"kept", course_.has_value()}, {"lesson", lesson}, {"names", learningSetNames(lesson)}}
+        .dump();
+}
+
+void PageProgram::answerCourseOffer(bool course) {
+    if (!std::exchange(firstStart_, false)) return;
+    if (course) {
+        beginCourse();
+    } else if (followingCourse()) {
+        p_.settings = freeSettings_;
+        p_.selection = freeSelection_;
+        course_->following = false;
+        keepCourse();
+    }
+}
+
+void PageProgram::beginCourse() {
+    stop();
+    finishCheckedRun();
+    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
+    startCourse(p_.settings, p_.selection, lesson);
+    course_ =
+        KeptCourse{p_.settings.LrnNum, true, course_ ? course_->introduced : std::uint16_t{0}};
+    keepCourse();
+}
+
+void PageProgram::keepCourse() {
+    std::string error;
+    if (course_ && !writeCourseFile(courseFileBeside(historyFile_), *course_, error))
+        shell_.messageBox(error, MessageIcon::Warning);
 }
 
 std::string PageProgram::settingsText() {
@@ -164,21 +229,22 @@ std::string PageProgram::viewJson() {
     shell_.messages.clear();
     view["messages"] = messages;
     view["mode"] = p_.settings.OpMode;
-    // What the status line tells: the speed, the tone, the texts sent, the time left.
-    view["status"] = {{"wpm", p_.settings.Wpm},
-                      {"farnsworth", p_.settings.Farns != 0 && p_.settings.Wpm < 15},
-                      {"hz", tonePitchOf(p_.settings)},
-                      {"texts", p_.textsCompleted},
-                      {"timeLimit", p_.settings.TimeLimit},
-                      {"msLeft", !p_.flags.stopped && p_.settings.TimeLimit > 0
-                                     ? static_cast<std::int64_t>(p_.timeLimit.timeLimitEnd) -
-                                           static_cast<std::int64_t>(output_.tickCount())
-                                     : 0}};
+    // The status line's parts, translated and joined by the page.
+    nlohmann::json status = nlohmann::json::array();
+    const std::optional<std::size_t> resultTexts =
+        result_ ? std::optional<std::size_t>(result_->copy.texts.size()) : std::nullopt;
+    for (const StatusPart& part : statusParts(p_, output_.tickCount(), resultTexts)) {
+        status.push_back({{"text", part.text}, {"caption", part.caption}, {"args", part.args}});
+    }
+    view["status"] = status;
     view["checking"] = p_.settings.CheckCopy == 1;
     const bool open = session_->phase() != CopyPhase::None;
     nlohmann::json copy;
     copy["open"] = open;
     copy["ended"] = open && session_->phase() != CopyPhase::Typing;
+    // A run that ended with nothing typed waits for a copy from paper.
+    copy["paper"] = session_->phase() == CopyPhase::Paper;
+    copy["sentCharacters"] = open ? session_->sentCharacters() : 0;
     copy["text"] = open ? session_->copy().text : std::string();
     copy["scoredBytes"] = open ? session_->scoredCopyBytes() : 0;
     nlohmann::json scored = nlohmann::json::array();

@@ -12,6 +12,7 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "history/course_file.h"
 #include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
@@ -75,11 +76,26 @@ class PageProgram {
     void typed(const std::string& bytes);
     void erase();
     void checkCopy();
+    // A copy made on paper (the run ended with nothing typed): only the number of characters
+    // copied wrong or missed is kept in the history. false when there is no such copy, or the
+    // history could not take it.
+    bool selfScore(int errors);
+    // The run's copy is closed without a result.
+    void skipCopy();
     // Time passing with nothing else happening: the wait for the last text's copy ends after its
     // answer window. The page calls it a few times a second while that copy is awaited.
     void tick() { afterEvent(); }
     // The course's decision said move on, and the learner agrees: the next character is added.
     bool addNextCharacter();
+
+    // On the first start (no settings yet) the course is offered, once: as JSON, whether a
+    // lesson is kept beside the history, its number and its characters; "" when not offered.
+    std::string courseOfferJson() const;
+    // The learner's answer: the course (starting, or carrying on at the kept lesson), or free
+    // practice (with the settings as they were before a kept lesson was put in force).
+    void answerCourseOffer(bool course);
+    // The Koch course starts, or resumes at the kept lesson.
+    void beginCourse();
 
     // The settings as tavik.ini holds them after saving; loading replaces them (stopped only).
     std::string settingsText();
@@ -116,6 +132,8 @@ class PageProgram {
   private:
     void afterEvent();
     void finishCheckedRun();
+    void keepCourse();
+    bool followingCourse() const { return course_ && course_->following; }
 
     WebAudioOutput output_;
     ProgramState p_;
@@ -124,6 +142,10 @@ class PageProgram {
     std::string historyFile_;
     std::unique_ptr<PracticeSession> session_;
     std::optional<RunResult> result_;
+    bool firstStart_ = false;      // no settings were found: the course is offered
+    SettingsRecord freeSettings_;  // as loaded, before a kept course set its lesson
+    SelectionList freeSelection_;
+    std::optional<KeptCourse> course_;  // the lesson reached, kept beside the history
 };
 
 }  // namespace tavik

@@ -50,6 +50,24 @@ async function loadSettings(page, lines) {
     }, lines.join('\n') + '\n');
 }
 
+// The program's runs in the history, as the Progress figures give them.
+async function historyRuns(page) {
+    return page.evaluate(() => (JSON.parse(tavik.program.progressJson() || '{}').runs || []));
+}
+
+// In a browser of its own, with storage of its own: a first visit.
+async function firstVisit(url, body) {
+    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: FLAGS });
+    try {
+        const p = await (await browser.newContext()).newPage();
+        await p.goto(url);
+        await ready(p);
+        await body(p);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function main() {
     const { server, url } = await serve(path.resolve(siteDir));
     const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-chromium-'));
@@ -71,6 +89,36 @@ async function main() {
             await ready(page);
             assert.deepStrictEqual(errors, []);
             assert.strictEqual(await page.textContent('#startStop'), 'START');
+        });
+
+        await test('the first start offers the Koch course, from the keyboard; free practice is kept and not asked again', async () => {
+            await page.waitForSelector('#courseOffer[open]', { timeout: BOUND });
+            assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'courseYes');
+            assert.match(await page.textContent('#courseText'), /K and M/);
+            const before = await page.evaluate(() => tavik.program.settingsText());
+            await page.keyboard.press('Tab');
+            assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'courseNo');
+            await page.keyboard.press('Enter');
+            assert.strictEqual(await page.isVisible('#courseOffer'), false);
+            assert.strictEqual(await page.evaluate(() => tavik.program.settingsText()), before, 'free practice keeps the settings');
+            await page.reload();
+            await ready(page);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('courseOffer').open), false);
+        });
+
+        await test('taking the course offer puts its first lesson in force and keeps it across a reload', async () => {
+            await firstVisit(url, async (p) => {
+                await p.waitForSelector('#courseOffer[open]', { timeout: BOUND });
+                await p.keyboard.press('Enter');
+                const status = await p.textContent('#status');
+                assert.match(status, /Random Letter Groups · 20 WPM characters, \d+ WPM overall · .* · Koch 2: K M/, status);
+                assert.match(await p.evaluate(() => localStorage.getItem('tavik-course.ini')), /2/);
+                await p.reload();
+                await ready(p);
+                assert.strictEqual(await p.evaluate(() => document.getElementById('courseOffer').open), false);
+                assert.match(await p.textContent('#status'), /Koch 2: K M/);
+                assert.match(await p.evaluate(() => tavik.program.settingsText()), /CheckCopy=1/);
+            });
         });
 
         await test('START plays: the worklet puts out the run\'s first element at the exact sample', async () => {
@@ -102,6 +150,38 @@ async function main() {
             assert.ok(expected.some((v) => v !== 0), 'the first element sounds');
         });
 
+        await test('the status line names the mode and the characters practised, and counts the texts', async () => {
+            const rows = [
+                { name: 'a Koch lesson', settings: ['OpMode=0', 'LrnNum=5', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=0'],
+                    codes: ['K', 'M', 'R', 'S', 'U'], tavik: ['Drill=0'],
+                    line: 'Random Letter Groups · 25 WPM · 600 Hz · Koch 5: K M R S U · 0 texts sent' },
+                { name: 'characters picked by hand', settings: ['OpMode=0', 'LrnNum=5', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=0'],
+                    codes: ['A', 'I'], tavik: ['Drill=0'],
+                    line: 'Random Letter Groups · 25 WPM · 600 Hz · 2 characters: A I · 0 texts sent' },
+                { name: 'a drill over the groups', settings: ['OpMode=0', 'Farns=1', 'Wpm=10', 'Freq=800', 'LrnNum=2', 'TimeLimit=0'],
+                    codes: ['K', 'M'], tavik: ['Drill=2'],
+                    line: 'Random Letter Groups · Drill: Confused Pairs · 15 WPM characters, 10 WPM overall · 800 Hz · Koch 2: K M · 0 texts sent' },
+                { name: 'a word file with a time limit', settings: ['OpMode=2', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=3'],
+                    codes: ['K'], tavik: ['Drill=0'],
+                    line: 'Rand Word/Phrase File · 25 WPM · 600 Hz · 0 texts sent · time limit 3 min' },
+            ];
+            for (const row of rows) {
+                await loadSettings(page, ['[Settings]', ...row.settings, '[Codes]', ...row.codes.map((c) => `Code_${c}=1`),
+                    '[Tavik]', ...row.tavik]);
+                await page.evaluate(() => render());
+                assert.strictEqual(await page.textContent('#status'), row.line, row.name);
+            }
+            // While a timed run plays: the texts sent whole and the time left.
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', 'TimeLimit=1', 'LrnNum=2',
+                '[Codes]', 'Code_K=1', 'Code_M=1', '[Tavik]', 'CheckCopy=0', 'Drill=0']);
+            await page.click('#startStop');
+            await page.waitForFunction(() => /· [1-9]\d* texts? sent · 0:[0-5]\d left$/.test(document.getElementById('status').textContent),
+                null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
+            assert.match(await page.textContent('#status'), /time limit 1 min$/);
+        });
+
         await test('a typed copy is marked and scored, and goes into the history', async () => {
             await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1',
                 '[Tavik]', 'CheckCopy=1']);
@@ -123,6 +203,60 @@ async function main() {
             assert.ok(/\./.test(marks), marks);
             assert.match(await page.textContent('#result'), /accuracy/);
             await page.waitForFunction(() => tavik.program.progressJson() !== '', null, { timeout: BOUND });
+            await page.evaluate(() => tavik.historyKept);
+        });
+
+        await test('a copy on paper is checked, scored by its errors alone, or skipped, as the learner chooses', async () => {
+            const rows = [
+                { name: 'errors only', runs: 1, act: async (sent) => {
+                    await page.click('#paperErrors');
+                    await page.waitForSelector('#paperDialog[open]', { timeout: BOUND });
+                    assert.match(await page.textContent('#paperQuestion'), new RegExp(`of the ${sent} characters`));
+                    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'paperErrorCount');
+                    await page.keyboard.type('1');
+                    await page.keyboard.press('Enter');
+                    assert.strictEqual(await page.isVisible('#paperDialog'), false);
+                }, check: (run, sent) => {
+                    assert.strictEqual(run.sent, sent);
+                    assert.strictEqual(run.accuracy, (sent - 1) / sent, 'one error of the characters sent');
+                } },
+                { name: 'errors only, cancelled, then skipped', runs: 0, act: async () => {
+                    await page.click('#paperErrors');
+                    await page.waitForSelector('#paperDialog[open]', { timeout: BOUND });
+                    await page.keyboard.press('Escape');
+                    assert.strictEqual(await page.isVisible('#paperErrors'), true, 'the copy still waits');
+                    await page.click('#skipCopy');
+                } },
+                { name: 'typed in after the run and checked', runs: 1, act: async () => {
+                    const sent = await page.evaluate(() => tavik.view.painted.trim());
+                    await page.focus('#copy');
+                    await page.keyboard.type(sent.slice(0, 1));
+                    await page.click('#check');
+                    await page.waitForFunction(() => tavik.view.result, null, { timeout: BOUND });
+                    assert.match(await page.textContent('#result'), /accuracy/);
+                }, check: (run, sent) => assert.strictEqual(run.sent, sent) },
+            ];
+            for (const row of rows) {
+                await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', 'TimeLimit=0',
+                    'TxtMode=0', '[Tavik]', 'CheckCopy=1']);
+                const before = (await historyRuns(page)).length;
+                await page.click('#startStop');
+                await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+                await page.click('#startStop');  // nothing typed: a copy from paper
+                await page.waitForSelector('#paperErrors:not([hidden])', { timeout: BOUND });
+                assert.strictEqual(await page.isVisible('#check'), true, row.name);
+                assert.strictEqual(await page.isVisible('#skipCopy'), true, row.name);
+                assert.match(await page.textContent('#copyHint'), /Copied on paper/, row.name);
+                assert.strictEqual(await page.getAttribute('#copy', 'placeholder'), 'Your paper copy');
+                const sent = await page.evaluate(() => tavik.view.copy.sentCharacters);
+                assert.ok(sent > 0, row.name);
+                await row.act(sent);
+                await page.waitForFunction(() => !tavik.view.copy.open, null, { timeout: BOUND });
+                assert.strictEqual(await page.isVisible('#paperErrors'), false, row.name);
+                const runs = await historyRuns(page);
+                assert.strictEqual(runs.length, before + row.runs, row.name);
+                if (row.check) row.check(runs[runs.length - 1], sent);
+            }
             await page.evaluate(() => tavik.historyKept);
         });
 
@@ -223,6 +357,10 @@ async function main() {
             const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'));
             assert.strictEqual(await page.textContent('#settings > summary'), de['tavik::MainWindow']['&Settings'].replace(/&(.)/g, '$1'));
             assert.strictEqual(await page.textContent('#copyLabel'), de['tavik::CopyField']['Your copy']);
+            assert.strictEqual(await page.textContent('#paperErrors'), de['tavik::CopyArea']['Errors only...']);
+            const status = await page.textContent('#status');
+            assert.ok(status.includes(de['tavik::TemplateDialog']['Random Letter Groups']), status);
+            assert.ok(status.includes(de['tavik::MainWindow']['%1 texts sent'].replace('%1', '')), status);
             await page.selectOption('#language', 'en');
         });
 

@@ -14,6 +14,7 @@ const PROGRAM_DIR = '/tavik/';
 const DATA_DIR = '/data/';
 const CONFIG = DATA_DIR + 'tavik.ini';
 const HISTORY = DATA_DIR + 'tavik-history.sqlite';
+const COURSE = DATA_DIR + 'tavik-course.ini';  // the lesson reached, beside the history
 const $ = (id) => document.getElementById(id);
 
 // ---- Translations: the desktop program's, by context and source text ----------------------
@@ -68,6 +69,8 @@ function keepHistory() {
 }
 function keepSettings() {
     localStorage.setItem('tavik.ini', tavik.program.settingsText());
+    const course = readFile(COURSE);
+    if (course) localStorage.setItem('tavik-course.ini', new TextDecoder().decode(course));
 }
 
 function download(name, bytes, type) {
@@ -94,7 +97,7 @@ function render() {
     const copy = v.copy;
     $('copyArea').hidden = !(v.checking || copy.open || v.result);
     if (document.activeElement !== $('copy') || !copy.open) $('copy').value = copy.text;
-    $('check').hidden = !copy.ended || !!v.result;
+    renderCopyButtons(copy, !!v.result);
     const shown = v.result ? v.result.shownTexts : copy.scored;
     $('marks').textContent = shown.map((x) => `${x.sent}\n${x.copied}\n${x.marks}`).join('\n\n');
     renderResult(v.result);
@@ -113,23 +116,67 @@ function render() {
     }
 }
 
-// The status line from the program's figures, in the desktop's words.
+// Fills %1, %2 ... in one pass, so that an argument is never read as a place of its own.
+const fill = (text, args) => text.replace(/%(\d)/g, (m, n) => (args[n - 1] === undefined ? m : String(args[n - 1])));
+
+// The status line from the program's parts, in the desktop's words.
 function statusLine(v) {
+    return v.status.map((p) => fill(t(p.caption ? 'tavik::TemplateDialog' : 'tavik::MainWindow', p.text), p.args))
+        .join(' · ');
+}
+
+// Once the run has ended, its copy waits: Check and Skip, and for a copy from paper (nothing
+// typed) the number of errors alone.
+function renderCopyButtons(copy, resulted) {
+    const C = 'tavik::CopyArea';
+    const waiting = copy.ended && !resulted;
+    $('check').hidden = !waiting;
+    $('skipCopy').hidden = !waiting;
+    $('paperErrors').hidden = !(waiting && copy.paper);
+    $('copyHint').hidden = !waiting;
+    $('copyHint').textContent = !waiting ? ''
+        : copy.paper ? t(C, 'Copied on paper? Type your copy here and press Check, or give only the number of errors.')
+            : t(C, 'The practice has ended: finish your copy of the last text. Enter, Check or a pause of two seconds ends it.');
+    $('copy').placeholder = waiting && copy.paper ? t(C, 'Your paper copy') : t(C, 'Your copy');
+}
+
+// "Errors only...": how many of the characters sent were copied wrong or missed.
+function askPaperErrors() {
+    const sent = tavik.view.copy.sentCharacters;
+    const P = 'tavik::PaperErrorsDialog';
+    $('paperQuestion').textContent = fill(t(P, 'How many of the %1 characters sent did you copy wrong or miss?'), [sent]);
+    $('paperErrorCount').max = String(sent);
+    $('paperErrorCount').value = '0';
+    $('paperDialog').showModal();
+    $('paperErrorCount').select();
+}
+function paperErrorsGiven() {
+    const sent = tavik.view.copy.sentCharacters;
+    const n = Math.min(sent, Math.max(0, Math.round(Number($('paperErrorCount').value) || 0)));
+    $('paperDialog').close();
+    command(() => tavik.program.selfScore(n))();
+    keepHistory();
+}
+
+// The first start offers the Koch course, once: the answer is kept with the settings.
+function offerCourse() {
+    const json = tavik.program.courseOfferJson();
+    if (!json) return;
+    const offer = JSON.parse(json);
     const M = 'tavik::MainWindow';
-    const s = v.status;
-    const parts = [s.farnsworth
-        ? t(M, '%1 WPM characters, %2 WPM overall').replace('%1', 15).replace('%2', s.wpm)
-        : t(M, '%1 WPM').replace('%1', s.wpm), t(M, '%1 Hz').replace('%1', s.hz)];
-    if (s.texts > 0) parts.push(s.texts === 1 ? t(M, '1 text sent') : t(M, '%1 texts sent').replace('%1', s.texts));
-    if (s.timeLimit > 0) {
-        if (v.stopped) {
-            parts.push(t(M, 'time limit %1 min').replace('%1', s.timeLimit));
-        } else {
-            const left = Math.max(0, Math.ceil(s.msLeft / 1000));
-            parts.push(t(M, '%1:%2 left').replace('%1', Math.floor(left / 60)).replace('%2', String(left % 60).padStart(2, '0')));
-        }
-    }
-    return parts.join(' · ');
+    $('courseText').textContent = offer.kept
+        ? fill(t(M, 'Your Koch course is kept at %1 characters: %2.\nCarry on where you were, or practise freely?'), [offer.lesson, offer.names])
+        : t(M, 'The Koch course starts with two characters, K and M, sent at 20 WPM in groups of five, and checks what you type. It adds the next character when you copy well enough.\nStart the Koch course, or practise freely?');
+    $('courseYes').textContent = plain(t(M, offer.kept ? '&Carry on the course' : '&Start the Koch course'));
+    $('courseNo').textContent = plain(t(M, '&Free practice'));
+    $('courseOffer').showModal();
+    $('courseYes').focus();
+}
+function answerCourseOffer(course) {
+    if ($('courseOffer').open) $('courseOffer').close();
+    tavik.program.answerCourseOffer(course);
+    keepSettings();
+    render();
 }
 
 function showMessage(text) {
@@ -212,6 +259,21 @@ function wire() {
     $('startStop').addEventListener('click', startStop);
     $('next').addEventListener('click', next);
     $('check').addEventListener('click', command(() => tavik.program.checkCopy()));
+    $('skipCopy').addEventListener('click', command(() => tavik.program.skipCopy()));
+    $('paperErrors').addEventListener('click', askPaperErrors);
+    $('paperOk').addEventListener('click', paperErrorsGiven);
+    $('paperCancel').addEventListener('click', () => $('paperDialog').close());
+    $('paperErrorCount').addEventListener('keydown', (e) => {
+        if (e.key === 'Enter') { e.preventDefault(); paperErrorsGiven(); }
+    });
+    $('courseYes').addEventListener('click', () => answerCourseOffer(true));
+    $('courseNo').addEventListener('click', () => answerCourseOffer(false));
+    // Escape answers as the desktop's No does: free practice.
+    $('courseOffer').addEventListener('cancel', (e) => { e.preventDefault(); answerCourseOffer(false); });
+    $('startCourse').addEventListener('click', command(() => {
+        tavik.program.beginCourse();
+        keepSettings();
+    }));
     $('copy').addEventListener('beforeinput', (e) => {
         if (!tavik.view || !tavik.view.copy.open) return;
         if (e.inputType === 'deleteContentBackward') {
@@ -225,6 +287,7 @@ function wire() {
         }
     });
     document.addEventListener('keydown', (e) => {
+        if (document.querySelector('dialog[open]')) return;  // a dialog's keys are its own
         if (e.key === 'F8') {
             e.preventDefault();
             startStop();
@@ -298,6 +361,13 @@ async function setLanguage(lang) {
     $('next').textContent = t('tavik::PracticeView', 'Next');
     $('copyLabel').textContent = t('tavik::CopyField', 'Your copy');
     $('check').textContent = t('tavik::CopyArea', 'Check');
+    $('paperErrors').textContent = t('tavik::CopyArea', 'Errors only...');
+    $('skipCopy').textContent = t('tavik::CopyArea', 'Skip');
+    $('startCourse').textContent = plain(t('tavik::MainWindow', 'Start the &Koch course'));
+    $('paperTitle').textContent = t('tavik::PaperErrorsDialog', 'Errors on paper');
+    $('paperErrorCount').setAttribute('aria-label', t('tavik::PaperErrorsDialog', 'Errors'));
+    $('paperOk').textContent = t('tavik::TemplateDialog', 'OK');
+    $('paperCancel').textContent = t('tavik::TemplateDialog', 'Cancel');
     $('painted').setAttribute('aria-label', t('tavik::PracticeView', 'Practice text'));
     $('textBox').setAttribute('aria-label', t('tavik::PracticeView', 'Sent text'));
     $('marks').setAttribute('aria-label', t('tavik::CopyMarks', 'Marks of your copy'));
@@ -335,6 +405,8 @@ async function load() {
     }));
     const ini = localStorage.getItem('tavik.ini');
     if (ini !== null) FS.writeFile(CONFIG, ini);
+    const course = localStorage.getItem('tavik-course.ini');
+    if (course !== null) FS.writeFile(COURSE, course);
     const history = await stored;
     if (history) FS.writeFile(HISTORY, history);
 
@@ -358,6 +430,7 @@ async function load() {
     render();
     tavik.readyMs = performance.now() - started;
     document.body.dataset.ready = 'true';
+    offerCourse();
 }
 
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
