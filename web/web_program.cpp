@@ -12,7 +12,6 @@
 #include "config/config_file.h"
 #include "engine/program.h"
 #include "engine/status_line.h"
-#include "session/course.h"
 #include "text/copy_report.h"
 
 namespace tavik {
@@ -56,9 +55,20 @@ void PageProgram::startStop() {
         // A copy still waiting when the next practice starts is given as it stands.
         if (session_->phase() != CopyPhase::None) finishCheckedRun();
         result_.reset();
+        introduction_.reset();
+        introduceNewCharacters();
         std::string message;
         session_->startStop(p_.settings.CheckCopy == 1, &message);
         if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
+        if (!p_.introduction.pending.empty()) {
+            if (p_.flags.stopped) {
+                p_.introduction = {};
+                introduction_.reset();
+            } else {
+                course_->introduced = p_.settings.LrnNum;
+                keepCourse();
+            }
+        }
     } else {
         session_->startStop(false);
     }
@@ -145,6 +155,38 @@ bool PageProgram::addNextCharacter() {
     return true;
 }
 
+void PageProgram::introduceNewCharacters() {
+    if (!followingCourse() || !inLearningCourse(p_.settings, p_.selection) ||
+        !countsForCourse(p_.settings) || course_->introduced >= p_.settings.LrnNum) {
+        return;
+    }
+    const std::string characters = newCharacters(p_.settings.LrnNum);
+    p_.introduction.pending = introductionTexts(characters);
+    std::string named;
+    for (char c : characters) {
+        if (!named.empty()) named += ", ";
+        named += c;
+    }
+    introduction_ = named;
+}
+
+std::string PageProgram::dialogConfirm() {
+    const bool letters = dialogs_.pickingLetters();
+    std::string answer = dialogs_.confirm();
+    if (letters && !dialogs_.isOpen()) courseAfterPickLetters();
+    return answer;
+}
+
+void PageProgram::courseAfterPickLetters() {
+    if (!course_) return;
+    const bool following = inLearningCourse(p_.settings, p_.selection);
+    if (following == course_->following && (!following || course_->lesson == p_.settings.LrnNum))
+        return;
+    course_->following = following;
+    if (following) course_->lesson = p_.settings.LrnNum;
+    keepCourse();
+}
+
 std::string PageProgram::courseOfferJson() const {
     if (!firstStart_) return "";
     const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
@@ -228,6 +270,10 @@ std::string PageProgram::viewJson() {
     }
     shell_.messages.clear();
     view["messages"] = messages;
+    // Before a lesson's groups its new characters are sent, shown and named.
+    view["introduced"] = introduction_ ? nlohmann::json{{"characters", *introduction_},
+                                                        {"repeats", kIntroductionRepeats}}
+                                       : nlohmann::json();
     view["mode"] = p_.settings.OpMode;
     // The status line's parts, translated and joined by the page.
     nlohmann::json status = nlohmann::json::array();

@@ -13,6 +13,7 @@
 #include "engine/program_state.h"
 #include "engine/shell.h"
 #include "history/course_file.h"
+#include "session/course.h"
 #include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
@@ -105,14 +106,17 @@ class PageProgram {
     // The dialogs (see page_dialogs.h); opening one stops practice, as the desktop's menu does.
     std::string dialogOpen(const std::string& name) {
         stop();
-        return dialogs_.open(name);
+        // "Set from learning list" shows a course lesson in force.
+        return dialogs_.open(name,
+                             followingCourse() && inLearningCourse(p_.settings, p_.selection));
     }
     std::string dialogClick(int id) { return dialogs_.click(id); }
     std::string dialogEdit(int id, const std::string& text, bool done) {
         return dialogs_.edit(id, text, done);
     }
     std::string dialogStep(int id, int delta) { return dialogs_.step(id, delta); }
-    std::string dialogConfirm() { return dialogs_.confirm(); }
+    // OK; after Pick letters the course is followed while its lesson's characters are picked.
+    std::string dialogConfirm();
     void dialogCancel() { dialogs_.cancel(); }
 
     // The whole view as JSON: what the window paints, the caption, Next, the text box, the
@@ -133,6 +137,8 @@ class PageProgram {
     void afterEvent();
     void finishCheckedRun();
     void keepCourse();
+    void introduceNewCharacters();
+    void courseAfterPickLetters();
     bool followingCourse() const { return course_ && course_->following; }
 
     WebAudioOutput output_;
@@ -145,7 +151,8 @@ class PageProgram {
     bool firstStart_ = false;      // no settings were found: the course is offered
     SettingsRecord freeSettings_;  // as loaded, before a kept course set its lesson
     SelectionList freeSelection_;
-    std::optional<KeptCourse> course_;  // the lesson reached, kept beside the history
+    std::optional<KeptCourse> course_;         // the lesson reached, kept beside the history
+    std::optional<std::string> introduction_;  // the new characters the run introduces
 };
 
 }  // namespace tavik

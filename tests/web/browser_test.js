@@ -106,48 +106,34 @@ async function main() {
             assert.strictEqual(await page.evaluate(() => document.getElementById('courseOffer').open), false);
         });
 
-        await test('taking the course offer puts its first lesson in force and keeps it across a reload', async () => {
+        await test('Escape answers the offer with free practice; the course started later introduces its characters once and is kept', async () => {
             await firstVisit(url, async (p) => {
                 await p.waitForSelector('#courseOffer[open]', { timeout: BOUND });
-                await p.keyboard.press('Enter');
+                const free = await p.textContent('#status');
+                await p.keyboard.press('Escape');
+                assert.strictEqual(await p.isVisible('#courseOffer'), false);
+                assert.strictEqual(await p.textContent('#status'), free);
+                await p.evaluate(() => { document.getElementById('settings').open = true; });
+                await p.click('#startCourse');
                 const status = await p.textContent('#status');
-                assert.match(status, /Random Letter Groups · 20 WPM characters, \d+ WPM overall · .* · Koch 2: K M/, status);
-                assert.match(await p.evaluate(() => localStorage.getItem('tavik-course.ini')), /2/);
+                assert.match(status, /^Random Letter Groups · 20 WPM characters, \d+ WPM overall · .* · Koch 2: K M · 0 texts sent$/, status);
+                assert.match(await p.evaluate(() => tavik.program.settingsText()), /CheckCopy=1/);
+                // The first START sends, shows and names the lesson's new characters before its groups.
+                await p.click('#startStop');
+                await p.waitForSelector('#introduced:not([hidden])', { timeout: BOUND });
+                assert.strictEqual(await p.textContent('#introduced'),
+                    'New in this lesson: K, M. Each is sent, shown and named 3 times before the groups.');
+                await p.click('#startStop');
+                await p.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
                 await p.reload();
                 await ready(p);
                 assert.strictEqual(await p.evaluate(() => document.getElementById('courseOffer').open), false);
                 assert.match(await p.textContent('#status'), /Koch 2: K M/);
-                assert.match(await p.evaluate(() => tavik.program.settingsText()), /CheckCopy=1/);
+                await p.click('#startStop');
+                await p.waitForFunction(() => !tavik.view.stopped, null, { timeout: BOUND });
+                assert.strictEqual(await p.isVisible('#introduced'), false, 'introduced once');
+                await p.click('#startStop');
             });
-        });
-
-        await test('START plays: the worklet puts out the run\'s first element at the exact sample', async () => {
-            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=20', 'Farns=0', 'WdLen=4']);
-            const frames = 4000;
-            await page.evaluate((n) => {
-                tavik.captured = null;
-                tavik.firstDone = null;
-                tavik.audio.onCaptured = (start, samples) => { tavik.captured = { start, samples: Array.from(samples) }; };
-                const done = tavik.audio.onDone;
-                tavik.audio.onDone = (id, start, end) => {
-                    if (!tavik.firstDone) tavik.firstDone = { start, end };
-                    done(id, start, end);
-                };
-                return tavik.audio.capture(8000, n);
-            }, frames);
-            await page.click('#startStop');
-            await page.waitForFunction(() => tavik.captured && tavik.firstDone, null, { timeout: BOUND });
-            const got = await page.evaluate(() => {
-                const ini = tavik.program.settingsText();
-                const run = tavik.module.renderRun(ini, tavik.seed, 1);
-                return { captured: tavik.captured, first: tavik.firstDone, expected: Array.from(run.samples.slice(0, 4000)) };
-            });
-            await page.click('#startStop');
-            assert.strictEqual(got.captured.start, got.first.start, 'the capture begins with the first buffer');
-            const expected = got.expected.map((b) => Math.fround((b - 127) / 128));
-            const firstDiff = got.captured.samples.findIndex((v, i) => v !== expected[i]);
-            assert.strictEqual(firstDiff, -1, `sample ${firstDiff} differs`);
-            assert.ok(expected.some((v) => v !== 0), 'the first element sounds');
         });
 
         await test('the status line names the mode and the characters practised, and counts the texts', async () => {

@@ -94,6 +94,11 @@ function render() {
     $('textBox').hidden = !v.textBoxVisible;
     if ($('textBox').value !== v.textBox) $('textBox').value = v.textBox;
     for (const m of v.messages) showMessage(m.text);
+    $('introduced').hidden = !v.introduced;
+    $('introduced').textContent = v.introduced
+        ? fill(t('tavik::MainWindow', 'New in this lesson: %1. Each is sent, shown and named %2 times before the groups.'),
+            [v.introduced.characters, v.introduced.repeats])
+        : '';
     const copy = v.copy;
     $('copyArea').hidden = !(v.checking || copy.open || v.result);
     if (document.activeElement !== $('copy') || !copy.open) $('copy').value = copy.text;
