@@ -352,6 +352,12 @@ async function main() {
 
         await test('at 360 px every control is shown within the width', async () => {
             await page.setViewportSize({ width: 360, height: 740 });
+            // The copy area with the buttons of a copy from paper shown.
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', '[Tavik]', 'CheckCopy=1']);
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForSelector('#paperErrors:not([hidden])', { timeout: BOUND });
             await page.evaluate(() => { document.getElementById('settings').open = true; document.getElementById('progressPanel').open = true; });
             await page.screenshot({ path: path.join(shotDir, 'tavik-web-360.png'), fullPage: true });
             const outside = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, summary, textarea'))
@@ -360,6 +366,7 @@ async function main() {
                 .filter((x) => x.r.left < 0 || x.r.right > 360 || x.r.width === 0 || (x.r.height < 24))
                 .map((x) => `${x.id} ${Math.round(x.r.left)}..${Math.round(x.r.right)} h${Math.round(x.r.height)}`));
             assert.deepStrictEqual(outside, []);
+            await page.click('#skipCopy');
             await page.setViewportSize({ width: 1280, height: 720 });
         });
 
