@@ -209,7 +209,6 @@ void PageProgram::answerCourseOffer(bool course) {
 
 void PageProgram::beginCourse() {
     stop();
-    finishCheckedRun();
     const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
     startCourse(p_.settings, p_.selection, lesson);
     course_ =

@@ -7,30 +7,10 @@
 #include <array>
 #include <vector>
 
+#include "web/fake_worklet.h"
+
 namespace tavik {
 namespace {
-
-struct FakeWorklet {
-    bool opens = true;
-    AudioFormat opened;
-    std::vector<std::uint32_t> posted;  // ids, in order
-    std::vector<std::vector<std::uint8_t>> bytes;
-    int flushes = 0;
-    int closes = 0;
-    double now = 0;
-
-    WorkletPort port() {
-        return {[this](const AudioFormat& f) {
-                    opened = f;
-                    return opens;
-                },
-                [this](std::uint32_t id, const std::uint8_t* b, std::uint32_t n) {
-                    posted.push_back(id);
-                    bytes.emplace_back(b, b + n);
-                },
-                [this] { ++flushes; }, [this] { ++closes; }, [this] { return now; }};
-    }
-};
 
 class WebAudioOutputTest : public ::testing::Test {
   protected:
