@@ -431,17 +431,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     state_.voicePath = files.voiceFile;
     createProgram(state_, output_, files.programDir, seed);
     std::error_code noFile;
-    firstStart_ = !std::filesystem::exists(configPath(), noFile);
-    freeSettings_ = state_.settings;
-    freeSelection_ = state_.selection;
-    // The lesson reached is progress: it is in force at every start, saved or not.
-    course_ = readCourseFile(coursePath());
-    if (followingCourse()) {
-        if (firstStart_)
-            startCourse(state_.settings, state_.selection, course_->lesson);
-        else
-            setLesson(state_.settings, state_.selection, course_->lesson);
-    }
+    course_ = openCourseKeeping(historyPath_, !std::filesystem::exists(configPath(), noFile),
+                                state_.settings, state_.selection);
     rememberSavedSettings();
     desktop_ = loadDesktopSettings(configPath());
     auto* client = new QWidget(this);
@@ -525,26 +516,19 @@ QString learningNames(std::uint16_t count) {
 }
 }  // namespace
 
-std::filesystem::path MainWindow::coursePath() const {
-    // No history, no course kept: the lesson lives beside the history.
-    return historyPath_.empty() ? std::filesystem::path() : courseFileBeside(historyPath_);
-}
-
-void MainWindow::keepCourse() {
-    if (!course_ || coursePath().empty()) return;
-    std::string error;
-    if (!writeCourseFile(coursePath(), *course_, error))
-        statusBar()->showMessage(QString::fromStdString(error), 15000);
+void MainWindow::courseKept(bool written, const std::string& error) {
+    if (!written) statusBar()->showMessage(QString::fromStdString(error), 15000);
 }
 
 void MainWindow::offerCourse() {
-    if (!std::exchange(firstStart_, false)) return;
-    const bool kept = course_.has_value();
+    const std::optional<CourseOffer> offer = courseOffer(course_);
+    if (!offer) return;
+    const bool kept = offer->kept;
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Tavik"),
                     kept ? tr("Your Koch course is kept at %1 characters: %2.\n"
                               "Carry on where you were, or practise freely?")
-                               .arg(course_->lesson)
-                               .arg(learningNames(course_->lesson))
+                               .arg(offer->lesson)
+                               .arg(learningNames(offer->lesson))
                          : tr("The Koch course starts with two characters, K and M, sent at "
                               "20 WPM in groups of five, and checks what you type. It adds "
                               "the next character when you copy well enough.\n"
@@ -557,12 +541,10 @@ void MainWindow::offerCourse() {
     ask.setDefaultButton(QMessageBox::Yes);
     if (runner_(ask) == QMessageBox::Yes) {
         beginCourse();
-    } else if (followingCourse()) {
-        // The settings as they were before the kept lesson was put in force.
-        state_.settings = freeSettings_;
-        state_.selection = freeSelection_;
-        course_->following = false;
-        keepCourse();
+    } else {
+        std::string error;
+        courseKept(answerCourseOffer(course_, false, state_.settings, state_.selection, error),
+                   error);
         updateCopyArea();
     }
     rememberSavedSettings();
@@ -576,22 +558,15 @@ void MainWindow::beginCourse() {
         stopPractice(state_, shell_);
     }
     followCheckedRun();
-    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
-    startCourse(state_.settings, state_.selection, lesson);
-    course_ =
-        KeptCourse{state_.settings.LrnNum, true, course_ ? course_->introduced : std::uint16_t{0}};
-    keepCourse();
+    std::string error;
+    courseKept(tavik::beginCourse(course_, state_.settings, state_.selection, error), error);
     updateCopyArea();
     updateStatus();
 }
 
 void MainWindow::introduceNewCharacters() {
-    if (!followingCourse() || !inLearningCourse(state_.settings, state_.selection) ||
-        !countsForCourse(state_.settings) || course_->introduced >= state_.settings.LrnNum) {
-        return;
-    }
-    const std::string characters = newCharacters(state_.settings.LrnNum);
-    state_.introduction.pending = introductionTexts(characters);
+    const std::string characters = tavik::introduceNewCharacters(course_, state_);
+    if (characters.empty()) return;
     QStringList named;
     for (char ch : characters) named << QString::fromLatin1(&ch, 1);
     statusBar()->showMessage(
@@ -602,14 +577,9 @@ void MainWindow::introduceNewCharacters() {
 }
 
 void MainWindow::courseAfterPickLetters() {
-    if (!course_) return;
-    const bool following = inLearningCourse(state_.settings, state_.selection);
-    if (following == course_->following &&
-        (!following || course_->lesson == state_.settings.LrnNum))
-        return;
-    course_->following = following;
-    if (following) course_->lesson = state_.settings.LrnNum;
-    keepCourse();
+    std::string error;
+    courseKept(tavik::courseAfterPickLetters(course_, state_.settings, state_.selection, error),
+               error);
 }
 
 std::string MainWindow::configPath() const {
@@ -826,13 +796,9 @@ void MainWindow::runCommand(int id) {
             if (starting) introduceNewCharacters();
             std::string message;
             session_->startStop(starting && checking(), &message);
-            if (starting && !state_.introduction.pending.empty()) {
-                if (state_.flags.stopped) {
-                    state_.introduction = {};
-                } else {
-                    course_->introduced = state_.settings.LrnNum;
-                    keepCourse();
-                }
+            if (starting) {
+                std::string error;
+                courseKept(introductionStarted(course_, state_, error), error);
             }
             // Practice goes on without the drill's history; the words stay in the status line
             // for a while.
@@ -1055,11 +1021,8 @@ void MainWindow::showRunResult(const RunResult& result) {
         dialog.showCourseDecision(*result.course, [this] {
             session_->takeNextCharacter();
             // The lesson reached is kept at once; its new character is played at the next START.
-            const std::uint16_t introduced =
-                course_ ? course_->introduced
-                        : static_cast<std::uint16_t>(state_.settings.LrnNum - 1);
-            course_ = KeptCourse{state_.settings.LrnNum, true, introduced};
-            keepCourse();
+            std::string error;
+            courseKept(nextCharacterTaken(course_, state_.settings, error), error);
             updateStatus();
         });
     }

@@ -26,17 +26,8 @@ PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
     std::error_code noFile;
-    firstStart_ = !std::filesystem::exists(p_.configPath, noFile);
-    freeSettings_ = p_.settings;
-    freeSelection_ = p_.selection;
-    // The lesson reached is progress: it is in force at every start, saved or not.
-    course_ = readCourseFile(courseFileBeside(historyFile_));
-    if (followingCourse()) {
-        if (firstStart_)
-            startCourse(p_.settings, p_.selection, course_->lesson);
-        else
-            setLesson(p_.settings, p_.selection, course_->lesson);
-    }
+    course_ = openCourseKeeping(historyFile_, !std::filesystem::exists(p_.configPath, noFile),
+                                p_.settings, p_.selection);
     session_ = std::make_unique<PracticeSession>(
         p_, shell_, [this] { return output_.tickCount(); },
         SessionOptions{paths.historyFile, true, true});
@@ -55,20 +46,13 @@ void PageProgram::startStop() {
         // A copy still waiting when the next practice starts is given as it stands.
         if (session_->phase() != CopyPhase::None) finishCheckedRun();
         result_.reset();
-        introduction_.reset();
-        introduceNewCharacters();
+        introduced_ = introduceNewCharacters(course_, p_);
         std::string message;
         session_->startStop(p_.settings.CheckCopy == 1, &message);
         if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
-        if (!p_.introduction.pending.empty()) {
-            if (p_.flags.stopped) {
-                p_.introduction = {};
-                introduction_.reset();
-            } else {
-                course_->introduced = p_.settings.LrnNum;
-                keepCourse();
-            }
-        }
+        if (p_.flags.stopped) introduced_.clear();
+        std::string error;
+        courseKept(introductionStarted(course_, p_, error), error);
     } else {
         session_->startStop(false);
     }
@@ -148,78 +132,48 @@ bool PageProgram::addNextCharacter() {
     result_->course.reset();
     if (!session_->takeNextCharacter()) return false;
     // The lesson reached is kept at once; its new character is played at the next START.
-    const std::uint16_t introduced =
-        course_ ? course_->introduced : static_cast<std::uint16_t>(p_.settings.LrnNum - 1);
-    course_ = KeptCourse{p_.settings.LrnNum, true, introduced};
-    keepCourse();
+    std::string error;
+    courseKept(nextCharacterTaken(course_, p_.settings, error), error);
     return true;
-}
-
-void PageProgram::introduceNewCharacters() {
-    if (!followingCourse() || !inLearningCourse(p_.settings, p_.selection) ||
-        !countsForCourse(p_.settings) || course_->introduced >= p_.settings.LrnNum) {
-        return;
-    }
-    const std::string characters = newCharacters(p_.settings.LrnNum);
-    p_.introduction.pending = introductionTexts(characters);
-    std::string named;
-    for (char c : characters) {
-        if (!named.empty()) named += ", ";
-        named += c;
-    }
-    introduction_ = named;
 }
 
 std::string PageProgram::dialogConfirm() {
     const bool letters = dialogs_.pickingLetters();
     std::string answer = dialogs_.confirm();
-    if (letters && !dialogs_.isOpen()) courseAfterPickLetters();
+    if (letters && !dialogs_.isOpen()) {
+        std::string error;
+        courseKept(courseAfterPickLetters(course_, p_.settings, p_.selection, error), error);
+    }
     return answer;
 }
 
-void PageProgram::courseAfterPickLetters() {
-    if (!course_) return;
-    const bool following = inLearningCourse(p_.settings, p_.selection);
-    if (following == course_->following && (!following || course_->lesson == p_.settings.LrnNum))
-        return;
-    course_->following = following;
-    if (following) course_->lesson = p_.settings.LrnNum;
-    keepCourse();
-}
-
 std::string PageProgram::courseOfferJson() const {
-    if (!firstStart_) return "";
-    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
-    return nlohmann::json{
-        {"kept", course_.has_value()}, {"lesson", lesson}, {"names", learningSetNames(lesson)}}
+    const std::optional<CourseOffer> offer = courseOffer(course_);
+    if (!offer) return "";
+    return nlohmann::json{{"kept", offer->kept},
+                          {"lesson", offer->lesson},
+                          {"names", learningSetNames(offer->lesson)}}
         .dump();
 }
 
 void PageProgram::answerCourseOffer(bool course) {
-    if (!std::exchange(firstStart_, false)) return;
+    if (!courseOffer(course_)) return;
     if (course) {
         beginCourse();
-    } else if (followingCourse()) {
-        p_.settings = freeSettings_;
-        p_.selection = freeSelection_;
-        course_->following = false;
-        keepCourse();
+        return;
     }
+    std::string error;
+    courseKept(tavik::answerCourseOffer(course_, false, p_.settings, p_.selection, error), error);
 }
 
 void PageProgram::beginCourse() {
     stop();
-    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
-    startCourse(p_.settings, p_.selection, lesson);
-    course_ =
-        KeptCourse{p_.settings.LrnNum, true, course_ ? course_->introduced : std::uint16_t{0}};
-    keepCourse();
+    std::string error;
+    courseKept(tavik::beginCourse(course_, p_.settings, p_.selection, error), error);
 }
 
-void PageProgram::keepCourse() {
-    std::string error;
-    if (course_ && !writeCourseFile(courseFileBeside(historyFile_), *course_, error))
-        shell_.messageBox(error, MessageIcon::Warning);
+void PageProgram::courseKept(bool written, const std::string& error) {
+    if (!written) shell_.messageBox(error, MessageIcon::Warning);
 }
 
 std::string PageProgram::settingsText() {
@@ -270,9 +224,16 @@ std::string PageProgram::viewJson() {
     shell_.messages.clear();
     view["messages"] = messages;
     // Before a lesson's groups its new characters are sent, shown and named.
-    view["introduced"] = introduction_ ? nlohmann::json{{"characters", *introduction_},
-                                                        {"repeats", kIntroductionRepeats}}
-                                       : nlohmann::json();
+    if (introduced_.empty()) {
+        view["introduced"] = nullptr;
+    } else {
+        std::string named;
+        for (char c : introduced_) {
+            if (!named.empty()) named += ", ";
+            named += c;
+        }
+        view["introduced"] = {{"characters", named}, {"repeats", kIntroductionRepeats}};
+    }
     view["mode"] = p_.settings.OpMode;
     // The status line's parts, translated and joined by the page.
     nlohmann::json status = nlohmann::json::array();

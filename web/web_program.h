@@ -12,8 +12,8 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
-#include "history/course_file.h"
 #include "session/course.h"
+#include "session/course_keeping.h"
 #include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
@@ -108,7 +108,7 @@ class PageProgram {
         stop();
         // "Set from learning list" shows a course lesson in force.
         return dialogs_.open(name,
-                             followingCourse() && inLearningCourse(p_.settings, p_.selection));
+                             course_.following() && inLearningCourse(p_.settings, p_.selection));
     }
     std::string dialogClick(int id) { return dialogs_.click(id); }
     std::string dialogEdit(int id, const std::string& text, bool done) {
@@ -136,10 +136,8 @@ class PageProgram {
   private:
     void afterEvent();
     void finishCheckedRun();
-    void keepCourse();
-    void introduceNewCharacters();
-    void courseAfterPickLetters();
-    bool followingCourse() const { return course_ && course_->following; }
+    // A course file that could not be written is told.
+    void courseKept(bool written, const std::string& error);
 
     WebAudioOutput output_;
     ProgramState p_;
@@ -148,11 +146,8 @@ class PageProgram {
     std::string historyFile_;
     std::unique_ptr<PracticeSession> session_;
     std::optional<RunResult> result_;
-    bool firstStart_ = false;      // no settings were found: the course is offered
-    SettingsRecord freeSettings_;  // as loaded, before a kept course set its lesson
-    SelectionList freeSelection_;
-    std::optional<KeptCourse> course_;         // the lesson reached, kept beside the history
-    std::optional<std::string> introduction_;  // the new characters the run introduces
+    CourseKeeping course_;
+    std::string introduced_;  // the new characters the run introduces
 };
 
 }  // namespace tavik
