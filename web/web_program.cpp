@@ -243,6 +243,7 @@ std::string PageProgram::viewJson() {
         status.push_back({{"text", part.text}, {"caption", part.caption}, {"args", part.args}});
     }
     view["status"] = status;
+    view["timed"] = p_.settings.TimeLimit > 0;
     view["checking"] = p_.settings.CheckCopy == 1;
     const bool open = session_->phase() != CopyPhase::None;
     nlohmann::json copy;

@@ -271,7 +271,7 @@ async function main() {
         });
 
         await test('the learner\'s own QSO file waits for Next after each line, shown in the text box', async () => {
-            await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', '[Tavik]', 'CheckCopy=0']);
+            await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', 'TimeLimit=1', '[Tavik]', 'CheckCopy=0']);
             await page.evaluate(() => { document.getElementById('settings').open = true; });
             await page.setInputFiles('#ownFile', { name: 'my qso.txt', mimeType: 'text/plain',
                 buffer: Buffer.from('CQ DE DL1AB\nDL1AB DE K1XY\nTNX 73\n') });
@@ -279,6 +279,12 @@ async function main() {
             await page.click('#startStop');
             await page.waitForSelector('#next:not([hidden])', { timeout: BOUND });
             assert.ok((await page.inputValue('#textBox')).trim().length > 0, 'the first line is shown');
+            // Nothing plays while the line waits for Next, and the time left still counts down.
+            const left = await page.textContent('#status');
+            assert.match(left, /:\d\d left$/);
+            await page.waitForFunction((before) => document.getElementById('status').textContent !== before,
+                left, { timeout: BOUND });
+            assert.match(await page.textContent('#status'), /:\d\d left$/);
             // Ctrl+Enter gives the next line (drawn from the file: it may be the same one again),
             // which is sent and then waits for Next in turn.
             await page.keyboard.press('Control+Enter');

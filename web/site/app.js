@@ -108,10 +108,11 @@ function render() {
     renderResult(v.result);
     $('status').textContent = statusLine(v);
     if (v.stopped) releaseWakeLock(); else takeWakeLock();
-    // While the last text's copy is awaited, time alone may end the wait.
-    const waiting = copy.ended && !v.result;
-    if (waiting && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
-    if (!waiting && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
+    // While the last text's copy is awaited, time alone may end the wait; while a timed run
+    // plays, the time left counts down.
+    const ticking = (copy.ended && !v.result) || (!v.stopped && v.timed);
+    if (ticking && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
+    if (!ticking && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
     if (v.stopped && tavik.wasRunning) runEnded();
     tavik.wasRunning = !v.stopped;
     if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
