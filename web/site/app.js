@@ -179,8 +179,9 @@ function offerCourse() {
     $('courseYes').focus();
 }
 function answerCourseOffer(course) {
-    if ($('courseOffer').open) $('courseOffer').close();
+    if (!tavik.program.courseOfferJson()) return;  // answered already
     tavik.program.answerCourseOffer(course);
+    if ($('courseOffer').open) $('courseOffer').close();
     keepSettings();
     render();
 }
@@ -274,8 +275,8 @@ function wire() {
     });
     $('courseYes').addEventListener('click', () => answerCourseOffer(true));
     $('courseNo').addEventListener('click', () => answerCourseOffer(false));
-    // Escape answers as the desktop's No does: free practice.
-    $('courseOffer').addEventListener('cancel', (e) => { e.preventDefault(); answerCourseOffer(false); });
+    // Closed without an answer (Escape) it is answered as the desktop's No: free practice.
+    $('courseOffer').addEventListener('close', () => answerCourseOffer(false));
     $('startCourse').addEventListener('click', command(() => {
         tavik.program.beginCourse();
         keepSettings();
