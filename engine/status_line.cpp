@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/status_line.h"
 
-#include <algorithm>
+#include <array>
 
 #include "config/practice_modes.h"
 #include "synth/code_table.h"
@@ -44,17 +44,22 @@ std::string names(std::span<const std::uint8_t> characters) {
     return out;
 }
 
+// The code characters of a list, as a set.
+std::array<bool, kCodeCount> setOf(std::span<const std::uint8_t> characters) {
+    std::array<bool, kCodeCount> set{};
+    for (std::uint8_t c : characters) {
+        if (c < kCodeCount) set[c] = true;
+    }
+    return set;
+}
+
 // The characters picked for letter groups: the learning order's first ones when the pick is
 // exactly those (named in the order they are learnt), otherwise as picked.
 StatusPart pickedCharacters(const SettingsRecord& s, const SelectionList& list) {
     const std::span<const std::uint8_t> selected(list.entries.data(), list.selectedCount);
     const std::span<const std::uint8_t> learning = learningSet(s.LrnNum);
-    std::vector<std::uint8_t> sortedLearning(learning.begin(), learning.end());
-    std::vector<std::uint8_t> sortedSelected(selected.begin(), selected.end());
-    std::sort(sortedLearning.begin(), sortedLearning.end());
-    std::sort(sortedSelected.begin(), sortedSelected.end());
     if (selected.empty()) return {kNoCharacters, false, {}};
-    if (sortedSelected == sortedLearning) {
+    if (setOf(selected) == setOf(learning)) {
         return {kKoch, false, {std::to_string(s.LrnNum), names(learning)}};
     }
     if (selected.size() == 1) return {kOneCharacter, false, {names(selected)}};
