@@ -206,6 +206,28 @@ nlohmann::json textJson(const TextResult& text) {
             {"extra", text.extra}};
 }
 
+// The course's decision with what the desktop's result composes its lines from.
+nlohmann::json courseJson(const CourseDecision& d) {
+    static constexpr const char* kKinds[] = {"character", "every", "everyOther", "lesson"};
+    nlohmann::json checks = nlohmann::json::array();
+    for (const CourseCheck& c : d.checks) {
+        checks.push_back({{"kind", kKinds[static_cast<int>(c.kind)]},
+                          {"met", c.met},
+                          {"character", c.character ? shownForm(c.character) : std::string()},
+                          {"count", c.count},
+                          {"percent", c.percent},
+                          {"needed", c.needed},
+                          {"words", c.words}});
+    }
+    return {{"summary", d.summary},
+            {"moveOn", d.moveOn},
+            {"orderComplete", d.orderComplete},
+            {"next", d.next ? shownForm(d.next) : std::string()},
+            {"checks", checks},
+            {"copies", CourseRules::kCopies},
+            {"holdPercent", CourseRules::kHoldPercent}};
+}
+
 }  // namespace
 
 std::string PageProgram::viewJson() {
@@ -267,8 +289,7 @@ std::string PageProgram::viewJson() {
         result["shownTexts"] = texts;
         result["accuracy"] = result_->copy.accuracy();
         if (result_->course) {
-            result["course"] = {{"summary", result_->course->summary},
-                                {"moveOn", result_->course->moveOn}};
+            result["course"] = courseJson(*result_->course);
         }
         view["result"] = result;
     }

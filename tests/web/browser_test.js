@@ -132,7 +132,21 @@ async function main() {
                 await p.click('#startStop');
                 await p.waitForFunction(() => !tavik.view.stopped, null, { timeout: BOUND });
                 assert.strictEqual(await p.isVisible('#introduced'), false, 'introduced once');
+                // A checked run of the course: its result says what the course decides, line by line.
+                await p.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+                await p.focus('#copy');
+                await p.keyboard.type((await p.evaluate(() => tavik.view.painted.trim())) + ' ');
                 await p.click('#startStop');
+                await p.waitForSelector('#courseDecision', { timeout: BOUND });
+                const decision = await p.textContent('#courseDecision');
+                assert.match(decision, /^Stay with these characters for now; R comes next once every line below is met\.\n/, decision);
+                assert.match(decision, /^Not yet: [KM]: heard \d+ times; 20 are needed\.$/m, decision);
+                const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'))['tavik::RunResultDialog'];
+                await p.selectOption('#language', 'de');
+                await p.waitForFunction(() => document.documentElement.lang === 'de', null, { timeout: BOUND });
+                const german = await p.textContent('#courseDecision');
+                assert.ok(german.startsWith(de['Stay with these characters for now; %1 comes next once every line below is met.'].replace('%1', 'R')), german);
+                assert.ok(german.includes('\n' + de['Not yet: %1'].replace('%1', '')), german);
             });
         });
 

@@ -207,7 +207,9 @@ function renderResult(r) {
     box.replaceChildren(p, q);
     if (r.course) {
         const c = document.createElement('p');
-        c.textContent = r.course.summary;
+        c.className = 'lines';
+        c.id = 'courseDecision';
+        c.textContent = courseDecisionText(r.course);
         box.append(c);
         if (r.course.moveOn) {
             const b = document.createElement('button');
@@ -219,6 +221,37 @@ function renderResult(r) {
             }));
             box.append(b);
         }
+    }
+}
+
+// The course's decision in the desktop's words: what it advises, then each line it checked.
+function courseDecisionText(d) {
+    const C = 'tavik::RunResultDialog';
+    let text = d.orderComplete || !d.next ? d.summary
+        : fill(t(C, d.moveOn ? 'Ready for the next character, %1.'
+            : 'Stay with these characters for now; %1 comes next once every line below is met.'), [d.next]);
+    for (const check of d.checks) {
+        text += '\n' + fill(t(C, check.met ? 'Met: %1' : 'Not yet: %1'), [courseLine(check, d)]);
+    }
+    return text;
+}
+function courseLine(c, d) {
+    const C = 'tavik::RunResultDialog';
+    const pc = (n) => fill(t(C, '%1 %'), [n]);
+    switch (c.kind) {
+        case 'character':
+            if (c.count < d.copies) return fill(t(C, '%1: heard %2 times; %3 are needed.'), [c.character, c.count, d.copies]);
+            if (!c.met) return fill(t(C, '%1: %2 over its last %3; %4 is needed.'), [c.character, pc(c.percent), d.copies, pc(c.needed)]);
+            return fill(t(C, '%1: %2 over its last %3; the offer holds down to %4.'), [c.character, pc(c.percent), d.copies, pc(d.holdPercent)]);
+        case 'every':
+            return fill(t(C, 'Every character: %1 or more over its last %2.'), [pc(c.needed), d.copies]);
+        case 'everyOther':
+            return fill(t(C, 'Every other character: %1 or more over its last %2.'), [pc(c.needed), d.copies]);
+        case 'lesson':
+            return c.met ? fill(t(C, 'The lesson: %1 over its newest %2 characters.'), [pc(c.percent), c.count])
+                : fill(t(C, 'The lesson: %1 over its newest %2 characters; %3 is needed.'), [pc(c.percent), c.count, pc(c.needed)]);
+        default:
+            return c.words;
     }
 }
 
