@@ -367,6 +367,21 @@ async function main() {
             const status = await page.textContent('#status');
             assert.ok(status.includes(de['tavik::TemplateDialog']['Random Letter Groups']), status);
             assert.ok(status.includes(de['tavik::MainWindow']['%1 texts sent'].replace('%1', '')), status);
+            // The program's messages, fixed lines and the dialogs' warnings alike.
+            const M = de['tavik::Messages'];
+            await loadSettings(page, ['[Settings]', 'OpMode=2', 'Voice=0', '[Tavik]', 'CheckCopy=0']);
+            await page.evaluate(() => tavik.program.setTextFile('/tavik/words/none.txt'));
+            await page.click('#startStop');
+            await page.waitForFunction(() => document.getElementById('messages').textContent !== '', null, { timeout: BOUND });
+            const told = await page.textContent('#messages');
+            assert.ok(told.startsWith(M['File not opened!\n'].trim()), told);
+            await page.evaluate(() => tavik.program.setTextFile(document.getElementById('textFile').value));
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.fill('#ctl-3043', 'zz');
+            await page.click('dialog #ctl-1');
+            assert.strictEqual(await page.textContent('dialog [role=alert]'), M[Object.keys(M).find((k) => k.startsWith('Grid Boundaries'))]);
+            await page.click('dialog #ctl-2');
             await page.selectOption('#language', 'en');
         });
 

@@ -25,6 +25,52 @@ function t(context, source) {
 const plain = (s) => s.replace(/&(.)/g, '$1');
 window.tavikTr = t;
 
+// A message of the program in the learner's language, as the desktop translates it: the
+// longest fixed text that begins at each place and ends where a line does; any other line from
+// a pattern whose %1 is filled with its part, translated in turn; anything else (a path, the
+// system's reason) stays.
+function translatedMessage(whole) {
+    const table = tavik.tr['tavik::Messages'];
+    if (!table) return whole;
+    const known = Object.keys(table);
+    const line = (text, depth) => {
+        if (table[text] !== undefined) return table[text];
+        if (depth > 2) return text;
+        for (const source of known) {
+            const at = source.indexOf('%1');
+            if (at < 0 || source.includes('\n')) continue;
+            const before = source.slice(0, at);
+            const after = source.slice(at + 2);
+            if (text.length <= before.length + after.length || !text.startsWith(before) || !text.endsWith(after)) continue;
+            return table[source].replace('%1', line(text.slice(before.length, text.length - after.length), depth + 1));
+        }
+        return text;
+    };
+    let out = '';
+    let at = 0;
+    while (at < whole.length) {
+        let best = '';
+        for (const source of known) {
+            if (source.includes('%1') || source.length <= best.length || !whole.startsWith(source, at)) continue;
+            const end = at + source.length;
+            if (!source.endsWith('\n') && end < whole.length && whole[end] !== '\n') continue;
+            best = source;
+        }
+        if (best) {
+            out += table[best];
+            at += best.length;
+            continue;
+        }
+        let end = whole.indexOf('\n', at);
+        if (end < 0) end = whole.length;
+        out += line(whole.slice(at, end), 0);
+        if (end < whole.length) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+window.tavikMessage = translatedMessage;
+
 // ---- The browser's storage: settings in localStorage, the history file in IndexedDB ---------
 function openStore() {
     return new Promise((resolve, reject) => {
@@ -188,7 +234,7 @@ function answerCourseOffer(course) {
 
 function showMessage(text) {
     const p = document.createElement('p');
-    p.textContent = text.replace(/\n+$/, '');
+    p.textContent = translatedMessage(text).replace(/\n+$/, '');
     $('messages').replaceChildren(p);
 }
 
