@@ -140,7 +140,7 @@ void stopPractice(ProgramState& p, Shell& shell) {
         p.textSequencer.nextPressed = false;
         releaseTextFile(p.textFile);
     }
-    resetDevice(p.device);
+    stopRunSound(p);
     const RecordingEnd recording = closeWavFile(p.wav);
     if (recording == RecordingEnd::WriteFailed || recording == RecordingEnd::SizeLimit) {
         ++p.recordingsCutShort;

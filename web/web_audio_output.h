@@ -25,6 +25,10 @@ struct WorkletPort {
     std::function<void(std::uint32_t id, const std::uint8_t* bytes, std::uint32_t length)> post;
     // Drops every buffer posted and not yet played.
     std::function<void()> flush;
+    // The same without a step: the next `frames` samples (at the buffers' rate) of what was
+    // posted still play, faded down to silence along fadeOutGain, then the rest is dropped;
+    // buffers posted after it play after the fade.
+    std::function<void(std::uint32_t frames)> fade;
     // Nothing is queued: the context may sleep.
     std::function<void()> close;
     // Milliseconds of the page's clock.
@@ -49,6 +53,8 @@ class WebAudioOutput : public AudioOutput {
     using AudioOutput::open;
     void write(WaveHeader& header) override;
     void reset() override;
+    // The worklet fades what it plays (its own copies) and drops the rest.
+    void fadeOut(std::uint32_t frames) override;
     bool close() override;
     bool isOpen() const override { return open_; }
     std::uint32_t tickCount() const override;
