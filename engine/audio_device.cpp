@@ -18,17 +18,18 @@ void prepare(DeviceBuffer& buffer) {
 
 void endRunAtTextBoundary(ProgramState& p) {
     p.flags.stopped = true;
-    if (DeviceBuffer* buffer = p.device.bufferA.get(); buffer != nullptr) {
-        const std::uint32_t bytes = renderBandEnd(p, *buffer);
-        if (bytes > 0) {
-            recordBuffer(p, buffer->header.data, bytes, SentKind::Pause, 0);
-            buffer->header.tag = 0;
-            buffer->header.length = bytes;
-            queueBuffer(p.device, buffer->header);
-        }
-    }
+    if (p.device.bufferA) queueBandEnd(p, *p.device.bufferA);
     // Fails while the band's fade is queued: its Done closes the device.
     closeDevice(p.device);
+}
+
+void queueBandEnd(ProgramState& p, DeviceBuffer& buffer) {
+    const std::uint32_t bytes = renderBandEnd(p, buffer);
+    if (bytes == 0) return;
+    recordBuffer(p, buffer.header.data, bytes, SentKind::Pause, 0);
+    buffer.header.tag = 0;
+    buffer.header.length = bytes;
+    queueBuffer(p.device, buffer.header);
 }
 
 void stopRunSound(ProgramState& p) {

@@ -28,6 +28,10 @@ void resetDevice(AudioDevice& device);
 // playing over kBandFadeSeconds, and the recording ends with the band's own fade after what it
 // holds. The band is over either way.
 void stopRunSound(ProgramState& p);
+// With band conditions heard, the band's fade into the idle buffer, recorded and queued behind
+// what is queued (the band's sound goes on from the last buffer rendered); the band is over.
+// Nothing otherwise.
+void queueBandEnd(ProgramState& p, DeviceBuffer& buffer);
 // Asks the device to close; succeeds only with nothing queued. The handle stays held until the
 // Close notification has been handled.
 bool closeDevice(AudioDevice& device);

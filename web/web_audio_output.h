@@ -25,14 +25,14 @@ struct WorkletPort {
     std::function<void(std::uint32_t id, const std::uint8_t* bytes, std::uint32_t length)> post;
     // Drops every buffer posted and not yet played.
     std::function<void()> flush;
-    // The same without a step: the next `frames` samples (at the buffers' rate) of what was
-    // posted still play, faded down to silence along fadeOutGain, then the rest is dropped;
-    // buffers posted after it play after the fade.
-    std::function<void(std::uint32_t frames)> fade;
     // Nothing is queued: the context may sleep.
     std::function<void()> close;
     // Milliseconds of the page's clock.
     std::function<double()> now;
+    // As flush, without a step: the next `frames` samples (at the buffers' rate) of what was
+    // posted still play, faded down to silence along fadeOutGain, then the rest is dropped;
+    // buffers posted after it play after the fade.
+    std::function<void(std::uint32_t frames)> fade;
 };
 
 // Where the worklet played without a buffer between two buffers of one open.

@@ -165,11 +165,15 @@ void expectFadesOut(const std::vector<float>& x, std::size_t fade, const char* w
     EXPECT_EQ(x.back(), 0.0F);
 }
 
+// How a run ends: STOP mid-text, the run's own end after its last text, or the window closed
+// mid-text (the queued sound plays out).
+enum class RunEnd { Stop, Natural, WindowClosed };
+
 struct EndCase {
     const char* name;
     std::uint8_t quality;
     bool band;
-    bool stop;  // STOP mid-text; else the run's end after its last text
+    RunEnd end;
 };
 void PrintTo(const EndCase& row, std::ostream* os) {
     *os << row.name;
@@ -178,9 +182,10 @@ void PrintTo(const EndCase& row, std::ostream* os) {
 class RunSoundEnd : public LogicTest, public ::testing::WithParamInterface<EndCase> {};
 
 // With band conditions the sound of a run ends with the band's fade: at STOP the speaker's
-// from where it had got to and the recording's after what it holds; at the run's end both the
-// same, after the last pause. Without them it ends as ever: at STOP the speaker at once where
-// it was, the recording after the buffers queued; at the end both after the last pause.
+// from where it had got to and the recording's after what it holds; at the run's end and when
+// the window closes both the same, after the last sound. Without them it ends as ever: at STOP
+// the speaker at once where it was, the recording after the buffers queued; at the end both
+// after the last pause.
 TEST_P(RunSoundEnd, WithBandConditionsTheSoundFadesToSilenceOnTheSpeakerAndInTheRecording) {
     const EndCase& c = GetParam();
     create(/*seed=*/3);
@@ -195,18 +200,23 @@ TEST_P(RunSoundEnd, WithBandConditionsTheSoundFadesToSilenceOnTheSpeakerAndInThe
     ASSERT_FALSE(p.flags.stopped);
     const AudioFormat format = p.device.format;
     std::uint64_t heard = 0;
-    if (c.stop) {
+    if (c.end != RunEnd::Natural) {
         drain();  // Open: the first two characters are queued
-        // The first character and half of the second have been heard: STOP mid-buffer.
+        // The first character and half of the second have been heard: mid-buffer.
         heard = device->advanceSamples(p.device.bufferA->header.length +
                                        p.device.bufferB->header.length / 2);
         drain();
-        startStop(p, shell);
+        if (c.end == RunEnd::Stop) {
+            startStop(p, shell);
+        } else {
+            EXPECT_FALSE(requestClose(p, shell));
+        }
         EXPECT_TRUE(p.flags.stopped);
     }
     runToEnd();
     ASSERT_FALSE(p.device.handleOpen);
-    EXPECT_EQ(device->calls().fadeOut, c.band && c.stop ? 1 : 0);
+    EXPECT_EQ(device->calls().fadeOut, c.band && c.end == RunEnd::Stop ? 1 : 0);
+    EXPECT_EQ(shell.closes, c.end == RunEnd::WindowClosed ? 1 : 0);
 
     const std::vector<std::uint8_t> file = readBytes(dir / "wavfiles" / "tavik001.wav");
     ASSERT_GT(file.size(), kWavHeaderSize);
@@ -218,7 +228,7 @@ TEST_P(RunSoundEnd, WithBandConditionsTheSoundFadesToSilenceOnTheSpeakerAndInThe
         expectFadesOut(speaker, fade, "speaker");
         expectFadesOut(recording, fade, "recording");
     }
-    if (c.stop) {
+    if (c.end == RunEnd::Stop) {
         // The speaker stops within the fade; the recording holds more (what was queued).
         EXPECT_EQ(device->played().size(),
                   heard + (c.band ? std::uint64_t{fade} * format.bytesPerSample() : 0));
@@ -229,12 +239,14 @@ TEST_P(RunSoundEnd, WithBandConditionsTheSoundFadesToSilenceOnTheSpeakerAndInThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunSoundEnd,
-                         ::testing::Values(EndCase{"ClassicBandStop", 0, true, true},
-                                           EndCase{"ClassicBandEnd", 0, true, false},
-                                           EndCase{"HighBandStop", 1, true, true},
-                                           EndCase{"HighBandEnd", 1, true, false},
-                                           EndCase{"ClassicPlainStop", 0, false, true},
-                                           EndCase{"HighPlainEnd", 1, false, false}),
+                         ::testing::Values(EndCase{"ClassicBandStop", 0, true, RunEnd::Stop},
+                                           EndCase{"ClassicBandEnd", 0, true, RunEnd::Natural},
+                                           EndCase{"HighBandStop", 1, true, RunEnd::Stop},
+                                           EndCase{"HighBandEnd", 1, true, RunEnd::Natural},
+                                           EndCase{"HighBandWindowClosed", 1, true,
+                                                   RunEnd::WindowClosed},
+                                           EndCase{"ClassicPlainStop", 0, false, RunEnd::Stop},
+                                           EndCase{"HighPlainEnd", 1, false, RunEnd::Natural}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogicTest, StartRefusesACharacterSpeedSlowerThanTheTextAndOpensNothing) {
