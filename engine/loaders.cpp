@@ -138,7 +138,11 @@ std::optional<std::string> recordingEndMessage(RecordingEnd end, const std::stri
                     path,
                 error);
         case RecordingEnd::SizeLimit:
-            return "The recording stopped early: a Wave Output File holds at most 4 GiB.\n" + path;
+            return withReason(
+                "The recording is longer than the 4 GiB a Wave Output File holds and could not "
+                "be rewritten as an RF64 file: players read its first 4 GiB.\n" +
+                    path,
+                error);
         case RecordingEnd::NoRecording:
         case RecordingEnd::Complete:
             break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/wav_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -58,30 +60,61 @@ void put32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
+void put64(std::uint8_t* at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+void putText(std::uint8_t* at, const char (&s)[5]) {
+    std::memcpy(at, s, 4);
+}
+
+// The format chunk of mono PCM in format f: 24 bytes.
+void putFormat(std::uint8_t* at, const AudioFormat& f) {
+    putText(at, "fmt ");
+    put32(at + 4, 16);
+    put16(at + 8, 1);                                                // PCM
+    put16(at + 10, 1);                                               // channels
+    put32(at + 12, f.rate);                                          // samples per second
+    put32(at + 16, f.rate * f.bytesPerSample());                     // bytes per second
+    put16(at + 20, static_cast<std::uint16_t>(f.bytesPerSample()));  // bytes per sample frame
+    put16(at + 22, f.bits);                                          // bits per sample
+}
+
 // The 44-byte header of a mono PCM file of `total` sample bytes in format f.
 std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t total, const AudioFormat& f) {
     std::array<std::uint8_t, kWavHeaderSize> h{};
-    auto text = [&](int at, const char(&s)[5]) {
-        for (int i = 0; i < 4; ++i) h[at + i] = static_cast<std::uint8_t>(s[i]);
-    };
-    text(0, "RIFF");
+    putText(&h[0], "RIFF");
     put32(&h[4], total + 36);
-    text(8, "WAVE");
-    text(12, "fmt ");
-    put32(&h[16], 16);
-    put16(&h[20], 1);                                               // PCM
-    put16(&h[22], 1);                                               // channels
-    put32(&h[24], f.rate);                                          // samples per second
-    put32(&h[28], f.rate * f.bytesPerSample());                     // bytes per second
-    put16(&h[32], static_cast<std::uint16_t>(f.bytesPerSample()));  // bytes per sample frame
-    put16(&h[34], f.bits);                                          // bits per sample
-    text(36, "data");
+    putText(&h[8], "WAVE");
+    putFormat(&h[12], f);
+    putText(&h[36], "data");
     put32(&h[40], total);
     return h;
 }
 
-bool writeHeader(WavRecorder& recorder, std::uint32_t total) {
-    const auto header = wavHeader(total, recorder.format);
+// The RF64 header of a file of `total` sample bytes: the 64-bit sizes in the ds64 chunk, the
+// 32-bit ones all ones, as readers of long files expect.
+std::array<std::uint8_t, kRf64HeaderSize> rf64Header(std::uint64_t total, const AudioFormat& f) {
+    std::array<std::uint8_t, kRf64HeaderSize> h{};
+    putText(&h[0], "RF64");
+    put32(&h[4], 0xFFFFFFFFu);
+    putText(&h[8], "WAVE");
+    putText(&h[12], "ds64");
+    put32(&h[16], 28);
+    put64(&h[20], total + kRf64HeaderSize - 8);  // the RIFF size
+    put64(&h[28], total);                        // the data size
+    put64(&h[36], total / f.bytesPerSample());   // sample frames
+    put32(&h[44], 0);                            // no table of further sizes
+    putFormat(&h[48], f);
+    putText(&h[72], "data");
+    put32(&h[76], 0xFFFFFFFFu);
+    return h;
+}
+
+// Writes the plain header counting what the file holds, up to the plain limit.
+bool writeHeader(WavRecorder& recorder, std::uint64_t total) {
+    const std::uint64_t counted = std::min(total, recorder.plainLimit);
+    const auto header = wavHeader(static_cast<std::uint32_t>(counted), recorder.format);
     errno = 0;
     if (recorder.ops.writeAt(recorder.fd, header.data(), header.size(), 0) ==
         static_cast<long>(header.size())) {
@@ -126,7 +159,6 @@ WavOpen startRecording(WavRecorder& recorder, int fd, const std::string& path,
     recorder.replacement = replacement;
     recorder.replaces.clear();
     recorder.total = 0;
-    recorder.full = false;
     recorder.writeFailed = false;
     recorder.error = 0;
     rememberCreated(recorder, fd);
@@ -282,13 +314,8 @@ WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool over
 
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count) {
     settleReplacement(recorder, false);
-    if (recorder.fd < 0 || recorder.full || recorder.writeFailed || count == 0) return;
-    const std::uint32_t room = kMaxWavSampleBytes - recorder.total;
-    if (count >= room) {
-        count = room;
-        recorder.full = true;
-        if (count == 0) return;
-    }
+    if (recorder.fd < 0 || recorder.writeFailed || count == 0) return;
+    const std::uint64_t before = recorder.total;
     errno = 0;
     const long written = recorder.ops.writeAt(recorder.fd, bytes, count,
                                               std::uint64_t{kWavHeaderSize} + recorder.total);
@@ -302,9 +329,10 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
     recorder.total +=
         written > static_cast<long>(count) ? count : static_cast<std::uint32_t>(written);
     // The header counts what the file now holds, so that a program that never gets to close
-    // it (killed, or the machine losing power) still leaves a complete recording.
+    // it (killed, or the machine losing power) still leaves a complete recording. Past the
+    // plain limit it stays counting the limit.
     const bool failedBefore = recorder.writeFailed;
-    if (!writeHeader(recorder, recorder.total)) {
+    if (before < recorder.plainLimit && !writeHeader(recorder, recorder.total)) {
         recorder.writeFailed = true;
         return;
     }
@@ -313,11 +341,92 @@ void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint
     }
 }
 
+namespace {
+
+bool sameIdentity(const platform::FileIdentity& a, const WavRecorder& recorder) {
+    return a.known && recorder.createdKnown && a.device == recorder.createdDevice &&
+           a.inode == recorder.createdInode;
+}
+
+// Copies the recording, past the plain limit, into an RF64 file beside it and renames that into
+// its place; false (with the reason in recorder.error) when it could not, the plain file then
+// left as it is. Only the file this recorder wrote is read and replaced.
+bool rewriteAsRf64(WavRecorder& recorder) {
+    const std::string target = recorder.replaces.empty() ? recorder.path : recorder.replaces;
+    const platform::OpenedFile in = platform::openRegularFile(target);
+    if (in.kind != platform::OpenKind::Opened) {
+        recorder.error = in.errnum;
+        return false;
+    }
+    bool copied = false;
+    std::string part;
+    int out = -1;
+    if (sameIdentity(platform::identityOf(in.handle), recorder)) {
+        out = createReplacement(recorder, target, part);
+        recorder.error = out < 0 ? errno : 0;
+    }
+    platform::FileIdentity made;
+    if (out >= 0) {
+        made = platform::identityOf(out);
+        const auto header = rf64Header(recorder.total, recorder.format);
+        errno = 0;
+        copied = recorder.ops.writeAt(out, header.data(), header.size(), 0) ==
+                 static_cast<long>(header.size());
+        std::vector<std::uint8_t> block(std::size_t{1} << 20);
+        for (std::uint64_t at = 0; copied && at < recorder.total; at += block.size()) {
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(block.size(), recorder.total - at));
+            int errnum = 0;
+            if (platform::readFileAt(in.handle, kWavHeaderSize + at, block.data(), n, errnum) !=
+                static_cast<long long>(n)) {
+                errno = errnum;
+                copied = false;
+                break;
+            }
+            errno = 0;
+            copied = recorder.ops.writeAt(out, block.data(), n, kRf64HeaderSize + at) ==
+                     static_cast<long>(n);
+        }
+        int errnum = 0;
+        if (copied && !platform::syncData(out, errnum)) {
+            errno = errnum;
+            copied = false;
+        }
+        if (!copied) recorder.error = errno;
+        errno = 0;
+        if (recorder.ops.close(out) != 0 && copied) {
+            recorder.error = errno;
+            copied = false;
+        }
+    }
+    platform::closeFile(in.handle);
+    // Renamed only over the recording itself, never over a file that took its name since.
+    errno = 0;
+    const bool replaced = copied && sameIdentity(platform::identityAt(target), recorder) &&
+                          recorder.ops.rename(part.c_str(), target.c_str()) == 0;
+    if (copied && !replaced) recorder.error = errno;
+    if (!replaced) {
+        if (out >= 0 && recorder.ops.remove) recorder.ops.remove(part.c_str());
+        return false;
+    }
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    platform::syncFolder(folder.empty() ? "." : folder);
+    recorder.createdKnown = made.known;
+    recorder.createdDevice = made.device;
+    recorder.createdInode = made.inode;
+    return true;
+}
+
+}  // namespace
+
 RecordingEnd closeWavFile(WavRecorder& recorder) {
     if (recorder.fd < 0) return RecordingEnd::NoRecording;
     // The file stays open until the replacement's flush and rename are done with it.
     settleReplacement(recorder, true);
     if (!writeHeader(recorder, recorder.total)) recorder.writeFailed = true;
+    const bool pastThePlainLimit = recorder.total > recorder.plainLimit;
+    const bool rewritten = pastThePlainLimit && !recorder.writeFailed &&
+                           recorder.replacement.empty() && rewriteAsRf64(recorder);
     errno = 0;
     if (recorder.ops.close(recorder.fd) != 0) {
         recorder.writeFailed = true;
@@ -331,7 +440,7 @@ RecordingEnd closeWavFile(WavRecorder& recorder) {
     }
     recorder.replacement.clear();
     if (recorder.writeFailed) return RecordingEnd::WriteFailed;
-    if (recorder.full) return RecordingEnd::SizeLimit;
+    if (pastThePlainLimit && !rewritten) return RecordingEnd::SizeLimit;
     return RecordingEnd::Complete;
 }
 

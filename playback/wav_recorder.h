@@ -10,6 +10,13 @@
 
 namespace tavik {
 
+// The plain header's size fields are 32-bit: at most this many sample bytes fit in a plain WAV
+// file. Past it a recording becomes RF64 (a ds64 chunk with the 64-bit sizes, and an 80-byte
+// header), as the field's tools write long files.
+inline constexpr std::uint32_t kMaxWavSampleBytes = 0xFFFFFFFFu - 36u;
+inline constexpr std::uint32_t kWavHeaderSize = 44;
+inline constexpr std::uint32_t kRf64HeaderSize = 80;
+
 // The file operations the recorder uses; the defaults are the operating system's. Tests put
 // in operations that fail after a number of bytes. Each sets errno when it fails.
 struct WavFileOps {
@@ -34,7 +41,7 @@ struct ReplacementJob;
 
 struct WavRecorder {
     int fd = -1;                          // -1 while no recording is open
-    std::uint32_t total = 0;              // sample bytes written since the file was opened
+    std::uint64_t total = 0;              // sample bytes written since the file was opened
     std::string path;                     // of the recording, as the user knows it
     AudioFormat format = kClassicFormat;  // of the samples, for the header; set before opening
     // While a file the user named is being replaced: the new file beside it that is written
@@ -45,7 +52,9 @@ struct WavRecorder {
     // wait for it: the first append starts it on a thread of its own, and a later append (once it
     // is done) or the close takes its outcome.
     std::shared_ptr<ReplacementJob> replacing;
-    bool full = false;         // appending stopped at the format's size limit
+    // The most sample bytes the plain 44-byte header counts (4 GiB less its sizes); a recording
+    // that goes past it is written on, and made an RF64 file when it is closed. Tests lower it.
+    std::uint64_t plainLimit = kMaxWavSampleBytes;
     bool writeFailed = false;  // a write failed or fell short: appending stopped there
     int error = 0;             // the system's reason (errno) of the last failure; 0 if none given
     // The file that was created for the open recording, so that removing it never removes
@@ -62,12 +71,11 @@ enum class RecordingEnd {
     NoRecording,  // no file was open
     Complete,     // everything appended is in the file
     WriteFailed,  // a write failed part-way (a full disk, say): the file ends there
-    SizeLimit,    // the format's size limit was reached: the file ends there
+    // The recording passed the plain header's 4 GiB and could not be rewritten as RF64 (no room
+    // for the copy, say): it is left as a plain WAV file whose header counts its first 4 GiB,
+    // with the rest of the samples after them.
+    SizeLimit,
 };
-
-// The format's size fields are 32-bit: at most this many sample bytes fit in one file.
-inline constexpr std::uint32_t kMaxWavSampleBytes = 0xFFFFFFFFu - 36u;
-inline constexpr std::uint32_t kWavHeaderSize = 44;
 
 // Why a recording could not be opened.
 enum class WavOpenError {
@@ -100,13 +108,19 @@ WavOpen beginWavFile(WavRecorder& recorder, const std::string& programDir);
 WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool overwrite);
 // Writes the samples after those already written, then the header's sizes, so that the file
 // reads as a complete recording after every append; total grows by what the write reports.
-// Past kMaxWavSampleBytes nothing more is written and `full` is set. A write that fails or falls
+// Past the plain limit the samples go on after it and the header keeps counting the limit. A
+// write that fails or falls
 // short sets `writeFailed`, and nothing more is appended, so the file holds exactly the start of
 // the run. Never shows anything: it runs between filling a buffer and queueing it.
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count);
 // Writes the real sizes into the header and closes; nothing when no file is open. A header or
 // close that fails counts as WriteFailed. A recording without a single sample is no recording:
-// its file is removed (a file the user named and asked to replace stays as it was).
+// its file is removed (a file the user named and asked to replace stays as it was). A recording
+// past the plain limit is copied once into an RF64 file beside it, which is synced and renamed
+// into its place: whenever the program stops, the file there is the plain one or the RF64 one,
+// whole (a copy cut short stays beside it as a .part file). When the copy cannot be made the
+// plain file stays and the end is SizeLimit. The copy takes as long as the disk needs to write
+// 4 GiB, once, after some twelve hours of recording at the high quality's rate.
 RecordingEnd closeWavFile(WavRecorder& recorder);
 // What stands at a path that a recording may not replace, for a message ("a FIFO", "a
 // folder"); empty when nothing is there or a regular file (also through links).

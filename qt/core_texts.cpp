@@ -156,7 +156,8 @@ constexpr const char* kMessages[] = {
                       "The recording stopped early: the disk is full or the file could not be "
                       "written.\n"),
     QT_TRANSLATE_NOOP("tavik::Messages",
-                      "The recording stopped early: a Wave Output File holds at most 4 GiB.\n"),
+                      "The recording is longer than the 4 GiB a Wave Output File holds and could "
+                      "not be rewritten as an RF64 file: players read its first 4 GiB.\n"),
     // The course gate after a run
     QT_TRANSLATE_NOOP("tavik::Messages", "You copy the whole learning order well."),
     QT_TRANSLATE_NOOP("tavik::Messages", "Keep practising the whole learning order."),

@@ -454,9 +454,9 @@ Dieser Durchgang wird nicht aufgenommen. Verschieben oder löschen Sie einige Au
 </translation>
     </message>
     <message>
-        <source>The recording stopped early: a Wave Output File holds at most 4 GiB.
+        <source>The recording is longer than the 4 GiB a Wave Output File holds and could not be rewritten as an RF64 file: players read its first 4 GiB.
 </source>
-        <translation>Die Aufnahme endete vorzeitig: Eine WAV-Ausgabedatei fasst höchstens 4 GiB.
+        <translation>Die Aufnahme ist länger als die 4 GiB, die eine WAV-Ausgabedatei fasst, und konnte nicht als RF64-Datei neu geschrieben werden: Abspielprogramme lesen ihre ersten 4 GiB.
 </translation>
     </message>
     <message>

@@ -91,13 +91,6 @@ int closeFailing(int fd) {
     return -1;
 }
 
-// Writes the header for real and drops the samples while reporting them written, so a file can
-// reach the format's size limit without gigabytes on disk.
-long writeHeaderOnly(int fd, const void* data, unsigned long count, std::uint64_t offset) {
-    if (offset >= kWavHeaderSize) return static_cast<long>(count);
-    return systemWavFileOps().writeAt(fd, data, count, offset);
-}
-
 class WavRecorderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -395,29 +388,183 @@ INSTANTIATE_TEST_SUITE_P(
                          "The recording stopped early: the disk is full or the file could not "
                          "be written.\n",
                          true},
-        RecordingEndCase{"SizeLimit", RecordingEnd::SizeLimit, 0,
-                         "The recording stopped early: a Wave Output File holds at most 4 "
+        RecordingEndCase{"SizeLimit", RecordingEnd::SizeLimit, ENOSPC,
+                         "The recording is longer than the 4 GiB a Wave Output File holds and "
+                         "could not be rewritten as an RF64 file: players read its first 4 "
                          "GiB.\n",
-                         false}),
+                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WavRecorderTest, AppendingStopsAtTheSizeLimitOfTheFormat) {
-    recorder_.ops.writeAt = writeHeaderOnly;
-    openWavFile(recorder_, shell_, programDir_);
-    recorder_.total = kMaxWavSampleBytes - 10;  // as if nearly 4 GiB had been recorded
-    const Bytes b = samples(20, 0);
-    append(recorder_, b);
-    EXPECT_EQ(recorder_.total, kMaxWavSampleBytes);
-    EXPECT_TRUE(recorder_.full);
-    append(recorder_, b);
-    EXPECT_EQ(recorder_.total, kMaxWavSampleBytes);
-    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::SizeLimit);
-
-    const Bytes file = readBytes(wavPath(1));
-    ASSERT_EQ(file.size(), 44u);
-    EXPECT_EQ(le32(file, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(le32(file, 40), kMaxWavSampleBytes);
+std::uint64_t le64(const Bytes& b, std::size_t at) {
+    return std::uint64_t{le32(b, at)} | std::uint64_t{le32(b, at + 4)} << 32;
 }
+
+std::string text4(const Bytes& b, std::size_t at) {
+    return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+}
+
+// Everything in `folder` but `keep`: what a recording left beside itself.
+std::vector<std::string> filesBeside(const fs::path& folder, const fs::path& keep) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path() != keep) names.push_back(e.path().filename().string());
+    }
+    return names;
+}
+
+// A recording past the plain header's limit (lowered here from 4 GiB) goes on being written,
+// readable as a plain file of the limit's length meanwhile, and is an RF64 file with every
+// sample once it is closed; one that reaches the limit exactly stays plain.
+struct PastTheLimitCase {
+    const char* name;
+    AudioFormat format;
+    std::size_t bytes;  // recorded, in two appends
+    bool rf64;
+    bool replacing;  // into a file the user named, which exists, through a link to it
+};
+
+void PrintTo(const PastTheLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordingPastThePlainLimit : public WavRecorderTest,
+                                   public ::testing::WithParamInterface<PastTheLimitCase> {};
+
+TEST_P(RecordingPastThePlainLimit, BecomesAnRf64FileWithEverySample) {
+    const PastTheLimitCase& c = GetParam();
+    constexpr std::uint64_t kLimit = 1000;
+    recorder_.format = c.format;
+    recorder_.plainLimit = kLimit;
+    fs::path file = wavPath(1);
+    if (c.replacing) {
+        file = root_ / "old.wav";
+        std::ofstream(file) << "the recording before";
+        fs::create_symlink(file, root_ / "link.wav");
+        ASSERT_TRUE(openWavFileAt(recorder_, shell_, (root_ / "link.wav").string(), true));
+    } else {
+        openWavFile(recorder_, shell_, programDir_);
+    }
+    const Bytes first = samples(c.bytes / 2, 3);
+    const Bytes second = samples(c.bytes - c.bytes / 2, 90);
+    append(recorder_, first);
+    append(recorder_, second);
+    Bytes all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    if (!c.replacing) {
+        // Before the close, the file plays as a plain recording of what the header counts.
+        const Bytes open = readBytes(file);
+        ASSERT_EQ(open.size(), kWavHeaderSize + all.size());
+        EXPECT_EQ(le32(open, 40), std::min<std::uint64_t>(all.size(), kLimit));
+        EXPECT_EQ(le32(open, 4), std::min<std::uint64_t>(all.size(), kLimit) + 36);
+    }
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::Complete);
+    EXPECT_TRUE(shell_.messages.empty());
+
+    const Bytes bytes = readBytes(file);
+    const std::size_t header = c.rf64 ? kRf64HeaderSize : kWavHeaderSize;
+    ASSERT_EQ(bytes.size(), header + all.size());
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(header), bytes.end()), all);
+    if (c.rf64) {
+        EXPECT_EQ(text4(bytes, 0), "RF64");
+        EXPECT_EQ(le32(bytes, 4), 0xFFFFFFFFu);
+        EXPECT_EQ(text4(bytes, 12), "ds64");
+        EXPECT_EQ(le64(bytes, 20), bytes.size() - 8);
+        EXPECT_EQ(le64(bytes, 28), all.size());
+        EXPECT_EQ(le64(bytes, 36), all.size() / c.format.bytesPerSample());
+        EXPECT_EQ(text4(bytes, 48), "fmt ");
+        EXPECT_EQ(le32(bytes, 60), c.format.rate);
+        EXPECT_EQ(text4(bytes, 72), "data");
+        EXPECT_EQ(le32(bytes, 76), 0xFFFFFFFFu);
+    } else {
+        EXPECT_EQ(text4(bytes, 0), "RIFF");
+        EXPECT_EQ(le32(bytes, 40), all.size());
+    }
+    // Nothing is left beside it; a link stays a link to the recording.
+    if (c.replacing) {
+        EXPECT_TRUE(fs::is_symlink(root_ / "link.wav"));
+        EXPECT_EQ(filesBeside(file.parent_path(), file), std::vector<std::string>{"link.wav"});
+    } else {
+        EXPECT_TRUE(filesBeside(file.parent_path(), file).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingPastThePlainLimit,
+    ::testing::Values(PastTheLimitCase{"Classic", kClassicFormat, 1600, true, false},
+                      PastTheLimitCase{"HighQuality", kHighFormat, 1600, true, false},
+                      PastTheLimitCase{"ReplacingANamedFileThroughALink", kClassicFormat, 1600,
+                                       true, true},
+                      PastTheLimitCase{"ExactlyAtTheLimit", kClassicFormat, 1000, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The RF64 copy fails: the plain recording stays exactly as it was, and nothing beside it.
+int firstCreated = -1;  // the recording's own file; every other is the RF64 copy
+
+int createNoCopy(const char* path) {
+    if (std::string_view(path).ends_with(".part")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return systemWavFileOps().createNew(path);
+}
+
+int createRemembering(const char* path) {
+    const int fd = systemWavFileOps().createNew(path);
+    if (firstCreated < 0) firstCreated = fd;
+    return fd;
+}
+
+long writeCopyUntilFull(int fd, const void* data, unsigned long count, std::uint64_t offset) {
+    if (fd != firstCreated && offset + count > kRf64HeaderSize + 300) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return systemWavFileOps().writeAt(fd, data, count, offset);
+}
+
+struct RewriteFaultCase {
+    const char* name;
+    int (*createNew)(const char*);
+    long (*writeAt)(int, const void*, unsigned long, std::uint64_t);
+    int (*rename)(const char*, const char*);
+    int error;
+};
+
+void PrintTo(const RewriteFaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Rf64RewriteFault : public WavRecorderTest,
+                         public ::testing::WithParamInterface<RewriteFaultCase> {};
+
+TEST_P(Rf64RewriteFault, LeavesThePlainRecordingAsItWas) {
+    const RewriteFaultCase& c = GetParam();
+    firstCreated = -1;
+    const WavFileOps system = systemWavFileOps();
+    recorder_.ops.createNew = c.createNew ? c.createNew : createRemembering;
+    recorder_.ops.writeAt = c.writeAt ? c.writeAt : system.writeAt;
+    recorder_.ops.rename = c.rename ? c.rename : system.rename;
+    recorder_.plainLimit = 1000;
+    openWavFile(recorder_, shell_, programDir_);
+    append(recorder_, samples(1200, 5));
+    append(recorder_, samples(900, 11));
+    const Bytes before = readBytes(wavPath(1));
+    ASSERT_EQ(before.size(), kWavHeaderSize + 2100);
+
+    EXPECT_EQ(closeWavFile(recorder_), RecordingEnd::SizeLimit);
+    EXPECT_EQ(recorder_.error, c.error);
+    EXPECT_EQ(readBytes(wavPath(1)), before);
+    EXPECT_TRUE(filesBeside(wavPath(1).parent_path(), wavPath(1)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Rf64RewriteFault,
+                         ::testing::Values(RewriteFaultCase{"TheCopyCannotBeCreated", createNoCopy,
+                                                            nullptr, nullptr, ENOSPC},
+                                           RewriteFaultCase{"TheDiskFillsDuringTheCopy", nullptr,
+                                                            writeCopyUntilFull, nullptr, ENOSPC},
+                                           RewriteFaultCase{"TheCopyCannotTakeItsPlace", nullptr,
+                                                            nullptr, renameAcrossDevices, EXDEV}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavRecorderTest, NamedFileIsRefusedWhenItExistsUnlessOverwriting) {
     const std::string path = (root_ / "out.wav").string();

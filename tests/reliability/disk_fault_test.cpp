@@ -99,22 +99,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingCutShort,
                                            WriteFaultCase{"ShortWrite", writeAtMost<1000>, 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DiskFault, TheSizeLimitIsToldWhenTheRunStops) {
-    createRecorded();
-    p.wav.ops.writeAt = writeHeaderOnly;
-    startStop(p, shell);
-    ASSERT_GE(p.wav.fd, 0);
-    p.wav.total = kMaxWavSampleBytes - 3000;  // as if nearly 4 GiB had been recorded
-    runToEnd();
-    expectAtRest(p, *device);
-    ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, std::string(kSizeLimitMessage) + wav().string());
-    EXPECT_EQ(p.recordingsCutShort, 1u);
-    const auto bytes = readBytes(wav());
-    ASSERT_EQ(bytes.size(), kWavHeaderSize);  // the samples were only counted
-    EXPECT_EQ(le32At(bytes, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(le32At(bytes, 40), kMaxWavSampleBytes);
+// A recording past the plain header's 4 GiB (lowered here) is an RF64 file with the whole run
+// once the run stops; when there is no room for the RF64 copy the plain file is kept whole and
+// the user is told at the stop.
+int createNoCopy(const char* path) {
+    if (std::string_view(path).ends_with(".part")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return systemWavFileOps().createNew(path);
 }
+
+class PastThePlainLimit : public DiskFault, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PastThePlainLimit, TheRecordingIsRewrittenAsRf64WhenTheRunStops) {
+    {
+        const bool room = GetParam();
+        createRecorded();
+        p.wav.plainLimit = 2000;
+        if (!room) p.wav.ops.createNew = createNoCopy;
+        runChecked(0);
+        const fs::path file = wav();
+        const std::vector<std::uint8_t> played = device->played();
+        const auto bytes = readBytes(file);
+        ASSERT_GT(played.size(), 2000u);
+        if (room) {
+            EXPECT_TRUE(shell.messages.empty());
+            EXPECT_EQ(p.recordingsCutShort, 0u);
+            ASSERT_EQ(bytes.size(), kRf64HeaderSize + played.size());
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RF64");
+            EXPECT_TRUE(std::equal(played.begin(), played.end(), bytes.begin() + kRf64HeaderSize));
+        } else {
+            ASSERT_EQ(shell.messages.size(), 1u);
+            EXPECT_EQ(shell.messages[0].text, std::string(kSizeLimitMessage) + file.string() +
+                                                  "\n" + std::strerror(ENOSPC));
+            EXPECT_EQ(p.recordingsCutShort, 1u);
+            ASSERT_EQ(bytes.size(), kWavHeaderSize + played.size());
+            EXPECT_EQ(le32At(bytes, 40), 2000u);
+            EXPECT_TRUE(std::equal(played.begin(), played.end(), bytes.begin() + kWavHeaderSize));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PastThePlainLimit, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("WithRoomForTheCopy") : std::string("WithoutRoomForTheCopy");
+});
 
 struct UnrecordableCase {
     const char* name;

@@ -26,7 +26,8 @@ inline constexpr std::string_view kDeviceFailedMessage =
 inline constexpr std::string_view kWriteFailedMessage =
     "The recording stopped early: the disk is full or the file could not be written.\n";
 inline constexpr std::string_view kSizeLimitMessage =
-    "The recording stopped early: a Wave Output File holds at most 4 GiB.\n";
+    "The recording is longer than the 4 GiB a Wave Output File holds and could not be "
+    "rewritten as an RF64 file: players read its first 4 GiB.\n";
 inline constexpr std::string_view kCouldNotOpenMessage = "Could not open Wave Output File!\n";
 
 // A whole program on the simulated device in a folder of its own, so that the same test run
@@ -92,12 +93,6 @@ inline long countSamples(int fd, const void* data, unsigned long count, std::uin
     if (static_cast<std::uint64_t>(at) != offset) return -1;
     if (::lseek(fd, static_cast<off_t>(offset + count), SEEK_SET) < 0) return -1;
     return static_cast<long>(count);
-}
-
-// The header goes to the file; the samples are dropped while reported written, wherever they go.
-inline long writeHeaderOnly(int fd, const void* data, unsigned long count, std::uint64_t offset) {
-    if (offset >= kWavHeaderSize) return static_cast<long>(count);
-    return systemWavFileOps().writeAt(fd, data, count, offset);
 }
 
 inline std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
