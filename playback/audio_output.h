@@ -75,8 +75,8 @@ class AudioOutput {
     // less is), from where playback has got to, still play, faded down to silence along
     // fadeOutGain, from a copy the device keeps; every queued buffer is returned at once, as by
     // reset(). A close() that follows lets the fade play out first (it waits at most for as
-    // long as the fade lasts and a block of the device). Buffers queued after it play after the
-    // fade. A device that cannot fade resets. Nothing when not open.
+    // long as the fade lasts and a few blocks of the device). Buffers queued after it play after
+    // the fade. A device that cannot fade resets. Nothing when not open.
     virtual void fadeOut(std::uint32_t frames) {
         static_cast<void>(frames);
         reset();
