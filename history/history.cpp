@@ -377,6 +377,19 @@ std::string utcNow() {
     return buf;
 }
 
+namespace {
+
+// More characters than any run sends or any character is ever sent: a count read from the file
+// beyond it, or below zero, is a damaged or edited row, and is read as this bound or as zero so
+// that sums and ratios of the counts stay in range.
+constexpr std::int64_t kMostCounted = std::int64_t{1} << 24;
+
+int countIn(Statement& s, int column) {
+    return static_cast<int>(std::clamp<std::int64_t>(s.integer(column), 0, kMostCounted));
+}
+
+}  // namespace
+
 double RunRow::accuracy() const {
     if (sent == 0) return 0.0;
     if (selfScoredErrors) return double(std::max(0, sent - *selfScoredErrors)) / sent;
@@ -561,8 +574,8 @@ std::vector<CharacterStat> History::characterStats(int lastN) {
     while (totals.step() == SQLITE_ROW) {
         CharacterStat stat;
         stat.character = static_cast<char>(totals.integer(0));
-        stat.sentTotal = static_cast<int>(totals.integer(1));
-        stat.correctTotal = static_cast<int>(totals.integer(2));
+        stat.sentTotal = countIn(totals, 1);
+        stat.correctTotal = countIn(totals, 2);
         recent.bind(1, totals.integer(0)).bind(2, lastN);
         std::vector<double> responses;
         while (recent.step() == SQLITE_ROW) {
@@ -608,12 +621,12 @@ std::vector<RunRow> History::runs() {
         r.startedUtc = s.text(1);
         r.mode = static_cast<int>(s.integer(2));
         r.wpm = static_cast<int>(s.integer(3));
-        r.sent = static_cast<int>(s.integer(4));
-        r.correct = static_cast<int>(s.integer(5));
-        r.substituted = static_cast<int>(s.integer(6));
-        r.missed = static_cast<int>(s.integer(7));
-        r.extra = static_cast<int>(s.integer(8));
-        if (!s.isNull(9)) r.selfScoredErrors = static_cast<int>(s.integer(9));
+        r.sent = countIn(s, 4);
+        r.correct = countIn(s, 5);
+        r.substituted = countIn(s, 6);
+        r.missed = countIn(s, 7);
+        r.extra = countIn(s, 8);
+        if (!s.isNull(9)) r.selfScoredErrors = countIn(s, 9);
         r.settings = s.text(10);
         rows.push_back(std::move(r));
     }
@@ -629,7 +642,7 @@ std::vector<DayRow> History::days() {
         d.day = day;
         ++d.runs;
         d.sent += r.sent;
-        d.correct += static_cast<int>(std::lround(r.accuracy() * r.sent));
+        d.correct += std::llround(r.accuracy() * r.sent);
         wpmSum[day] += double(r.wpm) * r.sent;
     }
     std::vector<DayRow> rows;

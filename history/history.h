@@ -60,8 +60,8 @@ struct RunRow {
 struct DayRow {
     std::string day;  // "2025-01-31", UTC
     int runs = 0;
-    int sent = 0;
-    int correct = 0;
+    std::int64_t sent = 0;
+    std::int64_t correct = 0;
     double accuracy = 0;
     double wpm = 0;  // weighted by characters sent
 };

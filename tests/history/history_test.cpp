@@ -142,6 +142,35 @@ TEST_F(HistoryTest, RunsAndDays) {
     EXPECT_DOUBLE_EQ(days[1].accuracy, (1.0 + 90.0) / 102);
 }
 
+// Counts edited into a history by hand, or damaged, beyond what any run sends or below zero are
+// read within range, so the day's sums and the accuracies stay true numbers.
+TEST_F(HistoryTest, CountsOutOfRangeInTheFileAreReadWithinRange) {
+    {
+        auto h = openOk();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(h->beginRun({"2025-03-01T08:00:00Z", 0, 20, 0, ""}));
+    }
+    exec(
+        "UPDATE runs SET sent = -2132125469, correct = -2132125469 WHERE id = 1;"
+        "UPDATE runs SET sent = 1099511627776, correct = 1099511627776 WHERE id = 2;"
+        "UPDATE runs SET sent = 2147483647, self_scored_errors = -2147483648 WHERE id = 3;");
+    auto h = openOk();
+    const auto all = h->runs();
+    ASSERT_EQ(all.size(), 3u);
+    for (const RunRow& r : all) {
+        EXPECT_GE(r.sent, 0);
+        EXPECT_GE(r.correct, 0);
+        EXPECT_GE(r.accuracy(), 0.0);
+        EXPECT_LE(r.accuracy(), 1.0);
+    }
+    EXPECT_EQ(all[0].sent, 0);
+    EXPECT_EQ(all[1].sent, all[2].sent);
+    const auto days = h->days();
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].sent, std::int64_t{all[1].sent} * 2);
+    EXPECT_DOUBLE_EQ(days[0].accuracy, 1.0);
+}
+
 // Splits one CSV line, with fields in double quotes where needed.
 std::vector<std::string> csvFields(const std::string& line) {
     std::vector<std::string> fields(1);
