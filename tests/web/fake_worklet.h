@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A fake of the page's worklet: what the browser's sound device opened, posted, flushed and
+// A fake of the page's worklet: what the browser's sound device opened, posted, flushed, faded and
 // closed, and the clock it reads.
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,7 @@ struct FakeWorklet {
     std::vector<std::uint32_t> posted;  // ids, in order
     std::vector<std::vector<std::uint8_t>> bytes;
     int flushes = 0;
+    std::vector<std::uint32_t> fades;  // the frames of each fade asked for
     int closes = 0;
     double now = 0;
 
@@ -27,7 +28,10 @@ struct FakeWorklet {
                     posted.push_back(id);
                     bytes.emplace_back(b, b + n);
                 },
-                [this] { ++flushes; }, [this] { ++closes; }, [this] { return now; }};
+                [this] { ++flushes; },
+                [this] { ++closes; },
+                [this] { return now; },
+                [this](std::uint32_t frames) { fades.push_back(frames); }};
     }
 };
 

@@ -67,6 +67,32 @@ TEST_F(WebAudioOutputTest, ResetReturnsEveryBufferAtOnceAndLaterReportsAreIgnore
     EXPECT_TRUE(device.close());
 }
 
+// A fade-out is the worklet's: it fades its own copies, so every buffer comes back at once and
+// its later reports are ignored, as after a reset; a page without a fade is flushed.
+TEST_F(WebAudioOutputTest, FadeOutLeavesTheFadeToTheWorkletAndReturnsEveryBufferAtOnce) {
+    ASSERT_TRUE(device.open());
+    taken();
+    WaveHeader ha = header(a.data(), 8), hb = header(b.data(), 4);
+    device.write(ha);
+    device.write(hb);
+    device.fadeOut(160);
+    EXPECT_EQ(worklet.fades, std::vector<std::uint32_t>{160});
+    EXPECT_EQ(worklet.flushes, 0);
+    EXPECT_EQ(taken().size(), 2U);
+    device.bufferPlayed(worklet.posted[0], 0, 8);
+    EXPECT_TRUE(taken().empty());
+    EXPECT_TRUE(device.close());
+
+    WorkletPort flushOnly = worklet.port();
+    flushOnly.fade = nullptr;
+    WebAudioOutput plain(flushOnly);
+    ASSERT_TRUE(plain.open());
+    plain.write(ha);
+    plain.fadeOut(160);
+    EXPECT_EQ(worklet.flushes, 1);
+    EXPECT_TRUE(plain.close());
+}
+
 TEST_F(WebAudioOutputTest, AGapBeforeABufferQueuedInTimeIsAnUnderrun) {
     ASSERT_TRUE(device.open());
     WaveHeader ha = header(a.data(), 8), hb = header(b.data(), 4);
