@@ -18,7 +18,34 @@ void prepare(DeviceBuffer& buffer) {
 
 void endRunAtTextBoundary(ProgramState& p) {
     p.flags.stopped = true;
+    if (p.device.bufferA) queueBandEnd(p, *p.device.bufferA);
+    // Fails while the band's fade is queued: its Done closes the device.
     closeDevice(p.device);
+}
+
+void queueBandEnd(ProgramState& p, DeviceBuffer& buffer) {
+    const std::uint32_t bytes = renderBandEnd(p, buffer);
+    if (bytes == 0) return;
+    recordBuffer(p, buffer.header.data, bytes, SentKind::Pause, 0);
+    buffer.header.tag = 0;
+    buffer.header.length = bytes;
+    queueBuffer(p.device, buffer.header);
+}
+
+void stopRunSound(ProgramState& p) {
+    AudioDevice& device = p.device;
+    DeviceBuffer* buffer = device.bufferA.get();
+    if (!bandRunsOn(p) || !device.handleOpen || buffer == nullptr) {
+        resetDevice(device);
+        p.sound.band.reset();
+        return;
+    }
+    if (device.output != nullptr) {
+        device.output->fadeOut(static_cast<std::uint32_t>(kBandFadeSeconds * device.format.rate));
+    }
+    // The device reads no buffer any more: one of them takes the recording's end.
+    const std::uint32_t bytes = renderBandEnd(p, *buffer);
+    if (bytes > 0) recordBuffer(p, buffer->header.data, bytes, SentKind::Pause, 0);
 }
 
 DeviceOpen openDevice(AudioDevice& device) {

@@ -23,6 +23,15 @@ bool openDeviceOrWarn(AudioDevice& device, Shell& shell);
 void queueBuffer(AudioDevice& device, WaveHeader& header);
 // Returns every queued buffer at once; nothing when no device handle is held.
 void resetDevice(AudioDevice& device);
+// STOP's end of the sound: every queued buffer is returned at once (as resetDevice). With band
+// conditions heard the sound does not stop in one step: the device fades out what it is
+// playing over kBandFadeSeconds, and the recording ends with the band's own fade after what it
+// holds. The band is over either way.
+void stopRunSound(ProgramState& p);
+// With band conditions heard, the band's fade into the idle buffer, recorded and queued behind
+// what is queued (the band's sound goes on from the last buffer rendered); the band is over.
+// Nothing otherwise.
+void queueBandEnd(ProgramState& p, DeviceBuffer& buffer);
 // Asks the device to close; succeeds only with nothing queued. The handle stays held until the
 // Close notification has been handled.
 bool closeDevice(AudioDevice& device);
@@ -33,7 +42,9 @@ DeviceBuffer* bufferOf(AudioDevice& device, const WaveHeader* header);
 
 // The time limit has passed, the text limit is reached or a text sent in order has no more lines:
 // the run ends on this boundary between two texts. Both buffers are idle here, so the close
-// succeeds and its notification finishes the stop.
+// succeeds and its notification finishes the stop. With band conditions heard the band first
+// plays out its fade (kBandFadeSeconds) in one of them, recorded as any buffer: the close
+// follows once it has played.
 void endRunAtTextBoundary(ProgramState& p);
 void startTimeLimit(ProgramState& p);
 void checkTimeLimit(ProgramState& p);

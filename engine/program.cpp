@@ -140,7 +140,7 @@ void stopPractice(ProgramState& p, Shell& shell) {
         p.textSequencer.nextPressed = false;
         releaseTextFile(p.textFile);
     }
-    resetDevice(p.device);
+    stopRunSound(p);
     const RecordingEnd recording = closeWavFile(p.wav);
     if (recording == RecordingEnd::WriteFailed || recording == RecordingEnd::SizeLimit) {
         ++p.recordingsCutShort;
@@ -160,8 +160,9 @@ bool saveConfiguration(ProgramState& p, std::string* reason) {
 
 bool requestClose(ProgramState& p, Shell& /*shell*/) {
     if (!p.device.handleOpen) return true;
-    // The queued sound plays out; the last returned buffer's close succeeds and the device-closed
-    // notification completes the recording and closes the window.
+    // The queued sound plays out (with band conditions, followed by the band's fade); the last
+    // returned buffer's close succeeds and the device-closed notification completes the
+    // recording and closes the window.
     p.flags.stopped = true;
     p.flags.closePending = true;
     closeDevice(p.device);
@@ -182,6 +183,12 @@ void handleNotification(ProgramState& p, Shell& shell, const DeviceNotification&
             break;
         case DeviceEvent::Done:
             if (p.flags.stopped) {
+                // The window closes once the queued sound has played out; the band's fade
+                // follows it, in the first buffer back.
+                if (DeviceBuffer* buffer = bufferOf(p.device, n.header);
+                    buffer != nullptr && p.flags.closePending) {
+                    queueBandEnd(p, *buffer);
+                }
                 closeDevice(p.device);  // fails while the other buffer is still queued
             } else {
                 sequencerFor(p, shell, SequencerEvent::BufferDone, n.header);

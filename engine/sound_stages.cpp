@@ -259,6 +259,18 @@ bool bandRunsOn(const ProgramState& p) {
     return p.sound.band != nullptr;
 }
 
+std::uint32_t renderBandEnd(ProgramState& p, DeviceBuffer& buffer) {
+    SoundStages& st = p.sound;
+    if (!st.band) return 0;
+    std::uint32_t bytes = 0;
+    if (st.band->sounding()) {
+        const std::uint32_t n = st.band->fadeOut(st.audio);
+        bytes = quantiseInto(st, std::span<const float>(st.audio).first(n), buffer);
+    }
+    st.band.reset();
+    return bytes;
+}
+
 std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buffer) {
     SoundStages& st = p.sound;
     // Without band conditions at the classic format a clip is its bytes as the file holds

@@ -87,5 +87,10 @@ std::uint32_t renderClipItem(ProgramState& p, std::uint8_t ch, DeviceBuffer& buf
 std::uint32_t renderBandItem(ProgramState& p, DeviceBuffer& buffer);
 // Band conditions are heard in this run: the band goes on through every wait.
 bool bandRunsOn(const ProgramState& p);
+// The end of the band, once it has been heard: the band fades out over kBandFadeSeconds into the
+// buffer from its first sample (the last sample silence) and is over; returns the bytes
+// written. 0 (nothing written) without band conditions, or before the band has been heard (it
+// is then over as well).
+std::uint32_t renderBandEnd(ProgramState& p, DeviceBuffer& buffer);
 
 }  // namespace tavik

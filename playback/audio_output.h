@@ -13,7 +13,7 @@
 //  - queued buffers play back to back in the order queued;
 //  - every queued buffer produces exactly one Done notification carrying its header;
 //  - reset() returns every queued buffer at once: their Done notifications are posted before
-//    reset() returns;
+//    reset() returns; so does fadeOut(), whose fade then plays from the device's own copy;
 //  - close() succeeds only with nothing queued; its Close notification is posted before it
 //    returns;
 //  - open(), when it succeeds, posts Open before it returns;
@@ -71,6 +71,16 @@ class AudioOutput {
     virtual void write(WaveHeader& header) = 0;
     // Stops playback at once and returns every queued buffer. Nothing when not open.
     virtual void reset() = 0;
+    // Stops playback without a step: the next `frames` samples of what is queued (fewer when
+    // less is), from where playback has got to, still play, faded down to silence along
+    // fadeOutGain, from a copy the device keeps; every queued buffer is returned at once, as by
+    // reset(). A close() that follows lets the fade play out first (it waits at most for as
+    // long as the fade lasts and a few blocks of the device). Buffers queued after it play after
+    // the fade. A device that cannot fade resets. Nothing when not open.
+    virtual void fadeOut(std::uint32_t frames) {
+        static_cast<void>(frames);
+        reset();
+    }
     // true when nothing was queued: the device is closed and Close posted. false while a
     // buffer is queued (nothing changes) and when no device is open.
     virtual bool close() = 0;

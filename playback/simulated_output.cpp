@@ -33,10 +33,25 @@ void SimulatedOutput::reset() {
     posted(queue_.returnAll());
 }
 
+void SimulatedOutput::fadeOut(std::uint32_t frames) {
+    logicThread_.check();
+    ++calls_.fadeOut;
+    if (!open_) return;
+    // A device that has failed or hangs plays nothing of it.
+    if (playing()) {
+        fade_ = queue_.fadedTail(format_, frames);
+        fadeAt_ = 0;
+    }
+    posted(queue_.returnAll());
+}
+
 bool SimulatedOutput::close() {
     logicThread_.check();
     ++calls_.close;
     if (!open_ || !queue_.empty()) return false;
+    if (playing()) playFade(fadeLeft());
+    fade_.clear();
+    fadeAt_ = 0;
     open_ = false;
     failed_ = false;
     post({DeviceEvent::Close, nullptr});
@@ -55,14 +70,26 @@ bool SimulatedOutput::takeNotification(DeviceNotification& out) {
 bool SimulatedOutput::waitForNotification() {
     if (queue_.hasNotifications()) return true;
     if (!playing() || queue_.empty()) return false;
+    playFade(fadeLeft());
     advanceSamples(queue_.headLeft());
     // A zero-length head buffer plays in no time; advanceSamples(0) leaves it queued.
     if (!queue_.hasNotifications() && playing()) posted(queue_.advanceHead(0) ? 1 : 0);
     return true;
 }
 
+std::uint64_t SimulatedOutput::playFade(std::uint64_t n) {
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(n, fadeLeft()));
+    if (keepPlayed_) {
+        played_.insert(played_.end(), fade_.begin() + static_cast<std::ptrdiff_t>(fadeAt_),
+                       fade_.begin() + static_cast<std::ptrdiff_t>(fadeAt_ + step));
+    }
+    fadeAt_ += step;
+    elapsedSamples_ += step;
+    return step;
+}
+
 std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
-    std::uint64_t done = 0;
+    std::uint64_t done = playing() ? playFade(n) : 0;
     while (playing() && !queue_.empty() && done < n) {
         if (vanishArmed_ && samplesUntilVanish_ == 0) {
             vanish();
@@ -84,7 +111,7 @@ std::uint64_t SimulatedOutput::advanceSamples(std::uint64_t n) {
 }
 
 bool SimulatedOutput::advanceIdleMs(std::uint32_t ms) {
-    if (!queue_.empty() && playing()) return false;
+    if ((!queue_.empty() || fadeLeft() > 0) && playing()) return false;
     elapsedSamples_ += static_cast<std::uint64_t>(ms) * bytesPerMs();
     return true;
 }

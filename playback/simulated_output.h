@@ -27,6 +27,7 @@ struct SimulatedCalls {
     int write = 0;
     int ignoredWrite = 0;  // writes while closed, or of a header that is already queued
     int reset = 0;
+    int fadeOut = 0;
     int close = 0;
 };
 
@@ -44,6 +45,9 @@ class SimulatedOutput : public AudioOutput {
     // A header that is already queued is not queued a second time.
     void write(WaveHeader& header) override;
     void reset() override;
+    // The fade plays as queued sound does (advanceSamples, waitForNotification), ahead of
+    // anything queued after it, and close() plays what is left of it first; it posts nothing.
+    void fadeOut(std::uint32_t frames) override;
     bool close() override;
     bool isOpen() const override { return open_; }
     std::uint32_t tickCount() const override;
@@ -72,6 +76,8 @@ class SimulatedOutput : public AudioOutput {
     void keepPlayed(bool keep) { keepPlayed_ = keep; }
     const SimulatedCalls& calls() const { return calls_; }
     std::size_t queuedCount() const { return queue_.size(); }
+    // Bytes of a fade still to play.
+    std::size_t fadeLeft() const { return fade_.size() - fadeAt_; }
     std::size_t waitingNotifications() const { return queue_.waitingNotifications(); }
     std::uint64_t elapsedSamples() const { return elapsedSamples_; }
 
@@ -91,6 +97,8 @@ class SimulatedOutput : public AudioOutput {
     void post(DeviceNotification n);
     void posted(std::size_t count);
     void vanish();
+    // Plays up to n bytes of the fade; returns how many.
+    std::uint64_t playFade(std::uint64_t n);
     bool playing() const { return !hung_ && !failed_; }
 
     std::uint32_t bytesPerMs() const { return format_.rate / 1000 * format_.bytesPerSample(); }
@@ -105,6 +113,8 @@ class SimulatedOutput : public AudioOutput {
     std::uint64_t samplesUntilVanish_ = 0;
     int failingOpens_ = 0;
     WaveQueue queue_;
+    std::vector<std::uint8_t> fade_;  // the tail of a fadeOut, and how far it has played
+    std::size_t fadeAt_ = 0;
     LogicThread logicThread_;
     std::vector<std::uint8_t> played_;
     bool keepPlayed_ = false;

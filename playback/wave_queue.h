@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "playback/audio_output.h"
 
@@ -31,6 +32,10 @@ class WaveQueue {
     std::uint32_t headLeft() const;
     // Every sample still to play, of all queued buffers.
     std::uint64_t samplesLeft() const;
+    // The next `frames` frames of `format` still to play, across the queued buffers from where
+    // the head has got to (fewer when less is queued), faded down along fadeOutGain to silence
+    // at the last: the tail a device plays when it fades out.
+    std::vector<std::uint8_t> fadedTail(const AudioFormat& format, std::uint32_t frames) const;
     // The head buffer has played `step` more samples (at most headLeft()). A head that has
     // reached its end, a buffer of no samples included, is finished: taken off the queue and
     // its Done posted. true when it was.

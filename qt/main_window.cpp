@@ -38,6 +38,7 @@
 #include "config/config_file.h"
 #include "config/practice_modes.h"
 #include "engine/program.h"
+#include "engine/status_line.h"
 #include "qt/copy_windows.h"
 #include "qt/core_texts.h"
 #include "qt/dialog_windows.h"
@@ -97,8 +98,6 @@ constexpr int kMinBoxFontSize = 6;
 constexpr int kMaxBoxFontSize = 72;
 // The painted text keeps this margin from the window's sides.
 constexpr int kTextMargin = 8;
-// Farnsworth spacing sends the characters themselves at this speed.
-constexpr int kFarnsworthCharWpm = 15;
 
 QString qt(std::string_view s) {
     return toQt(s);
@@ -432,17 +431,8 @@ MainWindow::MainWindow(AudioOutput& output, const ProgramFiles& files, std::uint
     state_.voicePath = files.voiceFile;
     createProgram(state_, output_, files.programDir, seed);
     std::error_code noFile;
-    firstStart_ = !std::filesystem::exists(configPath(), noFile);
-    freeSettings_ = state_.settings;
-    freeSelection_ = state_.selection;
-    // The lesson reached is progress: it is in force at every start, saved or not.
-    course_ = readCourseFile(coursePath());
-    if (followingCourse()) {
-        if (firstStart_)
-            startCourse(state_.settings, state_.selection, course_->lesson);
-        else
-            setLesson(state_.settings, state_.selection, course_->lesson);
-    }
+    course_ = openCourseKeeping(historyPath_, !std::filesystem::exists(configPath(), noFile),
+                                state_.settings, state_.selection);
     rememberSavedSettings();
     desktop_ = loadDesktopSettings(configPath());
     auto* client = new QWidget(this);
@@ -521,35 +511,24 @@ MainWindow::~MainWindow() {
 }
 
 namespace {
-QString characterName(std::uint8_t codeIndex);
-// The first characters of the learning order, as the status line names them.
 QString learningNames(std::uint16_t count) {
-    QStringList names;
-    for (std::uint8_t c : learningSet(count)) names << characterName(c);
-    return names.join(QLatin1Char(' '));
+    return QString::fromStdString(learningSetNames(count));
 }
 }  // namespace
 
-std::filesystem::path MainWindow::coursePath() const {
-    // No history, no course kept: the lesson lives beside the history.
-    return historyPath_.empty() ? std::filesystem::path() : courseFileBeside(historyPath_);
-}
-
-void MainWindow::keepCourse() {
-    if (!course_ || coursePath().empty()) return;
-    std::string error;
-    if (!writeCourseFile(coursePath(), *course_, error))
-        statusBar()->showMessage(QString::fromStdString(error), 15000);
+void MainWindow::courseKept(bool written, const std::string& error) {
+    if (!written) statusBar()->showMessage(QString::fromStdString(error), 15000);
 }
 
 void MainWindow::offerCourse() {
-    if (!std::exchange(firstStart_, false)) return;
-    const bool kept = course_.has_value();
+    const std::optional<CourseOffer> offer = courseOffer(course_);
+    if (!offer) return;
+    const bool kept = offer->kept;
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Tavik"),
                     kept ? tr("Your Koch course is kept at %1 characters: %2.\n"
                               "Carry on where you were, or practise freely?")
-                               .arg(course_->lesson)
-                               .arg(learningNames(course_->lesson))
+                               .arg(offer->lesson)
+                               .arg(learningNames(offer->lesson))
                          : tr("The Koch course starts with two characters, K and M, sent at "
                               "20 WPM in groups of five, and checks what you type. It adds "
                               "the next character when you copy well enough.\n"
@@ -562,12 +541,10 @@ void MainWindow::offerCourse() {
     ask.setDefaultButton(QMessageBox::Yes);
     if (runner_(ask) == QMessageBox::Yes) {
         beginCourse();
-    } else if (followingCourse()) {
-        // The settings as they were before the kept lesson was put in force.
-        state_.settings = freeSettings_;
-        state_.selection = freeSelection_;
-        course_->following = false;
-        keepCourse();
+    } else {
+        std::string error;
+        courseKept(answerCourseOffer(course_, false, state_.settings, state_.selection, error),
+                   error);
         updateCopyArea();
     }
     rememberSavedSettings();
@@ -581,22 +558,15 @@ void MainWindow::beginCourse() {
         stopPractice(state_, shell_);
     }
     followCheckedRun();
-    const std::uint16_t lesson = course_ ? course_->lesson : kFirstLesson;
-    startCourse(state_.settings, state_.selection, lesson);
-    course_ =
-        KeptCourse{state_.settings.LrnNum, true, course_ ? course_->introduced : std::uint16_t{0}};
-    keepCourse();
+    std::string error;
+    courseKept(tavik::beginCourse(course_, state_.settings, state_.selection, error), error);
     updateCopyArea();
     updateStatus();
 }
 
 void MainWindow::introduceNewCharacters() {
-    if (!followingCourse() || !inLearningCourse(state_.settings, state_.selection) ||
-        !countsForCourse(state_.settings) || course_->introduced >= state_.settings.LrnNum) {
-        return;
-    }
-    const std::string characters = newCharacters(state_.settings.LrnNum);
-    state_.introduction.pending = introductionTexts(characters);
+    const std::string characters = tavik::introduceNewCharacters(course_, state_);
+    if (characters.empty()) return;
     QStringList named;
     for (char ch : characters) named << QString::fromLatin1(&ch, 1);
     statusBar()->showMessage(
@@ -607,14 +577,9 @@ void MainWindow::introduceNewCharacters() {
 }
 
 void MainWindow::courseAfterPickLetters() {
-    if (!course_) return;
-    const bool following = inLearningCourse(state_.settings, state_.selection);
-    if (following == course_->following &&
-        (!following || course_->lesson == state_.settings.LrnNum))
-        return;
-    course_->following = following;
-    if (following) course_->lesson = state_.settings.LrnNum;
-    keepCourse();
+    std::string error;
+    courseKept(tavik::courseAfterPickLetters(course_, state_.settings, state_.selection, error),
+               error);
 }
 
 std::string MainWindow::configPath() const {
@@ -741,85 +706,42 @@ void MainWindow::bringToFront() {
 
 namespace {
 
-// The caption of the mode (not of a drill over it), as the Mode dialog shows it.
-QString modeName(std::uint16_t mode) {
-    const PracticeModeRow* row = modeRowOf(mode);
-    return row != nullptr ? translatedCaption(row->caption) : QString();
-}
-
-// The characters of the selection as the screen shows them, "Para" and "AR" by name.
-QString characterName(std::uint8_t codeIndex) {
-    if (codeIndex >= kCodeCount) return QString();
-    const auto c = static_cast<std::uint8_t>(CODE_ALPHABET[codeIndex]);
-    return QString::fromLatin1(codeRow(c).displayText).trimmed();
-}
+// The status line's words, for lupdate: the core composes the line from them.
+[[maybe_unused]] constexpr const char* kStatusWords[] = {
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 WPM"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 WPM characters, %2 WPM overall"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 Hz"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "Koch %1: %2"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "no characters picked"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "1 character: %1"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 characters: %2"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "1 text sent"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1 texts sent"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "%1:%2 left"),
+    QT_TRANSLATE_NOOP("tavik::MainWindow", "time limit %1 min"),
+};
 
 }  // namespace
 
 QString MainWindow::statusText() const {
-    const SettingsRecord& s = state_.settings;
     QStringList parts;
-    parts << modeName(s.OpMode);
-    // A drill draws the letter groups: the status line names the one that runs.
-    if (practiceMode(s) == PracticeMode::LetterGroups) {
-        switch (drillChoice(s)) {
-            case DrillChoice::Weak:
-                parts << translatedCaption("Drill: Weak Characters");
-                break;
-            case DrillChoice::Pairs:
-                parts << translatedCaption("Drill: Confused Pairs");
-                break;
-            case DrillChoice::Recognition:
-                parts << translatedCaption("Drill: Instant Recognition");
-                break;
-            case DrillChoice::None:
-                break;
+    for (const StatusPart& part : statusParts(state_, output_.tickCount(), resultTexts_)) {
+        if (part.caption) {
+            parts << translatedCaption(part.text);
+            continue;
         }
-    }
-    if (s.Farns != 0 && s.Wpm < kFarnsworthCharWpm) {
-        parts << tr("%1 WPM characters, %2 WPM overall").arg(kFarnsworthCharWpm).arg(s.Wpm);
-    } else {
-        parts << tr("%1 WPM").arg(s.Wpm);
-    }
-    parts << tr("%1 Hz").arg(s.Freq);
-    if (practiceMode(s) == PracticeMode::LetterGroups) {
-        const SelectionList& list = state_.selection;
-        std::vector<std::uint8_t> selected(list.entries.begin(),
-                                           list.entries.begin() + list.selectedCount);
-        const std::span<const std::uint8_t> learning = learningSet(s.LrnNum);
-        std::vector<std::uint8_t> sortedLearning(learning.begin(), learning.end());
-        std::sort(sortedLearning.begin(), sortedLearning.end());
-        std::vector<std::uint8_t> sortedSelected = selected;
-        std::sort(sortedSelected.begin(), sortedSelected.end());
-        QStringList names;
-        if (!selected.empty() && sortedSelected == sortedLearning) {
-            // The learning order's first characters, in the order they are learnt.
-            for (std::uint8_t c : learning) names << characterName(c);
-            parts << tr("Koch %1: %2").arg(s.LrnNum).arg(names.join(QLatin1Char(' ')));
-        } else if (selected.empty()) {
-            parts << tr("no characters picked");
-        } else {
-            for (std::uint8_t c : selected) names << characterName(c);
-            parts << (selected.size() == 1 ? tr("1 character: %1")
-                                           : tr("%1 characters: %2").arg(selected.size()))
-                         .arg(names.join(QLatin1Char(' ')));
-        }
-    }
-    // After a checked run, its texts as its result counts them (a text cut short by STOP was
-    // heard and is counted); otherwise the texts sent whole.
-    const std::size_t texts =
-        state_.flags.stopped && resultTexts_ ? *resultTexts_ : state_.textsCompleted;
-    parts << (texts == 1 ? tr("1 text sent") : tr("%1 texts sent").arg(texts));
-    if (s.TimeLimit > 0) {
-        if (!state_.flags.stopped && state_.device.handleOpen) {
-            const std::uint32_t now = output_.tickCount();
-            const std::uint32_t end = state_.timeLimit.timeLimitEnd;
-            // Ticks wrap: the distance to the end, read as signed, is negative once it passed.
-            const auto left = static_cast<std::int32_t>(end - now);
-            const int seconds = left > 0 ? (left + 999) / 1000 : 0;
-            parts << tr("%1:%2 left").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-        } else {
-            parts << tr("time limit %1 min").arg(s.TimeLimit);
+        const QString text = QCoreApplication::translate("tavik::MainWindow", part.text.c_str());
+        switch (part.args.size()) {
+            case 0:
+                parts << text;
+                break;
+            case 1:
+                parts << text.arg(QString::fromStdString(part.args[0]));
+                break;
+            default:
+                parts << text.arg(QString::fromStdString(part.args[0]),
+                                  QString::fromStdString(part.args[1]));
+                break;
         }
     }
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -874,13 +796,9 @@ void MainWindow::runCommand(int id) {
             if (starting) introduceNewCharacters();
             std::string message;
             session_->startStop(starting && checking(), &message);
-            if (starting && !state_.introduction.pending.empty()) {
-                if (state_.flags.stopped) {
-                    state_.introduction = {};
-                } else {
-                    course_->introduced = state_.settings.LrnNum;
-                    keepCourse();
-                }
+            if (starting) {
+                std::string error;
+                courseKept(introductionStarted(course_, state_, error), error);
             }
             // Practice goes on without the drill's history; the words stay in the status line
             // for a while.
@@ -1103,11 +1021,8 @@ void MainWindow::showRunResult(const RunResult& result) {
         dialog.showCourseDecision(*result.course, [this] {
             session_->takeNextCharacter();
             // The lesson reached is kept at once; its new character is played at the next START.
-            const std::uint16_t introduced =
-                course_ ? course_->introduced
-                        : static_cast<std::uint16_t>(state_.settings.LrnNum - 1);
-            course_ = KeptCourse{state_.settings.LrnNum, true, introduced};
-            keepCourse();
+            std::string error;
+            courseKept(nextCharacterTaken(course_, state_.settings, error), error);
             updateStatus();
         });
     }

@@ -23,6 +23,7 @@
 #include "history/course_file.h"
 #include "playback/audio_output.h"
 #include "qt/dialog_runner.h"
+#include "session/course_keeping.h"
 #include "session/practice_session.h"
 
 class QAction;
@@ -149,7 +150,7 @@ class MainWindow : public QMainWindow {
     // Starts the course, or resumes it at the lesson kept.
     void beginCourse();
     // The lesson kept beside the history, when a course was ever started.
-    const std::optional<KeptCourse>& keptCourse() const { return course_; }
+    const std::optional<KeptCourse>& keptCourse() const { return course_.course; }
 
     // Checking the learner's copy: the copy area along the bottom edge (shown while Check my
     // copy is on), the session of the run, Next from the keyboard (F6, Ctrl+Return) and the
@@ -171,10 +172,9 @@ class MainWindow : public QMainWindow {
     class Handler;
 
     void buildMenu();
-    std::filesystem::path coursePath() const;
-    // Writes the course as it stands beside the history; a failure is told in the status line.
-    void keepCourse();
-    bool followingCourse() const { return course_ && course_->following; }
+    // A course file that could not be written is told in the status line.
+    void courseKept(bool written, const std::string& error);
+    bool followingCourse() const { return course_.following(); }
     // At START: the lesson's new characters, when they have not been played yet.
     void introduceNewCharacters();
     // After Pick letters: the learning set of a count follows the course at that lesson;
@@ -225,10 +225,7 @@ class MainWindow : public QMainWindow {
     QAction* saveOnExitAction_ = nullptr;
     DesktopSettings desktop_;
     std::string savedSettings_;  // the practice settings as last loaded or saved
-    std::optional<KeptCourse> course_;
-    bool firstStart_ = false;      // no settings file was found: the course is offered
-    SettingsRecord freeSettings_;  // as loaded, before a kept course set its lesson
-    SelectionList freeSelection_;
+    CourseKeeping course_;
     QString announced_;  // the shown text last told to screen readers
     PickLettersDialog pickLetters_;
     int handlersRunning_ = 0;

@@ -41,9 +41,6 @@ constexpr std::uint32_t kAgcDelay = (kAgcAhead + 2) * kAgcBlock;
 constexpr std::uint32_t kGainRing = 256;
 static_assert(kBlock / kAgcBlock + kAgcAhead + 4 < kGainRing);
 
-// The band fades in over this time at the start of a run.
-constexpr double kFadeInSeconds = 0.02;
-
 // Without level control: the noise's power counts this many times over in the fixed gain.
 constexpr double kNoiseHeadroom = 2.0;
 
@@ -613,6 +610,9 @@ struct BandConditions::State {
     std::vector<float> primed;                   // the output of the band before the run, not heard
     BandRandom dither;                           // the 8-bit dither's own numbers
     std::uint32_t fadeLength = 0, fadeDone = 0;  // output samples of the fade-in
+    // Once faded out: the fade's samples, and how many of them have been quantised since.
+    bool ended = false;
+    std::uint32_t endLength = 0, endQuantised = 0;
 };
 
 namespace {
@@ -751,7 +751,7 @@ BandConditions::BandConditions(const BandSettings& settings, StationText station
     // The band has been running for as long as the level control looks ahead: the first sample
     // heard is the band's, not the delay line's silence. Then it fades in.
     if (settings.agc) runBand(st, nullptr, kAgcDelay, st.primed, {});
-    st.fadeLength = static_cast<std::uint32_t>(kFadeInSeconds * kRate) * factor;
+    st.fadeLength = static_cast<std::uint32_t>(kBandFadeSeconds * kRate) * factor;
     st.fadeDone = 0;
 }
 
@@ -777,6 +777,28 @@ void BandConditions::mixClip(std::span<const float> clip, std::span<float> out) 
     st.agc.holding = false;
 }
 
+std::uint32_t BandConditions::fadeOutLength() const {
+    return state_->fadeLength;
+}
+
+bool BandConditions::sounding() const {
+    return state_->fadeDone > 0;
+}
+
+std::uint32_t BandConditions::fadeOut(std::span<float> out) {
+    State& st = *state_;
+    const std::uint32_t f = st.up.factor;
+    const auto n =
+        static_cast<std::uint32_t>(std::min<std::size_t>(st.fadeLength, out.size())) / f * f;
+    const std::span<float> fade = out.first(n);
+    runBand(st, nullptr, n / f, fade, {});
+    for (std::uint32_t k = 0; k < n; ++k) fade[k] *= fadeOutGain(k, n);
+    st.ended = true;
+    st.endLength = n;
+    st.endQuantised = 0;
+    return n;
+}
+
 void BandConditions::quantise8(std::span<const float> in, std::uint8_t* out) {
     State& st = *state_;
     if (!st.settings.noise) {
@@ -792,7 +814,8 @@ void BandConditions::quantise8(std::span<const float> in, std::uint8_t* out) {
         const float d = (static_cast<float>(static_cast<std::uint32_t>(r)) -
                          static_cast<float>(static_cast<std::uint32_t>(r >> 32))) *
                         kScale;
-        const float v = std::clamp(in[i] + d, -1.0F, 1.0F);
+        const float gain = !st.ended ? 1.0F : fadeOutGain(st.endQuantised++, st.endLength);
+        const float v = std::clamp(in[i] + d * gain, -1.0F, 1.0F);
         out[i] = static_cast<std::uint8_t>(v * 127.0F + 127.5F);
     }
 }

@@ -31,6 +31,9 @@ inline constexpr std::uint32_t kBandModelRate = kClassicRate;
 // sample at or below -1 dBFS.
 inline constexpr float kWantedLevel = 0.5F;
 
+// The band fades in over this time at the start of a run and out over as long at its end.
+inline constexpr double kBandFadeSeconds = 0.02;
+
 // xoshiro256**, seeded through splitmix64: the band's own random numbers, apart from the
 // practice text's generator.
 struct BandRandom {
@@ -97,8 +100,18 @@ class BandConditions {
     // model samples.
     void mixClip(std::span<const float> clip, std::span<float> out);
 
+    // The end of the band: out receives fadeOutLength() samples (fewer when it is shorter) of
+    // the band going on without a wanted signal, faded down by fadeOutGain, the last exactly 0.
+    // Nothing is heard of the band after it. Returns the samples written.
+    std::uint32_t fadeOut(std::span<float> out);
+    // Output samples of the fade-out: kBandFadeSeconds at the output rate.
+    std::uint32_t fadeOutLength() const;
+    // Some of the band has been heard: the first buffer has been processed.
+    bool sounding() const;
+
     // Quantisation to unsigned 8 bits (as quantise8); with noise on, dithered, so that a faint
-    // noise floor is not rounded to silence.
+    // noise floor is not rounded to silence. The samples quantised after fadeOut are its own:
+    // their dither fades out with them, so that the band ends on exact silence.
     void quantise8(std::span<const float> in, std::uint8_t* out);
 
     struct State;

@@ -16,6 +16,7 @@
 // the next buffer, and buffers played back to back keep the spacing. Only the carrier phase is
 // carried from one character to the next.
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <span>
@@ -92,5 +93,14 @@ void turnBy(PitchOscillator& osc, std::span<Baseband> x);
 // 16-bit. Values beyond full scale are held at it.
 void quantise8(std::span<const float> in, std::uint8_t* out);
 void quantise16(std::span<const float> in, std::int16_t* out);
+
+// The gain of sample k (0..length-1) of a sound that stops over `length` samples: a raised
+// cosine from just under 1 down to exactly 0 at the last sample, so that what follows (silence)
+// joins it without a step.
+inline float fadeOutGain(std::uint32_t k, std::uint32_t length) {
+    if (k + 1 >= length) return 0.0F;
+    constexpr double kHalfTurn = 3.14159265358979323846;
+    return static_cast<float>(0.5 + 0.5 * std::cos(kHalfTurn * (k + 1.0) / length));
+}
 
 }  // namespace tavik

@@ -36,7 +36,7 @@ val renderRunRaw(std::string iniText, std::uint32_t seed, std::uint32_t texts, s
 }
 
 // The page's audio object: open(rate, bits) -> bool, post(id, Uint8Array) (copied at once),
-// flush(), close(), now() -> milliseconds.
+// flush(), fade(frames), close(), now() -> milliseconds.
 WorkletPort portOf(val audio) {
     WorkletPort port;
     port.open = [audio](const AudioFormat& format) {
@@ -46,6 +46,7 @@ WorkletPort portOf(val audio) {
         audio.call<void>("post", id, val(emscripten::typed_memory_view(length, bytes)));
     };
     port.flush = [audio] { audio.call<void>("flush"); };
+    port.fade = [audio](std::uint32_t frames) { audio.call<void>("fade", frames); };
     port.close = [audio] { audio.call<void>("close"); };
     port.now = [audio] { return audio.call<double>("now"); };
     return port;
@@ -75,7 +76,12 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("erase", &PageProgram::erase)
         .function("checkCopy", &PageProgram::checkCopy)
         .function("tick", &PageProgram::tick)
+        .function("selfScore", &PageProgram::selfScore)
+        .function("skipCopy", &PageProgram::skipCopy)
         .function("addNextCharacter", &PageProgram::addNextCharacter)
+        .function("courseOfferJson", &PageProgram::courseOfferJson)
+        .function("answerCourseOffer", &PageProgram::answerCourseOffer)
+        .function("beginCourse", &PageProgram::beginCourse)
         .function("settingsText", &PageProgram::settingsText)
         .function("loadSettings", &PageProgram::loadSettings)
         .function("setTextFile", &PageProgram::setTextFile)

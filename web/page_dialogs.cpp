@@ -55,7 +55,7 @@ void setText(std::string& field, const std::string& text) {
 
 }  // namespace
 
-std::string PageDialogs::open(const std::string& name) {
+std::string PageDialogs::open(const std::string& name, bool lessonInForce) {
     const DialogTemplate* t = nullptr;
     if (name == "mode") {
         open_ = openModeDialog(p_.settings);
@@ -66,6 +66,7 @@ std::string PageDialogs::open(const std::string& name) {
     } else if (name == "letters") {
         PickLettersDialog d;
         openPickLetters(d, p_.settings, p_.selection);
+        if (lessonInForce) d.learningMode = true;
         open_ = d;
         t = &pickLettersTemplate();
     } else if (name == "sound") {

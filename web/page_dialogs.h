@@ -21,8 +21,12 @@ class PageDialogs {
     explicit PageDialogs(ProgramState& p) : p_(p) {}
 
     // Opens "mode", "output", "letters" or "sound" (what opening resets in the settings is reset
-    // now) and returns {template, state}; "" for another name.
-    std::string open(const std::string& name);
+    // now) and returns {template, state}; "" for another name. `lessonInForce`: Pick letters
+    // shows "Set from learning list" set, as a lesson of the course is.
+    std::string open(const std::string& name, bool lessonInForce = false);
+    // Whether Pick letters is the dialog open.
+    bool pickingLetters() const { return std::holds_alternative<PickLettersDialog>(open_); }
+    bool isOpen() const { return !std::holds_alternative<std::monostate>(open_); }
     // A click on a button, check box or radio button; the state after it.
     std::string click(int id);
     // An edit's text as typed; `done` when the edit loses the focus.

@@ -37,6 +37,18 @@ void WebAudioOutput::reset() {
     if (queue_.returnAll() > 0) notify();
 }
 
+void WebAudioOutput::fadeOut(std::uint32_t frames) {
+    if (!open_) return;
+    if (!port_.fade || failed_) {
+        reset();
+        return;
+    }
+    port_.fade(frames);
+    posted_.clear();
+    lastEnd_ = -1;
+    if (queue_.returnAll() > 0) notify();
+}
+
 bool WebAudioOutput::close() {
     if (!open_ || !queue_.empty()) return false;
     port_.close();

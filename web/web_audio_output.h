@@ -29,6 +29,10 @@ struct WorkletPort {
     std::function<void()> close;
     // Milliseconds of the page's clock.
     std::function<double()> now;
+    // As flush, without a step: the next `frames` samples (at the buffers' rate) of what was
+    // posted still play, faded down to silence along fadeOutGain, then the rest is dropped;
+    // buffers posted after it play after the fade.
+    std::function<void(std::uint32_t frames)> fade;
 };
 
 // Where the worklet played without a buffer between two buffers of one open.
@@ -49,6 +53,8 @@ class WebAudioOutput : public AudioOutput {
     using AudioOutput::open;
     void write(WaveHeader& header) override;
     void reset() override;
+    // The worklet fades what it plays (its own copies) and drops the rest.
+    void fadeOut(std::uint32_t frames) override;
     bool close() override;
     bool isOpen() const override { return open_; }
     std::uint32_t tickCount() const override;

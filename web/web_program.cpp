@@ -11,7 +11,7 @@
 
 #include "config/config_file.h"
 #include "engine/program.h"
-#include "engine/sound_stages.h"
+#include "engine/status_line.h"
 #include "text/copy_report.h"
 
 namespace tavik {
@@ -25,9 +25,12 @@ PageProgram::PageProgram(WorkletPort port, const PagePaths& paths, std::uint32_t
     : output_(std::move(port)), historyFile_(paths.historyFile) {
     p_.configPath = paths.configFile;
     createProgram(p_, output_, paths.programDir, seed);
+    std::error_code noFile;
+    course_ = openCourseKeeping(historyFile_, !std::filesystem::exists(p_.configPath, noFile),
+                                p_.settings, p_.selection);
     session_ = std::make_unique<PracticeSession>(
         p_, shell_, [this] { return output_.tickCount(); },
-        SessionOptions{paths.historyFile, true, false});
+        SessionOptions{paths.historyFile, true, true});
 }
 
 PageProgram::~PageProgram() {
@@ -43,9 +46,13 @@ void PageProgram::startStop() {
         // A copy still waiting when the next practice starts is given as it stands.
         if (session_->phase() != CopyPhase::None) finishCheckedRun();
         result_.reset();
+        introduced_ = introduceNewCharacters(course_, p_);
         std::string message;
         session_->startStop(p_.settings.CheckCopy == 1, &message);
         if (!message.empty()) shell_.messageBox(message, MessageIcon::Warning);
+        if (p_.flags.stopped) introduced_.clear();
+        std::string error;
+        courseKept(introductionStarted(course_, p_, error), error);
     } else {
         session_->startStop(false);
     }
@@ -110,10 +117,63 @@ void PageProgram::checkCopy() {
     finishCheckedRun();
 }
 
+bool PageProgram::selfScore(int errors) {
+    const CopyPhase phase = session_->phase();
+    if (phase != CopyPhase::Paper && phase != CopyPhase::LastText) return false;
+    return session_->selfScore(errors);
+}
+
+void PageProgram::skipCopy() {
+    if (session_->phase() != CopyPhase::None) session_->discard();
+}
+
 bool PageProgram::addNextCharacter() {
     if (!result_ || !result_->course || !result_->course->moveOn || !p_.flags.stopped) return false;
     result_->course.reset();
-    return session_->takeNextCharacter();
+    if (!session_->takeNextCharacter()) return false;
+    // The lesson reached is kept at once; its new character is played at the next START.
+    std::string error;
+    courseKept(nextCharacterTaken(course_, p_.settings, error), error);
+    return true;
+}
+
+std::string PageProgram::dialogConfirm() {
+    const bool letters = dialogs_.pickingLetters();
+    std::string answer = dialogs_.confirm();
+    if (letters && !dialogs_.isOpen()) {
+        std::string error;
+        courseKept(courseAfterPickLetters(course_, p_.settings, p_.selection, error), error);
+    }
+    return answer;
+}
+
+std::string PageProgram::courseOfferJson() const {
+    const std::optional<CourseOffer> offer = courseOffer(course_);
+    if (!offer) return "";
+    return nlohmann::json{{"kept", offer->kept},
+                          {"lesson", offer->lesson},
+                          {"names", learningSetNames(offer->lesson)}}
+        .dump();
+}
+
+void PageProgram::answerCourseOffer(bool course) {
+    if (!courseOffer(course_)) return;
+    if (course) {
+        beginCourse();
+        return;
+    }
+    std::string error;
+    courseKept(tavik::answerCourseOffer(course_, false, p_.settings, p_.selection, error), error);
+}
+
+void PageProgram::beginCourse() {
+    stop();
+    std::string error;
+    courseKept(tavik::beginCourse(course_, p_.settings, p_.selection, error), error);
+}
+
+void PageProgram::courseKept(bool written, const std::string& error) {
+    if (!written) shell_.messageBox(error, MessageIcon::Warning);
 }
 
 std::string PageProgram::settingsText() {
@@ -146,6 +206,28 @@ nlohmann::json textJson(const TextResult& text) {
             {"extra", text.extra}};
 }
 
+// The course's decision with what the desktop's result composes its lines from.
+nlohmann::json courseJson(const CourseDecision& d) {
+    static constexpr const char* kKinds[] = {"character", "every", "everyOther", "lesson"};
+    nlohmann::json checks = nlohmann::json::array();
+    for (const CourseCheck& c : d.checks) {
+        checks.push_back({{"kind", kKinds[static_cast<int>(c.kind)]},
+                          {"met", c.met},
+                          {"character", c.character ? shownForm(c.character) : std::string()},
+                          {"count", c.count},
+                          {"percent", c.percent},
+                          {"needed", c.needed},
+                          {"words", c.words}});
+    }
+    return {{"summary", d.summary},
+            {"moveOn", d.moveOn},
+            {"orderComplete", d.orderComplete},
+            {"next", d.next ? shownForm(d.next) : std::string()},
+            {"checks", checks},
+            {"copies", CourseRules::kCopies},
+            {"holdPercent", CourseRules::kHoldPercent}};
+}
+
 }  // namespace
 
 std::string PageProgram::viewJson() {
@@ -163,22 +245,35 @@ std::string PageProgram::viewJson() {
     }
     shell_.messages.clear();
     view["messages"] = messages;
+    // Before a lesson's groups its new characters are sent, shown and named.
+    if (introduced_.empty()) {
+        view["introduced"] = nullptr;
+    } else {
+        std::string named;
+        for (char c : introduced_) {
+            if (!named.empty()) named += ", ";
+            named += c;
+        }
+        view["introduced"] = {{"characters", named}, {"repeats", kIntroductionRepeats}};
+    }
     view["mode"] = p_.settings.OpMode;
-    // What the status line tells: the speed, the tone, the texts sent, the time left.
-    view["status"] = {{"wpm", p_.settings.Wpm},
-                      {"farnsworth", p_.settings.Farns != 0 && p_.settings.Wpm < 15},
-                      {"hz", tonePitchOf(p_.settings)},
-                      {"texts", p_.textsCompleted},
-                      {"timeLimit", p_.settings.TimeLimit},
-                      {"msLeft", !p_.flags.stopped && p_.settings.TimeLimit > 0
-                                     ? static_cast<std::int64_t>(p_.timeLimit.timeLimitEnd) -
-                                           static_cast<std::int64_t>(output_.tickCount())
-                                     : 0}};
+    // The status line's parts, translated and joined by the page.
+    nlohmann::json status = nlohmann::json::array();
+    const std::optional<std::size_t> resultTexts =
+        result_ ? std::optional<std::size_t>(result_->copy.texts.size()) : std::nullopt;
+    for (const StatusPart& part : statusParts(p_, output_.tickCount(), resultTexts)) {
+        status.push_back({{"text", part.text}, {"caption", part.caption}, {"args", part.args}});
+    }
+    view["status"] = status;
+    view["timed"] = p_.settings.TimeLimit > 0;
     view["checking"] = p_.settings.CheckCopy == 1;
     const bool open = session_->phase() != CopyPhase::None;
     nlohmann::json copy;
     copy["open"] = open;
     copy["ended"] = open && session_->phase() != CopyPhase::Typing;
+    // A run that ended with nothing typed waits for a copy from paper.
+    copy["paper"] = session_->phase() == CopyPhase::Paper;
+    copy["sentCharacters"] = open ? session_->sentCharacters() : 0;
     copy["text"] = open ? session_->copy().text : std::string();
     copy["scoredBytes"] = open ? session_->scoredCopyBytes() : 0;
     nlohmann::json scored = nlohmann::json::array();
@@ -194,8 +289,7 @@ std::string PageProgram::viewJson() {
         result["shownTexts"] = texts;
         result["accuracy"] = result_->copy.accuracy();
         if (result_->course) {
-            result["course"] = {{"summary", result_->course->summary},
-                                {"moveOn", result_->course->moveOn}};
+            result["course"] = courseJson(*result_->course);
         }
         view["result"] = result;
     }

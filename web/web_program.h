@@ -12,6 +12,8 @@
 
 #include "engine/program_state.h"
 #include "engine/shell.h"
+#include "session/course.h"
+#include "session/course_keeping.h"
 #include "session/practice_session.h"
 #include "web/page_dialogs.h"
 #include "web/web_audio_output.h"
@@ -75,11 +77,26 @@ class PageProgram {
     void typed(const std::string& bytes);
     void erase();
     void checkCopy();
+    // A copy made on paper (the run ended with nothing typed): only the number of characters
+    // copied wrong or missed is kept in the history. false when there is no such copy, or the
+    // history could not take it.
+    bool selfScore(int errors);
+    // The run's copy is closed without a result.
+    void skipCopy();
     // Time passing with nothing else happening: the wait for the last text's copy ends after its
     // answer window. The page calls it a few times a second while that copy is awaited.
     void tick() { afterEvent(); }
     // The course's decision said move on, and the learner agrees: the next character is added.
     bool addNextCharacter();
+
+    // On the first start (no settings yet) the course is offered, once: as JSON, whether a
+    // lesson is kept beside the history, its number and its characters; "" when not offered.
+    std::string courseOfferJson() const;
+    // The learner's answer: the course (starting, or carrying on at the kept lesson), or free
+    // practice (with the settings as they were before a kept lesson was put in force).
+    void answerCourseOffer(bool course);
+    // The Koch course starts, or resumes at the kept lesson.
+    void beginCourse();
 
     // The settings as tavik.ini holds them after saving; loading replaces them (stopped only).
     std::string settingsText();
@@ -89,14 +106,17 @@ class PageProgram {
     // The dialogs (see page_dialogs.h); opening one stops practice, as the desktop's menu does.
     std::string dialogOpen(const std::string& name) {
         stop();
-        return dialogs_.open(name);
+        // "Set from learning list" shows a course lesson in force.
+        return dialogs_.open(name,
+                             course_.following() && inLearningCourse(p_.settings, p_.selection));
     }
     std::string dialogClick(int id) { return dialogs_.click(id); }
     std::string dialogEdit(int id, const std::string& text, bool done) {
         return dialogs_.edit(id, text, done);
     }
     std::string dialogStep(int id, int delta) { return dialogs_.step(id, delta); }
-    std::string dialogConfirm() { return dialogs_.confirm(); }
+    // OK; after Pick letters the course is followed while its lesson's characters are picked.
+    std::string dialogConfirm();
     void dialogCancel() { dialogs_.cancel(); }
 
     // The whole view as JSON: what the window paints, the caption, Next, the text box, the
@@ -121,6 +141,8 @@ class PageProgram {
   private:
     void afterEvent();
     void finishCheckedRun();
+    // A course file that could not be written is told.
+    void courseKept(bool written, const std::string& error);
 
     WebAudioOutput output_;
     ProgramState p_;
@@ -129,6 +151,8 @@ class PageProgram {
     std::string historyFile_;
     std::unique_ptr<PracticeSession> session_;
     std::optional<RunResult> result_;
+    CourseKeeping course_;
+    std::string introduced_;  // the new characters the run introduces
 };
 
 }  // namespace tavik

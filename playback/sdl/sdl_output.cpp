@@ -201,6 +201,8 @@ bool SdlOutput::open(const AudioFormat& format) {
         // The callback may run as soon as SDL has opened the device.
         std::lock_guard lock(mutex_);
         queue_.drop();
+        fade_.clear();
+        fadeAt_ = 0;
         failed_ = false;
         watchedDevice_ = 0;
         lastCallback_ = Clock::now();
@@ -265,12 +267,41 @@ void SdlOutput::reset() {
     callHook(hook, returned);
 }
 
+void SdlOutput::fadeOut(std::uint32_t frames) {
+    logicThread_.check();
+    if (device_ == 0) return;
+    std::size_t returned = 0;
+    Hook hook;
+    {
+        std::lock_guard lock(mutex_);
+        // The tail continues the stream exactly where the callback left it.
+        if (!failed_) {
+            fade_ = queue_.fadedTail(format_, frames);
+            fadeAt_ = 0;
+        }
+        returned = queue_.returnAll();
+        cancelWaitLocked();
+        hook = hook_;
+    }
+    posted_.notify_all();
+    bufferQueued_.notify_all();
+    callHook(hook, returned);
+}
+
 bool SdlOutput::close() {
     logicThread_.check();
     if (device_ == 0) return false;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (!queue_.empty()) return false;
+        // A fade still playing is let finish: it lasts tens of milliseconds.
+        if (fadeAt_ < fade_.size()) {
+            const std::size_t bytes = (fade_.size() - fadeAt_) / format_.bytesPerSample();
+            const auto wait = std::chrono::milliseconds(bytes * 1000 / format_.rate + 4 * kBlockMs);
+            fadePlayed_.wait_for(lock, wait, [this] { return fadeAt_ >= fade_.size() || failed_; });
+        }
+        fade_.clear();
+        fadeAt_ = 0;
         // SDL's close waits for the callback, which may be waiting for a buffer.
         cancelWaitLocked();
     }
@@ -351,11 +382,21 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
         lock.lock();
     };
     std::uint32_t at = 0;
+    bool fadeEnded = false;
     bool waited = false;
     WaitEnd ended = WaitEnd::Came;
     // All the waits of one block together take at most the bound of its first.
     Clock::time_point blockDeadline;
     while (!failed_) {
+        if (fadeAt_ < fade_.size()) {
+            if (at >= length) break;
+            const std::size_t step = std::min<std::size_t>(fade_.size() - fadeAt_, length - at);
+            std::memcpy(stream + at, fade_.data() + fadeAt_, step);
+            at += static_cast<std::uint32_t>(step);
+            fadeAt_ += step;
+            if (fadeAt_ == fade_.size()) fadeEnded = true;
+            continue;
+        }
         if (!queue_.empty()) {
             // A full block still finishes a head buffer that has reached its end.
             if (at >= length && queue_.headLeft() != 0) break;
@@ -400,6 +441,7 @@ void SdlOutput::fill(std::uint8_t* stream, int len) {
     }
     const Hook hook = finished > 0 ? hook_ : nullptr;
     lock.unlock();
+    if (fadeEnded) fadePlayed_.notify_all();
     if (finished > 0) {
         posted_.notify_all();
         callHook(hook, finished);

@@ -54,6 +54,11 @@
 // the callback plays silence and waits no more until a buffer has played again; reset(), close()
 // and a failure end a wait at once.
 //
+// Fading out. fadeOut() takes the tail of the queued sound from where the callback has got to,
+// fades it and returns every buffer, as reset() does; the callback plays the tail before
+// anything else, and close() waits for it to have been played (at most its length and a few
+// blocks), so that SDL's close does not cut it off.
+//
 // SDL's own handlers of SIGINT and SIGTERM are turned off: the programs handle those signals
 // themselves, to complete their recordings.
 #include <chrono>
@@ -65,6 +70,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "playback/audio_output.h"
 #include "playback/wave_queue.h"
@@ -140,6 +146,7 @@ class SdlOutput : public AudioOutput {
     using AudioOutput::open;
     void write(WaveHeader& header) override;
     void reset() override;
+    void fadeOut(std::uint32_t frames) override;
     bool close() override;
     bool isOpen() const override { return device_ != 0; }
     // SDL's millisecond counter, 32 bits.
@@ -208,6 +215,9 @@ class SdlOutput : public AudioOutput {
     Seam seam_ = Seam::Silence;
     std::uint64_t cancels_ = 0;  // counts cancelWaitLocked()
     WaveQueue queue_;
+    std::vector<std::uint8_t> fade_;  // the tail of a fadeOut still to play, from fadeAt_
+    std::size_t fadeAt_ = 0;
+    std::condition_variable fadePlayed_;
     Hook hook_;
     std::uint32_t watchedDevice_ = 0;      // device_, for the audio and watch threads
     AudioFormat format_ = kClassicFormat;  // of the open device

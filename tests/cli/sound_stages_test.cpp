@@ -555,9 +555,9 @@ void PrintTo(const BandRunCase& row, std::ostream* os) {
 
 class SoundBandRun : public ::testing::TestWithParam<BandRunCase> {};
 
-// Groups with voice cues through the band: after the fade-in at the start the band never falls
-// silent (not at the texts' ends, not under the cues), and nothing is clipped; at high quality
-// every sample stays at or below -1 dBFS.
+// Groups with voice cues through the band: between the fade-in at the start and the fade-out at
+// the end the band never falls silent (not at the texts' ends, not under the cues), and nothing
+// is clipped; at high quality every sample stays at or below -1 dBFS.
 TEST_P(SoundBandRun, TheBandRunsOnThroughCuesWithoutSilenceOrClipping) {
     TempDir dir;
     writeBytes(dir.file("v.iwv"), encodeVoiceFile(fullScaleClips()));
@@ -584,10 +584,10 @@ TEST_P(SoundBandRun, TheBandRunsOnThroughCuesWithoutSilenceOrClipping) {
     const WavInfo info = wavInfo(dir.file("run.wav"));
     const std::vector<float> x = samplesOf(dir.file("run.wav"));
     ASSERT_GT(x.size(), std::size_t{info.rate} * 5);
-    const std::size_t fadeIn = info.rate / 50;
+    const std::size_t fade = info.rate / 50;
     std::size_t longest = 0, run = 0;
     float peak = 0.0F;
-    for (std::size_t n = fadeIn; n < x.size(); ++n) {
+    for (std::size_t n = fade; n + fade < x.size(); ++n) {
         run = x[n] == 0.0F ? run + 1 : 0;
         longest = std::max(longest, run);
         peak = std::max(peak, std::fabs(x[n]));
@@ -612,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A QSO file waits for Next after every line; with band conditions the band goes on meanwhile
-// (a quarter of a second in each buffer that comes back), so the recording never falls silent.
+// (a quarter of a second in each buffer that comes back), so the recording never falls silent
+// before the band fades out at the end (20 ms).
 TEST(SoundBand, TheBandGoesOnWhileNextWaits) {
     TempDir dir;
     writeFile(dir.file("qsos.txt"), "CQ CQ DE DL1ABC K\nDL1ABC DE G4XYZ 599 K\n");
@@ -628,10 +629,11 @@ TEST(SoundBand, TheBandGoesOnWhileNextWaits) {
     };
     const std::vector<float> plain = record({"--keying", "cosine"});
     const std::vector<float> band = record({"--keying", "cosine", "--snr", "20"});
-    // Each of the three waits heard: two buffers of the band, a quarter of a second each.
-    EXPECT_EQ(band.size(), plain.size() + 3 * 2 * 2000);
+    // Each of the three waits heard: two buffers of the band, a quarter of a second each; and
+    // the fade-out.
+    EXPECT_EQ(band.size(), plain.size() + 3 * 2 * 2000 + 160);
     std::size_t longest = 0, run = 0;
-    for (std::size_t n = 160; n < band.size(); ++n) {
+    for (std::size_t n = 160; n + 160 < band.size(); ++n) {
         run = band[n] == 0.0F ? run + 1 : 0;
         longest = std::max(longest, run);
     }

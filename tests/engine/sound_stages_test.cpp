@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound stages as the program chooses them from the settings: the timing of a run, the
-// path each item takes, and START refusing a character speed slower than the text.
+// path each item takes, START refusing a character speed slower than the text, and how the
+// sound of a run ends on the speaker and in the recording.
 #include "engine/sound_stages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/audio_device.h"
 #include "logic_fixture.h"
 
 namespace tavik::testing {
@@ -117,6 +123,131 @@ TEST(SoundStagesRun, ShapedKeyingFollowsATimingChangedBetweenTexts) {
         EXPECT_EQ(renderPauseItem(p, buffer), 16000u * bytes);
     }
 }
+
+// Samples of the device's format (8 bits about 127, or 16 bits little-endian) as -1..1.
+std::vector<float> levelsOf(std::span<const std::uint8_t> bytes, const AudioFormat& format) {
+    std::vector<float> x;
+    if (format.bits == 8) {
+        for (const std::uint8_t b : bytes) x.push_back((b - 127.0F) / 127.0F);
+        return x;
+    }
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        x.push_back(static_cast<float>(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8)) /
+                    32767.0F);
+    }
+    return x;
+}
+
+float largestStep(std::span<const float> x) {
+    float step = 0.0F;
+    for (std::size_t n = 1; n < x.size(); ++n) step = std::max(step, std::fabs(x[n] - x[n - 1]));
+    return step;
+}
+
+double powerOf(std::span<const float> x) {
+    double sum = 0.0;
+    for (const float v : x) sum += static_cast<double>(v) * v;
+    return sum / static_cast<double>(x.size());
+}
+
+// The last `fade` samples of a sound fall to silence without a step: from the sample before
+// them on no step is larger than the largest of the half second before (the band's own noise
+// and tone), the sound falls away (its last quarter far below the level before the fade), and
+// the last sample is silence.
+void expectFadesOut(const std::vector<float>& x, std::size_t fade, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(x.size(), 13 * fade);
+    const std::span<const float> all(x);
+    const std::span<const float> before = all.subspan(x.size() - 26 * fade, 25 * fade);
+    const std::span<const float> tail = all.last(fade + 1);
+    EXPECT_LE(largestStep(tail), largestStep(before));
+    EXPECT_LT(powerOf(tail.last(fade / 4)), powerOf(before.last(fade)) / 20);
+    EXPECT_EQ(x.back(), 0.0F);
+}
+
+// How a run ends: STOP mid-text, the run's own end after its last text, or the window closed
+// mid-text (the queued sound plays out).
+enum class RunEnd { Stop, Natural, WindowClosed };
+
+struct EndCase {
+    const char* name;
+    std::uint8_t quality;
+    bool band;
+    RunEnd end;
+};
+void PrintTo(const EndCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RunSoundEnd : public LogicTest, public ::testing::WithParamInterface<EndCase> {};
+
+// With band conditions the sound of a run ends with the band's fade: at STOP the speaker's
+// from where it had got to and the recording's after what it holds; at the run's end and when
+// the window closes both the same, after the last sound. Without them it ends as ever: at STOP
+// the speaker at once where it was, the recording after the buffers queued; at the end both
+// after the last pause.
+TEST_P(RunSoundEnd, WithBandConditionsTheSoundFadesToSilenceOnTheSpeakerAndInTheRecording) {
+    const EndCase& c = GetParam();
+    create(/*seed=*/3);
+    p.settings.Voice = 0;
+    p.settings.Keying = 1;
+    p.settings.Quality = c.quality;
+    p.settings.Noise = c.band ? 1 : 0;
+    p.settings.Snr = 20;
+    p.flags.recordWav = true;
+    p.textLimit = 2;
+    startStop(p, shell);
+    ASSERT_FALSE(p.flags.stopped);
+    const AudioFormat format = p.device.format;
+    std::uint64_t heard = 0;
+    if (c.end != RunEnd::Natural) {
+        drain();  // Open: the first two characters are queued
+        // The first character and half of the second have been heard: mid-buffer.
+        heard = device->advanceSamples(p.device.bufferA->header.length +
+                                       p.device.bufferB->header.length / 2);
+        drain();
+        if (c.end == RunEnd::Stop) {
+            startStop(p, shell);
+        } else {
+            EXPECT_FALSE(requestClose(p, shell));
+        }
+        EXPECT_TRUE(p.flags.stopped);
+    }
+    runToEnd();
+    ASSERT_FALSE(p.device.handleOpen);
+    EXPECT_EQ(device->calls().fadeOut, c.band && c.end == RunEnd::Stop ? 1 : 0);
+    EXPECT_EQ(shell.closes, c.end == RunEnd::WindowClosed ? 1 : 0);
+
+    const std::vector<std::uint8_t> file = readBytes(dir / "wavfiles" / "tavik001.wav");
+    ASSERT_GT(file.size(), kWavHeaderSize);
+    const std::span<const std::uint8_t> recorded = std::span(file).subspan(kWavHeaderSize);
+    const std::vector<float> speaker = levelsOf(device->played(), format);
+    const std::vector<float> recording = levelsOf(recorded, format);
+    const std::size_t fade = format.rate / 50;  // 20 ms
+    if (c.band) {
+        expectFadesOut(speaker, fade, "speaker");
+        expectFadesOut(recording, fade, "recording");
+    }
+    if (c.end == RunEnd::Stop) {
+        // The speaker stops within the fade; the recording holds more (what was queued).
+        EXPECT_EQ(device->played().size(),
+                  heard + (c.band ? std::uint64_t{fade} * format.bytesPerSample() : 0));
+        EXPECT_GT(recording.size(), speaker.size());
+    } else {
+        EXPECT_EQ(std::vector<std::uint8_t>(recorded.begin(), recorded.end()), device->played());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunSoundEnd,
+                         ::testing::Values(EndCase{"ClassicBandStop", 0, true, RunEnd::Stop},
+                                           EndCase{"ClassicBandEnd", 0, true, RunEnd::Natural},
+                                           EndCase{"HighBandStop", 1, true, RunEnd::Stop},
+                                           EndCase{"HighBandEnd", 1, true, RunEnd::Natural},
+                                           EndCase{"HighBandWindowClosed", 1, true,
+                                                   RunEnd::WindowClosed},
+                                           EndCase{"ClassicPlainStop", 0, false, RunEnd::Stop},
+                                           EndCase{"HighPlainEnd", 1, false, RunEnd::Natural}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogicTest, StartRefusesACharacterSpeedSlowerThanTheTextAndOpensNothing) {
     create();

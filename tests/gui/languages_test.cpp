@@ -22,6 +22,7 @@
 #include "dialogs/pick_letters.h"
 #include "dialogs/sound_dialog.h"
 #include "engine/loaders.h"
+#include "engine/status_line.h"
 #include "gui/gui_fixture.h"
 #include "playback/voice_bank.h"
 #include "playback/wav_recorder.h"
@@ -188,6 +189,8 @@ TEST_F(Language, GermanHasEveryCoreText) {
         EXPECT_FALSE(ours->translate("tavik::TemplateDialog", caption).isEmpty()) << caption;
     for (const char* text : knownMessageTexts())
         EXPECT_FALSE(ours->translate("tavik::Messages", text).isEmpty()) << text;
+    for (const char* text : statusTexts())
+        EXPECT_FALSE(ours->translate("tavik::MainWindow", text).isEmpty()) << text;
 }
 
 // The core's messages as it builds them: each is translated, and what it names stays.

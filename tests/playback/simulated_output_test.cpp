@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "synth/keying.h"
 
 namespace tavik {
 namespace {
@@ -182,6 +185,62 @@ TEST_F(SimulatedOutputTest, ResetMidBufferReturnsAllBeforeReturningAndKeepsOnlyW
     out.write(b.header);
     ASSERT_TRUE(out.waitForNotification());
     EXPECT_EQ(out.played().size(), 300u + b.bytes.size());
+}
+
+// The fade takes on from where playback had got to, across the buffers queued, falls along
+// fadeOutGain to silence and plays before what is queued after it; the buffers come back at
+// once, and the close plays what is left of the fade.
+TEST_F(SimulatedOutputTest, FadeOutPlaysOnFromWhereItWasFadedToSilenceThenClosePlaysTheRest) {
+    struct Row {
+        const char* name;
+        std::uint64_t heard;  // samples played before the fade
+        std::uint32_t frames;
+        std::uint64_t before;              // samples played after it, before the close
+        std::vector<std::uint8_t> levels;  // of the samples faded, in order
+    };
+    const std::vector<Row> rows = {
+        {"within the head buffer", 300, 100, 0, std::vector<std::uint8_t>(100, 10)},
+        {"across into the next", 750, 100, 40,
+         [] {
+             std::vector<std::uint8_t> v(50, 10);
+             v.resize(100, 20);
+             return v;
+         }()},
+        {"longer than what is queued", 1150, 100, 0, std::vector<std::uint8_t>(50, 20)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimulatedOutput dev;
+        dev.keepPlayed(true);
+        ASSERT_TRUE(dev.open());
+        drain(dev);
+        dev.write(a.header);
+        dev.write(b.header);
+        EXPECT_EQ(dev.advanceSamples(row.heard), row.heard);
+        drain(dev);
+        dev.fadeOut(row.frames);
+        EXPECT_EQ(dev.queuedCount(), 0u);
+        EXPECT_EQ(dev.waitingNotifications(), row.heard < a.bytes.size() ? 2u : 1u);
+        drain(dev);
+        dev.write(c.header);
+        EXPECT_EQ(dev.advanceSamples(row.before), row.before);
+        EXPECT_FALSE(dev.close());  // c is still queued
+        ASSERT_TRUE(dev.waitForNotification());
+        drain(dev);
+        ASSERT_TRUE(dev.close());
+
+        const auto n = static_cast<std::uint32_t>(row.levels.size());
+        std::vector<std::uint8_t> heard = dev.played();
+        ASSERT_EQ(heard.size(), row.heard + n + c.bytes.size());
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const auto want = static_cast<std::uint8_t>(
+                std::lround(127.0 + (row.levels[k] - 127.0) * fadeOutGain(k, n)));
+            EXPECT_EQ(heard[row.heard + k], want) << k;
+        }
+        EXPECT_EQ(heard[row.heard + n - 1], 127);
+        // What was queued after the fade plays after it, whole.
+        EXPECT_EQ(std::vector<std::uint8_t>(heard.end() - 8, heard.end()), c.bytes);
+    }
 }
 
 TEST_F(SimulatedOutputTest, AdvanceSamplesCrossesBufferBoundariesAndStopsWhenTheQueueRunsDry) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/sdl/sdl_output.h"
 #include "support/files.h"
+#include "synth/keying.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -492,6 +494,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlResetInWait,
                          ::testing::Values(ResetCase{"WaitingForTheFirst", false},
                                            ResetCase{"WaitingForTheNext", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fade-out continues the stream where the callback had got to, falls along fadeOutGain to
+// silence, returns every buffer at once, and the close waits for it: the device receives it
+// whole, then only silence.
+TEST_F(SdlOutputDiskTest, FadeOutPlaysTheQueuedSoundOnFadedToSilenceBeforeTheClose) {
+    constexpr std::uint8_t kLevel = 200;
+    constexpr std::uint32_t kFade = 160;
+    TestBuffer a(ramp(300, 1));
+    // A minute of sound, far longer than the logic thread takes to answer a's Done.
+    TestBuffer b(std::vector<std::uint8_t>(480000, kLevel));
+    SdlOutput out;
+    ASSERT_TRUE(out.open());
+    DeviceNotification n;
+    ASSERT_TRUE(out.takeNotification(n));
+    out.write(a.header);
+    out.write(b.header);
+    ASSERT_TRUE(out.waitForNotification());
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.header, &a.header);
+
+    out.fadeOut(kFade);
+    ASSERT_TRUE(out.takeNotification(n));
+    EXPECT_EQ(n.header, &b.header);
+    EXPECT_FALSE(out.takeNotification(n));
+    ASSERT_TRUE(out.close());
+
+    std::vector<std::uint8_t> fade;
+    for (std::uint32_t k = 0; k < kFade; ++k) {
+        fade.push_back(static_cast<std::uint8_t>(
+            std::lround(kIdle + (kLevel - kIdle) * static_cast<double>(fadeOutGain(k, kFade)))));
+    }
+    const std::vector<std::uint8_t> written = testing::readBytes(file);
+    const auto at = std::search(written.begin(), written.end(), fade.begin(), fade.end());
+    ASSERT_NE(at, written.end()) << "no fade";
+    ASSERT_NE(at, written.begin());
+    EXPECT_EQ(*(at - 1), kLevel) << "a gap before the fade";
+    EXPECT_TRUE(std::all_of(at + kFade, written.end(), [](std::uint8_t s) { return s == kIdle; }));
+}
 
 TEST_F(SdlOutputDiskTest, ClosingWhileTheFirstCallbackWaitsEndsTheWait) {
     WaitLog log;

@@ -497,6 +497,60 @@ TEST(BandConditions, WithNoiseNoRunOfSilence) {
     }
 }
 
+struct FadeOutCase {
+    const char* name;
+    std::uint32_t rate;
+    Static qrn;
+    int qrm;
+};
+
+class BandFadeOut : public ::testing::TestWithParam<FadeOutCase> {};
+
+// The band's end, straight after a second of key-down carrier: 20 ms that go on from the last
+// sample without a step larger than the band's own, fall away and end on exact silence, at 8
+// bits too (the dither fades with them).
+TEST_P(BandFadeOut, GoesOnFromTheLastSampleAndFallsToExactSilence) {
+    const FadeOutCase& c = GetParam();
+    BandSettings settings;
+    settings.noise = true;
+    settings.snrDb = 10.0;
+    settings.qrn = c.qrn;
+    settings.qrm = c.qrm;
+    settings.outputRate = c.rate;
+    const StationText text = [](BandRandom&, std::string& t) { t = "CQ TEST "; };
+    BandConditions band(settings, text);
+    const std::vector<Baseband> wanted(kSecond, Baseband(1.0F, 0.0F));
+    std::vector<float> heard(kSecond * band.factor());
+    band.process(wanted, heard);
+    const std::size_t fade = c.rate / 50;
+    ASSERT_EQ(band.fadeOutLength(), fade);
+    std::vector<float> end(2 * fade, 1.0F);
+    ASSERT_EQ(band.fadeOut(end), fade);
+    end.resize(fade);
+
+    double own = 0.0, step = std::fabs(end[0] - heard.back()), power = 0.0;
+    for (std::size_t n = 1; n < heard.size(); ++n)
+        own = std::max(own, static_cast<double>(std::fabs(heard[n] - heard[n - 1])));
+    for (std::size_t n = 1; n < fade; ++n)
+        step = std::max(step, static_cast<double>(std::fabs(end[n] - end[n - 1])));
+    EXPECT_LE(step, own);
+    for (std::size_t n = fade - fade / 4; n < fade; ++n) power += end[n] * end[n];
+    EXPECT_LT(power / (fade / 4), meanPower(heard) / 20);
+    EXPECT_EQ(end.back(), 0.0F);
+    if (c.rate == kClassicRate) {
+        std::vector<std::uint8_t> bytes(fade);
+        band.quantise8(end, bytes.data());
+        EXPECT_EQ(bytes.back(), 127);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BandFadeOut,
+                         ::testing::Values(FadeOutCase{"Classic", kClassicRate, Static::Off, 0},
+                                           FadeOutCase{"High", kHighRate, Static::Off, 0},
+                                           FadeOutCase{"HighWithStaticAndStations", kHighRate,
+                                                       Static::Heavy, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The noise that the receiver lets through below 100 Hz of audio (where a filter too close to
 // 0 Hz would fold its other side over) stands at least 30 dB below its passband.
 TEST(ReceiverFilter, LetsNothingThroughBelowOneHundredHertz) {

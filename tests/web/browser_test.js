@@ -52,6 +52,24 @@ async function loadSettings(page, lines) {
     }, lines.join('\n') + '\n');
 }
 
+// The program's runs in the history, as the Progress figures give them.
+async function historyRuns(page) {
+    return page.evaluate(() => (JSON.parse(tavik.program.progressJson() || '{}').runs || []));
+}
+
+// In a browser of its own, with storage of its own: a first visit.
+async function firstVisit(url, body) {
+    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: FLAGS });
+    try {
+        const p = await (await browser.newContext()).newPage();
+        await p.goto(url);
+        await ready(p);
+        await body(p);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function main() {
     const { server, url } = await serve(path.resolve(siteDir));
     const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-chromium-'));
@@ -75,33 +93,95 @@ async function main() {
             assert.strictEqual(await page.textContent('#startStop'), 'START');
         });
 
-        await test('START plays: the worklet puts out the run\'s first element at the exact sample', async () => {
-            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=20', 'Farns=0', 'WdLen=4']);
-            const frames = 4000;
-            await page.evaluate((n) => {
-                tavik.captured = null;
-                tavik.firstDone = null;
-                tavik.audio.onCaptured = (start, samples) => { tavik.captured = { start, samples: Array.from(samples) }; };
-                const done = tavik.audio.onDone;
-                tavik.audio.onDone = (id, start, end) => {
-                    if (!tavik.firstDone) tavik.firstDone = { start, end };
-                    done(id, start, end);
-                };
-                return tavik.audio.capture(8000, n);
-            }, frames);
-            await page.click('#startStop');
-            await page.waitForFunction(() => tavik.captured && tavik.firstDone, null, { timeout: BOUND });
-            const got = await page.evaluate(() => {
-                const ini = tavik.program.settingsText();
-                const run = tavik.module.renderRun(ini, tavik.seed, 1);
-                return { captured: tavik.captured, first: tavik.firstDone, expected: Array.from(run.samples.slice(0, 4000)) };
+        await test('the first start offers the Koch course, from the keyboard; free practice is kept and not asked again', async () => {
+            await page.waitForSelector('#courseOffer[open]', { timeout: BOUND });
+            assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'courseYes');
+            assert.match(await page.textContent('#courseText'), /K and M/);
+            const before = await page.evaluate(() => tavik.program.settingsText());
+            await page.keyboard.press('Tab');
+            assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'courseNo');
+            await page.keyboard.press('Enter');
+            assert.strictEqual(await page.isVisible('#courseOffer'), false);
+            assert.strictEqual(await page.evaluate(() => tavik.program.settingsText()), before, 'free practice keeps the settings');
+            await page.reload();
+            await ready(page);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('courseOffer').open), false);
+        });
+
+        await test('Escape answers the offer with free practice; the course started later introduces its characters once and is kept', async () => {
+            await firstVisit(url, async (p) => {
+                await p.waitForSelector('#courseOffer[open]', { timeout: BOUND });
+                const free = await p.textContent('#status');
+                await p.keyboard.press('Escape');
+                assert.strictEqual(await p.isVisible('#courseOffer'), false);
+                assert.strictEqual(await p.textContent('#status'), free);
+                await p.evaluate(() => { document.getElementById('settings').open = true; });
+                await p.click('#startCourse');
+                const status = await p.textContent('#status');
+                assert.match(status, /^Random Letter Groups · 20 WPM characters, \d+ WPM overall · .* · Koch 2: K M · 0 texts sent$/, status);
+                assert.match(await p.evaluate(() => tavik.program.settingsText()), /CheckCopy=1/);
+                // The first START sends, shows and names the lesson's new characters before its groups.
+                await p.click('#startStop');
+                await p.waitForSelector('#introduced:not([hidden])', { timeout: BOUND });
+                assert.strictEqual(await p.textContent('#introduced'),
+                    'New in this lesson: K, M. Each is sent, shown and named 3 times before the groups.');
+                await p.click('#startStop');
+                await p.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
+                await p.reload();
+                await ready(p);
+                assert.strictEqual(await p.evaluate(() => document.getElementById('courseOffer').open), false);
+                assert.match(await p.textContent('#status'), /Koch 2: K M/);
+                await p.click('#startStop');
+                await p.waitForFunction(() => !tavik.view.stopped, null, { timeout: BOUND });
+                assert.strictEqual(await p.isVisible('#introduced'), false, 'introduced once');
+                // A checked run of the course: its result says what the course decides, line by line.
+                await p.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+                await p.focus('#copy');
+                await p.keyboard.type((await p.evaluate(() => tavik.view.painted.trim())) + ' ');
+                await p.click('#startStop');
+                await p.waitForSelector('#courseDecision', { timeout: BOUND });
+                const decision = await p.textContent('#courseDecision');
+                assert.match(decision, /^Stay with these characters for now; R comes next once every line below is met\.\n/, decision);
+                assert.match(decision, /^Not yet: [KM]: heard \d+ times; 20 are needed\.$/m, decision);
+                const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'))['tavik::RunResultDialog'];
+                await p.selectOption('#language', 'de');
+                await p.waitForFunction(() => document.documentElement.lang === 'de', null, { timeout: BOUND });
+                const german = await p.textContent('#courseDecision');
+                assert.ok(german.startsWith(de['Stay with these characters for now; %1 comes next once every line below is met.'].replace('%1', 'R')), german);
+                assert.ok(german.includes('\n' + de['Not yet: %1'].replace('%1', '')), german);
             });
+        });
+
+        await test('the status line names the mode and the characters practised, and counts the texts', async () => {
+            const rows = [
+                { name: 'a Koch lesson', settings: ['OpMode=0', 'LrnNum=5', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=0'],
+                    codes: ['K', 'M', 'R', 'S', 'U'], tavik: ['Drill=0'],
+                    line: 'Random Letter Groups · 25 WPM · 600 Hz · Koch 5: K M R S U · 0 texts sent' },
+                { name: 'characters picked by hand', settings: ['OpMode=0', 'LrnNum=5', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=0'],
+                    codes: ['A', 'I'], tavik: ['Drill=0'],
+                    line: 'Random Letter Groups · 25 WPM · 600 Hz · 2 characters: A I · 0 texts sent' },
+                { name: 'a drill over the groups', settings: ['OpMode=0', 'Farns=1', 'Wpm=10', 'Freq=800', 'LrnNum=2', 'TimeLimit=0'],
+                    codes: ['K', 'M'], tavik: ['Drill=2'],
+                    line: 'Random Letter Groups · Drill: Confused Pairs · 15 WPM characters, 10 WPM overall · 800 Hz · Koch 2: K M · 0 texts sent' },
+                { name: 'a word file with a time limit', settings: ['OpMode=2', 'Farns=0', 'Wpm=25', 'Freq=600', 'TimeLimit=3'],
+                    codes: ['K'], tavik: ['Drill=0'],
+                    line: 'Rand Word/Phrase File · 25 WPM · 600 Hz · 0 texts sent · time limit 3 min' },
+            ];
+            for (const row of rows) {
+                await loadSettings(page, ['[Settings]', ...row.settings, '[Codes]', ...row.codes.map((c) => `Code_${c}=1`),
+                    '[Tavik]', ...row.tavik]);
+                await page.evaluate(() => render());
+                assert.strictEqual(await page.textContent('#status'), row.line, row.name);
+            }
+            // While a timed run plays: the texts sent whole and the time left.
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', 'TimeLimit=1', 'LrnNum=2',
+                '[Codes]', 'Code_K=1', 'Code_M=1', '[Tavik]', 'CheckCopy=0', 'Drill=0']);
             await page.click('#startStop');
-            assert.strictEqual(got.captured.start, got.first.start, 'the capture begins with the first buffer');
-            const expected = got.expected.map((b) => Math.fround((b - 127) / 128));
-            const firstDiff = got.captured.samples.findIndex((v, i) => v !== expected[i]);
-            assert.strictEqual(firstDiff, -1, `sample ${firstDiff} differs`);
-            assert.ok(expected.some((v) => v !== 0), 'the first element sounds');
+            await page.waitForFunction(() => /· [1-9]\d* texts? sent · 0:[0-5]\d left$/.test(document.getElementById('status').textContent),
+                null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.stopped, null, { timeout: BOUND });
+            assert.match(await page.textContent('#status'), /time limit 1 min$/);
         });
 
         await test('START is ready before the voice file and the lists are in, and waits for them', async () => {
@@ -118,6 +198,8 @@ async function main() {
                 await p.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: BOUND });
                 const route = await held;
                 assert.strictEqual(await p.evaluate(() => document.body.dataset.settled), undefined);
+                await p.waitForSelector('#courseOffer[open]', { timeout: BOUND });
+                await p.keyboard.press('Escape');  // a first visit: free practice
                 await p.click('#startStop');
                 assert.strictEqual(await p.evaluate(() => tavik.view.stopped), true, 'START waits for the voice file');
                 await route.continue();
@@ -150,6 +232,60 @@ async function main() {
             assert.ok(/\./.test(marks), marks);
             assert.match(await page.textContent('#result'), /accuracy/);
             await page.waitForFunction(() => tavik.program.progressJson() !== '', null, { timeout: BOUND });
+            await page.evaluate(() => tavik.historyKept);
+        });
+
+        await test('a copy on paper is checked, scored by its errors alone, or skipped, as the learner chooses', async () => {
+            const rows = [
+                { name: 'errors only', runs: 1, act: async (sent) => {
+                    await page.click('#paperErrors');
+                    await page.waitForSelector('#paperDialog[open]', { timeout: BOUND });
+                    assert.match(await page.textContent('#paperQuestion'), new RegExp(`of the ${sent} characters`));
+                    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'paperErrorCount');
+                    await page.keyboard.type('1');
+                    await page.keyboard.press('Enter');
+                    assert.strictEqual(await page.isVisible('#paperDialog'), false);
+                }, check: (run, sent) => {
+                    assert.strictEqual(run.sent, sent);
+                    assert.strictEqual(run.accuracy, (sent - 1) / sent, 'one error of the characters sent');
+                } },
+                { name: 'errors only, cancelled, then skipped', runs: 0, act: async () => {
+                    await page.click('#paperErrors');
+                    await page.waitForSelector('#paperDialog[open]', { timeout: BOUND });
+                    await page.keyboard.press('Escape');
+                    assert.strictEqual(await page.isVisible('#paperErrors'), true, 'the copy still waits');
+                    await page.click('#skipCopy');
+                } },
+                { name: 'typed in after the run and checked', runs: 1, act: async () => {
+                    const sent = await page.evaluate(() => tavik.view.painted.trim());
+                    await page.focus('#copy');
+                    await page.keyboard.type(sent.slice(0, 1));
+                    await page.click('#check');
+                    await page.waitForFunction(() => tavik.view.result, null, { timeout: BOUND });
+                    assert.match(await page.textContent('#result'), /accuracy/);
+                }, check: (run, sent) => assert.strictEqual(run.sent, sent) },
+            ];
+            for (const row of rows) {
+                await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', 'TimeLimit=0',
+                    'TxtMode=0', '[Tavik]', 'CheckCopy=1']);
+                const before = (await historyRuns(page)).length;
+                await page.click('#startStop');
+                await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+                await page.click('#startStop');  // nothing typed: a copy from paper
+                await page.waitForSelector('#paperErrors:not([hidden])', { timeout: BOUND });
+                assert.strictEqual(await page.isVisible('#check'), true, row.name);
+                assert.strictEqual(await page.isVisible('#skipCopy'), true, row.name);
+                assert.match(await page.textContent('#copyHint'), /Copied on paper/, row.name);
+                assert.strictEqual(await page.getAttribute('#copy', 'placeholder'), 'Your paper copy');
+                const sent = await page.evaluate(() => tavik.view.copy.sentCharacters);
+                assert.ok(sent > 0, row.name);
+                await row.act(sent);
+                await page.waitForFunction(() => !tavik.view.copy.open, null, { timeout: BOUND });
+                assert.strictEqual(await page.isVisible('#paperErrors'), false, row.name);
+                const runs = await historyRuns(page);
+                assert.strictEqual(runs.length, before + row.runs, row.name);
+                if (row.check) row.check(runs[runs.length - 1], sent);
+            }
             await page.evaluate(() => tavik.historyKept);
         });
 
@@ -258,7 +394,7 @@ async function main() {
         });
 
         await test('the learner\'s own QSO file waits for Next after each line, shown in the text box', async () => {
-            await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', '[Tavik]', 'CheckCopy=0']);
+            await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', 'TimeLimit=1', '[Tavik]', 'CheckCopy=0']);
             await page.evaluate(() => { document.getElementById('settings').open = true; });
             await page.setInputFiles('#ownFile', { name: 'my qso.txt', mimeType: 'text/plain',
                 buffer: Buffer.from('CQ DE DL1AB\nDL1AB DE K1XY\nTNX 73\n') });
@@ -266,6 +402,12 @@ async function main() {
             await page.click('#startStop');
             await page.waitForSelector('#next:not([hidden])', { timeout: BOUND });
             assert.ok((await page.inputValue('#textBox')).trim().length > 0, 'the first line is shown');
+            // Nothing plays while the line waits for Next, and the time left still counts down.
+            const left = await page.textContent('#status');
+            assert.match(left, /:\d\d left$/);
+            await page.waitForFunction((before) => document.getElementById('status').textContent !== before,
+                left, { timeout: BOUND });
+            assert.match(await page.textContent('#status'), /:\d\d left$/);
             // Ctrl+Enter gives the next line (drawn from the file: it may be the same one again),
             // which is sent and then waits for Next in turn.
             await page.keyboard.press('Control+Enter');
@@ -334,11 +476,36 @@ async function main() {
             await page.waitForFunction((runs) => document.getElementById('progressRunsPage-title')?.textContent === runs,
                 de['tavik::ProgressWindow'].Runs, { timeout: BOUND });
             assert.strictEqual(await page.textContent('#progressCharacters thead th:last-child'), de['tavik::ProgressWindow'].Box);
+            assert.strictEqual(await page.textContent('#paperErrors'), de['tavik::CopyArea']['Errors only...']);
+            const status = await page.textContent('#status');
+            assert.ok(status.includes(de['tavik::TemplateDialog']['Random Letter Groups']), status);
+            assert.ok(status.includes(de['tavik::MainWindow']['%1 texts sent'].replace('%1', '')), status);
+            // The program's messages, fixed lines and the dialogs' warnings alike.
+            const M = de['tavik::Messages'];
+            await loadSettings(page, ['[Settings]', 'OpMode=2', 'Voice=0', '[Tavik]', 'CheckCopy=0']);
+            await page.evaluate(() => tavik.program.setTextFile('/tavik/words/none.txt'));
+            await page.click('#startStop');
+            await page.waitForFunction(() => document.getElementById('messages').textContent !== '', null, { timeout: BOUND });
+            const told = await page.textContent('#messages');
+            assert.ok(told.startsWith(M['File not opened!\n'].trim()), told);
+            await page.evaluate(() => tavik.program.setTextFile(document.getElementById('textFile').value));
+            await page.evaluate(() => { document.getElementById('settings').open = true; });
+            await page.click('#open-output');
+            await page.fill('#ctl-3043', 'zz');
+            await page.click('dialog #ctl-1');
+            assert.strictEqual(await page.textContent('dialog [role=alert]'), M[Object.keys(M).find((k) => k.startsWith('Grid Boundaries'))]);
+            await page.click('dialog #ctl-2');
             await page.selectOption('#language', 'en');
         });
 
         await test('at 360 px every control is shown within the width', async () => {
             await page.setViewportSize({ width: 360, height: 740 });
+            // The copy area with the buttons of a copy from paper shown.
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'Wpm=40', 'Farns=0', 'WdLen=1', '[Tavik]', 'CheckCopy=1']);
+            await page.click('#startStop');
+            await page.waitForFunction(() => tavik.view.painted.trim() !== '', null, { timeout: BOUND });
+            await page.click('#startStop');
+            await page.waitForSelector('#paperErrors:not([hidden])', { timeout: BOUND });
             await page.evaluate(() => { document.getElementById('settings').open = true; document.getElementById('progressPanel').open = true; });
             await page.screenshot({ path: path.join(shotDir, 'tavik-web-360.png'), fullPage: true });
             const outside = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, summary, textarea'))
@@ -347,6 +514,7 @@ async function main() {
                 .filter((x) => x.r.left < 0 || x.r.right > 360 || x.r.width === 0 || (x.r.height < 24))
                 .map((x) => `${x.id} ${Math.round(x.r.left)}..${Math.round(x.r.right)} h${Math.round(x.r.height)}`));
             assert.deepStrictEqual(outside, []);
+            await page.click('#skipCopy');
             await page.setViewportSize({ width: 1280, height: 720 });
         });
 

@@ -7,30 +7,10 @@
 #include <array>
 #include <vector>
 
+#include "web/fake_worklet.h"
+
 namespace tavik {
 namespace {
-
-struct FakeWorklet {
-    bool opens = true;
-    AudioFormat opened;
-    std::vector<std::uint32_t> posted;  // ids, in order
-    std::vector<std::vector<std::uint8_t>> bytes;
-    int flushes = 0;
-    int closes = 0;
-    double now = 0;
-
-    WorkletPort port() {
-        return {[this](const AudioFormat& f) {
-                    opened = f;
-                    return opens;
-                },
-                [this](std::uint32_t id, const std::uint8_t* b, std::uint32_t n) {
-                    posted.push_back(id);
-                    bytes.emplace_back(b, b + n);
-                },
-                [this] { ++flushes; }, [this] { ++closes; }, [this] { return now; }};
-    }
-};
 
 class WebAudioOutputTest : public ::testing::Test {
   protected:
@@ -85,6 +65,32 @@ TEST_F(WebAudioOutputTest, ResetReturnsEveryBufferAtOnceAndLaterReportsAreIgnore
     device.bufferPlayed(worklet.posted[0], 0, 8);
     EXPECT_TRUE(taken().empty());
     EXPECT_TRUE(device.close());
+}
+
+// A fade-out is the worklet's: it fades its own copies, so every buffer comes back at once and
+// its later reports are ignored, as after a reset; a page without a fade is flushed.
+TEST_F(WebAudioOutputTest, FadeOutLeavesTheFadeToTheWorkletAndReturnsEveryBufferAtOnce) {
+    ASSERT_TRUE(device.open());
+    taken();
+    WaveHeader ha = header(a.data(), 8), hb = header(b.data(), 4);
+    device.write(ha);
+    device.write(hb);
+    device.fadeOut(160);
+    EXPECT_EQ(worklet.fades, std::vector<std::uint32_t>{160});
+    EXPECT_EQ(worklet.flushes, 0);
+    EXPECT_EQ(taken().size(), 2U);
+    device.bufferPlayed(worklet.posted[0], 0, 8);
+    EXPECT_TRUE(taken().empty());
+    EXPECT_TRUE(device.close());
+
+    WorkletPort flushOnly = worklet.port();
+    flushOnly.fade = nullptr;
+    WebAudioOutput plain(flushOnly);
+    ASSERT_TRUE(plain.open());
+    plain.write(ha);
+    plain.fadeOut(160);
+    EXPECT_EQ(worklet.flushes, 1);
+    EXPECT_TRUE(plain.close());
 }
 
 TEST_F(WebAudioOutputTest, AGapBeforeABufferQueuedInTimeIsAnUnderrun) {

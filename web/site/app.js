@@ -14,6 +14,7 @@ const PROGRAM_DIR = '/tavik/';
 const DATA_DIR = '/data/';
 const CONFIG = DATA_DIR + 'tavik.ini';
 const HISTORY = DATA_DIR + 'tavik-history.sqlite';
+const COURSE = DATA_DIR + 'tavik-course.ini';  // the lesson reached, beside the history
 const $ = (id) => document.getElementById(id);
 
 // ---- Translations: the desktop program's, by context and source text ----------------------
@@ -23,6 +24,52 @@ function t(context, source) {
 }
 const plain = (s) => s.replace(/&(.)/g, '$1');
 window.tavikTr = t;
+
+// A message of the program in the learner's language, as the desktop translates it: the
+// longest fixed text that begins at each place and ends where a line does; any other line from
+// a pattern whose %1 is filled with its part, translated in turn; anything else (a path, the
+// system's reason) stays.
+function translatedMessage(whole) {
+    const table = tavik.tr['tavik::Messages'];
+    if (!table) return whole;
+    const known = Object.keys(table);
+    const line = (text, depth) => {
+        if (table[text] !== undefined) return table[text];
+        if (depth > 2) return text;
+        for (const source of known) {
+            const at = source.indexOf('%1');
+            if (at < 0 || source.includes('\n')) continue;
+            const before = source.slice(0, at);
+            const after = source.slice(at + 2);
+            if (text.length <= before.length + after.length || !text.startsWith(before) || !text.endsWith(after)) continue;
+            return table[source].replace('%1', line(text.slice(before.length, text.length - after.length), depth + 1));
+        }
+        return text;
+    };
+    let out = '';
+    let at = 0;
+    while (at < whole.length) {
+        let best = '';
+        for (const source of known) {
+            if (source.includes('%1') || source.length <= best.length || !whole.startsWith(source, at)) continue;
+            const end = at + source.length;
+            if (!source.endsWith('\n') && end < whole.length && whole[end] !== '\n') continue;
+            best = source;
+        }
+        if (best) {
+            out += table[best];
+            at += best.length;
+            continue;
+        }
+        let end = whole.indexOf('\n', at);
+        if (end < 0) end = whole.length;
+        out += line(whole.slice(at, end), 0);
+        if (end < whole.length) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+window.tavikMessage = translatedMessage;
 
 // ---- The browser's storage: settings in localStorage, the history file in IndexedDB ---------
 function openStore() {
@@ -68,6 +115,8 @@ function keepHistory() {
 }
 function keepSettings() {
     localStorage.setItem('tavik.ini', tavik.program.settingsText());
+    const course = readFile(COURSE);
+    if (course) localStorage.setItem('tavik-course.ini', new TextDecoder().decode(course));
 }
 
 function download(name, bytes, type) {
@@ -91,19 +140,25 @@ function render() {
     $('textBox').hidden = !v.textBoxVisible;
     if ($('textBox').value !== v.textBox) $('textBox').value = v.textBox;
     for (const m of v.messages) showMessage(m.text);
+    $('introduced').hidden = !v.introduced;
+    $('introduced').textContent = v.introduced
+        ? fill(t('tavik::MainWindow', 'New in this lesson: %1. Each is sent, shown and named %2 times before the groups.'),
+            [v.introduced.characters, v.introduced.repeats])
+        : '';
     const copy = v.copy;
     $('copyArea').hidden = !(v.checking || copy.open || v.result);
     if (document.activeElement !== $('copy') || !copy.open) $('copy').value = copy.text;
-    $('check').hidden = !copy.ended || !!v.result;
+    renderCopyButtons(copy, !!v.result);
     const shown = v.result ? v.result.shownTexts : copy.scored;
     $('marks').textContent = shown.map((x) => `${x.sent}\n${x.copied}\n${x.marks}`).join('\n\n');
     renderResult(v.result);
     $('status').textContent = statusLine(v);
     if (v.stopped) releaseWakeLock(); else takeWakeLock();
-    // While the last text's copy is awaited, time alone may end the wait.
-    const waiting = copy.ended && !v.result;
-    if (waiting && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
-    if (!waiting && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
+    // While the last text's copy is awaited, time alone may end the wait; while a timed run
+    // plays, the time left counts down.
+    const ticking = (copy.ended && !v.result) || (!v.stopped && v.timed);
+    if (ticking && !tavik.ticker) tavik.ticker = setInterval(() => { tavik.program.tick(); render(); }, 250);
+    if (!ticking && tavik.ticker) { clearInterval(tavik.ticker); tavik.ticker = null; }
     if (v.stopped && tavik.wasRunning) runEnded();
     tavik.wasRunning = !v.stopped;
     if (copy.scored.length !== tavik.scoredCount || (v.result && !tavik.resultKept)) {
@@ -113,28 +168,73 @@ function render() {
     }
 }
 
-// The status line from the program's figures, in the desktop's words.
+// Fills %1, %2 ... in one pass, so that an argument is never read as a place of its own.
+const fill = (text, args) => text.replace(/%(\d)/g, (m, n) => (args[n - 1] === undefined ? m : String(args[n - 1])));
+
+// The status line from the program's parts, in the desktop's words.
 function statusLine(v) {
+    return v.status.map((p) => fill(t(p.caption ? 'tavik::TemplateDialog' : 'tavik::MainWindow', p.text), p.args))
+        .join(' · ');
+}
+
+// Once the run has ended, its copy waits: Check and Skip, and for a copy from paper (nothing
+// typed) the number of errors alone.
+function renderCopyButtons(copy, resulted) {
+    const C = 'tavik::CopyArea';
+    const waiting = copy.ended && !resulted;
+    $('check').hidden = !waiting;
+    $('skipCopy').hidden = !waiting;
+    $('paperErrors').hidden = !(waiting && copy.paper);
+    $('copyHint').hidden = !waiting;
+    $('copyHint').textContent = !waiting ? ''
+        : copy.paper ? t(C, 'Copied on paper? Type your copy here and press Check, or give only the number of errors.')
+            : t(C, 'The practice has ended: finish your copy of the last text. Enter, Check or a pause of two seconds ends it.');
+    $('copy').placeholder = waiting && copy.paper ? t(C, 'Your paper copy') : t(C, 'Your copy');
+}
+
+// "Errors only...": how many of the characters sent were copied wrong or missed.
+function askPaperErrors() {
+    const sent = tavik.view.copy.sentCharacters;
+    const P = 'tavik::PaperErrorsDialog';
+    $('paperQuestion').textContent = fill(t(P, 'How many of the %1 characters sent did you copy wrong or miss?'), [sent]);
+    $('paperErrorCount').max = String(sent);
+    $('paperErrorCount').value = '0';
+    $('paperDialog').showModal();
+    $('paperErrorCount').select();
+}
+function paperErrorsGiven() {
+    const sent = tavik.view.copy.sentCharacters;
+    const n = Math.min(sent, Math.max(0, Math.round(Number($('paperErrorCount').value) || 0)));
+    $('paperDialog').close();
+    command(() => tavik.program.selfScore(n))();
+    keepHistory();
+}
+
+// The first start offers the Koch course, once: the answer is kept with the settings.
+function offerCourse() {
+    const json = tavik.program.courseOfferJson();
+    if (!json) return;
+    const offer = JSON.parse(json);
     const M = 'tavik::MainWindow';
-    const s = v.status;
-    const parts = [s.farnsworth
-        ? t(M, '%1 WPM characters, %2 WPM overall').replace('%1', 15).replace('%2', s.wpm)
-        : t(M, '%1 WPM').replace('%1', s.wpm), t(M, '%1 Hz').replace('%1', s.hz)];
-    if (s.texts > 0) parts.push(s.texts === 1 ? t(M, '1 text sent') : t(M, '%1 texts sent').replace('%1', s.texts));
-    if (s.timeLimit > 0) {
-        if (v.stopped) {
-            parts.push(t(M, 'time limit %1 min').replace('%1', s.timeLimit));
-        } else {
-            const left = Math.max(0, Math.ceil(s.msLeft / 1000));
-            parts.push(t(M, '%1:%2 left').replace('%1', Math.floor(left / 60)).replace('%2', String(left % 60).padStart(2, '0')));
-        }
-    }
-    return parts.join(' · ');
+    $('courseText').textContent = offer.kept
+        ? fill(t(M, 'Your Koch course is kept at %1 characters: %2.\nCarry on where you were, or practise freely?'), [offer.lesson, offer.names])
+        : t(M, 'The Koch course starts with two characters, K and M, sent at 20 WPM in groups of five, and checks what you type. It adds the next character when you copy well enough.\nStart the Koch course, or practise freely?');
+    $('courseYes').textContent = plain(t(M, offer.kept ? '&Carry on the course' : '&Start the Koch course'));
+    $('courseNo').textContent = plain(t(M, '&Free practice'));
+    $('courseOffer').showModal();
+    $('courseYes').focus();
+}
+function answerCourseOffer(course) {
+    if (!tavik.program.courseOfferJson()) return;  // answered already
+    tavik.program.answerCourseOffer(course);
+    if ($('courseOffer').open) $('courseOffer').close();
+    keepSettings();
+    render();
 }
 
 function showMessage(text) {
     const p = document.createElement('p');
-    p.textContent = text.replace(/\n+$/, '');
+    p.textContent = translatedMessage(text).replace(/\n+$/, '');
     $('messages').replaceChildren(p);
 }
 
@@ -153,7 +253,9 @@ function renderResult(r) {
     box.replaceChildren(p, q);
     if (r.course) {
         const c = document.createElement('p');
-        c.textContent = r.course.summary;
+        c.className = 'lines';
+        c.id = 'courseDecision';
+        c.textContent = courseDecisionText(r.course);
         box.append(c);
         if (r.course.moveOn) {
             const b = document.createElement('button');
@@ -165,6 +267,37 @@ function renderResult(r) {
             }));
             box.append(b);
         }
+    }
+}
+
+// The course's decision in the desktop's words: what it advises, then each line it checked.
+function courseDecisionText(d) {
+    const C = 'tavik::RunResultDialog';
+    let text = d.orderComplete || !d.next ? d.summary
+        : fill(t(C, d.moveOn ? 'Ready for the next character, %1.'
+            : 'Stay with these characters for now; %1 comes next once every line below is met.'), [d.next]);
+    for (const check of d.checks) {
+        text += '\n' + fill(t(C, check.met ? 'Met: %1' : 'Not yet: %1'), [courseLine(check, d)]);
+    }
+    return text;
+}
+function courseLine(c, d) {
+    const C = 'tavik::RunResultDialog';
+    const pc = (n) => fill(t(C, '%1 %'), [n]);
+    switch (c.kind) {
+        case 'character':
+            if (c.count < d.copies) return fill(t(C, '%1: heard %2 times; %3 are needed.'), [c.character, c.count, d.copies]);
+            if (!c.met) return fill(t(C, '%1: %2 over its last %3; %4 is needed.'), [c.character, pc(c.percent), d.copies, pc(c.needed)]);
+            return fill(t(C, '%1: %2 over its last %3; the offer holds down to %4.'), [c.character, pc(c.percent), d.copies, pc(d.holdPercent)]);
+        case 'every':
+            return fill(t(C, 'Every character: %1 or more over its last %2.'), [pc(c.needed), d.copies]);
+        case 'everyOther':
+            return fill(t(C, 'Every other character: %1 or more over its last %2.'), [pc(c.needed), d.copies]);
+        case 'lesson':
+            return c.met ? fill(t(C, 'The lesson: %1 over its newest %2 characters.'), [pc(c.percent), c.count])
+                : fill(t(C, 'The lesson: %1 over its newest %2 characters; %3 is needed.'), [pc(c.percent), c.count, pc(c.needed)]);
+        default:
+            return c.words;
     }
 }
 
@@ -213,6 +346,21 @@ function wire() {
     $('startStop').addEventListener('click', startStop);
     $('next').addEventListener('click', next);
     $('check').addEventListener('click', command(() => tavik.program.checkCopy()));
+    $('skipCopy').addEventListener('click', command(() => tavik.program.skipCopy()));
+    $('paperErrors').addEventListener('click', askPaperErrors);
+    $('paperOk').addEventListener('click', paperErrorsGiven);
+    $('paperCancel').addEventListener('click', () => $('paperDialog').close());
+    $('paperErrorCount').addEventListener('keydown', (e) => {
+        if (e.key === 'Enter') { e.preventDefault(); paperErrorsGiven(); }
+    });
+    $('courseYes').addEventListener('click', () => answerCourseOffer(true));
+    $('courseNo').addEventListener('click', () => answerCourseOffer(false));
+    // Closed without an answer (Escape) it is answered as the desktop's No: free practice.
+    $('courseOffer').addEventListener('close', () => answerCourseOffer(false));
+    $('startCourse').addEventListener('click', command(() => {
+        tavik.program.beginCourse();
+        keepSettings();
+    }));
     $('copy').addEventListener('beforeinput', (e) => {
         if (!tavik.view || !tavik.view.copy.open) return;
         if (e.inputType === 'deleteContentBackward') {
@@ -226,6 +374,7 @@ function wire() {
         }
     });
     document.addEventListener('keydown', (e) => {
+        if (document.querySelector('dialog[open]')) return;  // a dialog's keys are its own
         if (e.key === 'F8') {
             e.preventDefault();
             startStop();
@@ -303,6 +452,13 @@ async function setLanguage(lang, table = null) {
     $('next').textContent = t('tavik::PracticeView', 'Next');
     $('copyLabel').textContent = t('tavik::CopyField', 'Your copy');
     $('check').textContent = t('tavik::CopyArea', 'Check');
+    $('paperErrors').textContent = t('tavik::CopyArea', 'Errors only...');
+    $('skipCopy').textContent = t('tavik::CopyArea', 'Skip');
+    $('startCourse').textContent = plain(t('tavik::MainWindow', 'Start the &Koch course'));
+    $('paperTitle').textContent = t('tavik::PaperErrorsDialog', 'Errors on paper');
+    $('paperErrorCount').setAttribute('aria-label', t('tavik::PaperErrorsDialog', 'Errors'));
+    $('paperOk').textContent = t('tavik::TemplateDialog', 'OK');
+    $('paperCancel').textContent = t('tavik::TemplateDialog', 'Cancel');
     $('painted').setAttribute('aria-label', t('tavik::PracticeView', 'Practice text'));
     $('textBox').setAttribute('aria-label', t('tavik::PracticeView', 'Sent text'));
     $('marks').setAttribute('aria-label', t('tavik::CopyMarks', 'Marks of your copy'));
@@ -386,6 +542,8 @@ async function load() {
     FS.mkdirTree(DATA_DIR);
     const ini = localStorage.getItem('tavik.ini');
     if (ini !== null) FS.writeFile(CONFIG, ini);
+    const course = localStorage.getItem('tavik-course.ini');
+    if (course !== null) FS.writeFile(COURSE, course);
     tavik.background = Promise.all([
         fetched.then((files) => files.forEach((f) => f && FS.writeFile(PROGRAM_DIR + f[0], f[1]))),
         stored.then((history) => history && FS.writeFile(HISTORY, history)),
@@ -414,6 +572,7 @@ async function load() {
     performance.mark('tavik-ready');
     document.body.dataset.ready = 'true';
     fetchFiles();
+    offerCourse();
     // The high quality's context, and the offline copy of the site, once the page has all it
     // needs: neither holds up the first visit.
     await tavik.background;

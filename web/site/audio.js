@@ -85,6 +85,11 @@ class PageAudio {
         if (this.current) this.current.node.port.postMessage({ type: 'flush' });
     }
 
+    // As flush, but the next `frames` (at the buffers' rate) still play, faded to silence.
+    fade(frames) {
+        if (this.current) this.current.node.port.postMessage({ type: 'fade', frames });
+    }
+
     close() {}
 
     now() {

@@ -175,7 +175,7 @@ class PageDialogs {
     confirm() {
         const r = JSON.parse(this.tavik.program.dialogConfirm());
         if (!r.closed) {
-            this.message.textContent = r.message;
+            this.message.textContent = (window.tavikMessage || ((m) => m))(r.message);
             this.show(r.state);
             return;
         }

@@ -10,6 +10,7 @@ class TavikPlayer extends AudioWorkletProcessor {
         this.at = 0;  // position in the head buffer, in its own samples (fractional when resampling)
         this.started = -1;  // output frame at which the head buffer began
         this.capture = null;  // { frames, samples, start }: the output from the next buffer on
+        this.fade = null;  // { length, done, old }: a fade-out of the `old` buffers at the head
         this.port.onmessage = (e) => this.message(e.data);
     }
 
@@ -20,6 +21,11 @@ class TavikPlayer extends AudioWorkletProcessor {
             this.queue = [];
             this.at = 0;
             this.started = -1;
+            this.fade = null;
+        } else if (m.type === 'fade') {
+            // The buffers queued now play on for the fade's frames, then the rest of them goes.
+            const length = Math.max(1, Math.round(m.frames * sampleRate / this.rate));
+            this.fade = { length, done: 0, old: this.queue.length };
         } else if (m.type === 'capture') {
             this.capture = { frames: m.frames, samples: new Float32Array(m.frames), start: -1, got: 0 };
         }
@@ -43,11 +49,26 @@ class TavikPlayer extends AudioWorkletProcessor {
                 this.at += step;
                 if (this.at >= s.length) {
                     this.queue.shift();
+                    if (this.fade && this.fade.old > 0) --this.fade.old;
                     this.port.postMessage({ type: 'done', id: head.id, start: this.started, end: currentFrame + i + 1 });
                     this.at -= s.length;
                     this.started = -1;
                     if (!this.queue[0]) this.at = 0;
                 }
+            }
+            const fade = this.fade;
+            if (fade && fade.old > 0) {
+                // A raised cosine down to exactly 0 at the fade's last frame.
+                ++fade.done;
+                v *= fade.done >= fade.length ? 0 : 0.5 + 0.5 * Math.cos(Math.PI * fade.done / fade.length);
+                if (fade.done >= fade.length) {
+                    this.queue.splice(0, fade.old);
+                    this.at = 0;
+                    this.started = -1;
+                    this.fade = null;
+                }
+            } else if (fade) {
+                this.fade = null;
             }
             out[i] = v;
             const c = this.capture;
