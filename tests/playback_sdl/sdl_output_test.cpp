@@ -513,6 +513,17 @@ TEST_F(SdlOutputDiskTest, FadeOutPlaysTheQueuedSoundOnFadedToSilenceBeforeTheClo
     ASSERT_TRUE(out.waitForNotification());
     ASSERT_TRUE(out.takeNotification(n));
     EXPECT_EQ(n.header, &a.header);
+    // b has begun to play once its level reaches the file: the fade then starts inside it. (Under
+    // load the device may have played a short silence between a and b, written after a's Done.)
+    const auto begun = [&] {
+        const std::vector<std::uint8_t> soFar = testing::readBytes(file);
+        return std::find(soFar.begin(), soFar.end(), kLevel) != soFar.end();
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!begun() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(begun()) << "b never reached the device";
 
     out.fadeOut(kFade);
     ASSERT_TRUE(out.takeNotification(n));
