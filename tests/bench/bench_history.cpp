@@ -202,8 +202,8 @@ void BM_TenYearsOpenAndDrill(benchmark::State& state) {
 }
 BENCHMARK(BM_TenYearsOpenAndDrill)->Unit(benchmark::kMillisecond);
 
-// The year's runs as a learner's own history has them, one a day from 2025-01-01 at `hour`, in
-// a file of their own named `name`; `yearBefore` dates them a year earlier.
+// The year's runs as a learner's own history has them, one a day from the first of January of
+// `year` at `hour`, in a file of their own named `name`.
 fs::path datedYear(const char* name, int year, const char* hour) {
     const fs::path file = yearFile().parent_path() / name;
     if (fs::exists(file)) return file;
