@@ -28,8 +28,14 @@ if(NOT sqlite_sha256 STREQUAL TAVIK_SQLITE_SHA256)
 endif()
 add_library(tavik_sqlite STATIC ${TAVIK_SQLITE_SOURCE}/sqlite3.c)
 set_source_files_properties(${TAVIK_SQLITE_SOURCE}/sqlite3.c PROPERTIES LANGUAGE C)
+# What the history does not use is left out, as SQLite's own advice for small builds says: the
+# JSON functions, UTF-16 text, shared caches, progress and trace callbacks, declared column types,
+# sqlite3_get_table and sqlite3_complete.
 target_compile_definitions(tavik_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
-    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_DQS=0)
+    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_DQS=0 SQLITE_OMIT_JSON
+    SQLITE_OMIT_UTF16 SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_TRACE
+    SQLITE_OMIT_DECLTYPE SQLITE_OMIT_GET_TABLE SQLITE_OMIT_COMPLETE SQLITE_OMIT_TCL_VARIABLE
+    SQLITE_MAX_EXPR_DEPTH=0 SQLITE_LIKE_DOESNT_MATCH_BLOBS)
 target_compile_options(tavik_sqlite PRIVATE -Os -w)
 target_include_directories(tavik_sqlite SYSTEM PUBLIC ${TAVIK_SQLITE_SOURCE})
 add_library(SQLite::SQLite3 ALIAS tavik_sqlite)
