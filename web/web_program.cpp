@@ -228,6 +228,43 @@ nlohmann::json courseJson(const CourseDecision& d) {
             {"holdPercent", CourseRules::kHoldPercent}};
 }
 
+nlohmann::json orNull(const std::optional<double>& v) {
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+// A byte of the copy read as Latin-1, as the desktop shows it, in UTF-8.
+std::string latin1Character(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) return std::string(1, c);
+    return {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+}
+
+// Instant recognition's mark of the character asked, the wrong answer typed ("" for any other
+// mark), and whether its answer window is open (the character has been heard); null in any
+// other run.
+nlohmann::json recognitionJson(const DrillRun& drills, const ProgramState& p) {
+    if (drills.recognition() == nullptr) return nullptr;
+    static constexpr const char* kMarks[] = {"asking", "right", "wrong", "missed"};
+    const RecognitionMark mark = recognitionMark(drills);
+    return {{"mark", kMarks[static_cast<int>(mark)]},
+            {"answer", mark == RecognitionMark::Wrong ? latin1Character(drills.answer) : ""},
+            {"answering", p.group.answerPause}};
+}
+
+nlohmann::json recognitionRowsJson(const std::vector<RecognitionDrill::Row>& rows) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const RecognitionDrill::Row& r : rows) {
+        out.push_back({{"character", shownForm(r.character)},
+                       {"shown", r.shown},
+                       {"inTime", r.inTime},
+                       {"slow", r.slow},
+                       {"wrong", r.wrong},
+                       {"missed", r.missed},
+                       {"medianResponse", orNull(r.medianResponse)}});
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string PageProgram::viewJson() {
@@ -282,6 +319,7 @@ std::string PageProgram::viewJson() {
     }
     copy["scored"] = scored;
     view["copy"] = copy;
+    view["recognition"] = recognitionJson(session_->drills(), p_);
     if (result_) {
         nlohmann::json result = nlohmann::json::parse(copyReportJson(result_->copy));
         nlohmann::json texts = nlohmann::json::array();
@@ -291,6 +329,8 @@ std::string PageProgram::viewJson() {
         if (result_->course) {
             result["course"] = courseJson(*result_->course);
         }
+        if (result_->recognition)
+            result["recognition"] = recognitionRowsJson(*result_->recognition);
         view["result"] = result;
     }
     const PlaybackGaps& gaps = output_.gaps();
@@ -371,10 +411,6 @@ const char* kindName(RunKind kind) {
             break;
     }
     return "Other";
-}
-
-nlohmann::json orNull(const std::optional<double>& v) {
-    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
 }
 
 }  // namespace

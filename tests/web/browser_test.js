@@ -235,6 +235,55 @@ async function main() {
             await page.evaluate(() => tavik.historyKept);
         });
 
+        await test('instant recognition marks each answer under its character and tables the answers in the result', async () => {
+            await loadSettings(page, ['[Settings]', 'OpMode=0', 'Voice=0', 'LrnNum=2', 'TimeLimit=0',
+                '[Codes]', 'Code_K=1', 'Code_M=1', '[Tavik]', 'CheckCopy=1', 'Drill=3']);
+            await page.reload();
+            await ready(page);
+            const asked = await page.evaluate(() => tavik.module.renderRun(tavik.program.settingsText(), tavik.seed, 2).shown);
+            await page.click('#startStop');
+            await page.focus('#copy');
+            // Answered once heard, then let go by: each mark comes with the character shown.
+            const rows = [
+                { name: 'right', typed: asked[0], mark: 'Right', green: true },
+                { name: 'missed', typed: '', mark: 'Missed', green: false },
+            ];
+            for (const [i, row] of rows.entries()) {
+                await page.waitForFunction(() => tavik.view.recognition?.mark === 'asking' && tavik.view.recognition.answering,
+                    null, { timeout: BOUND });
+                assert.strictEqual(await page.isHidden('#recognitionMark'), true, `${row.name}: no mark while asking`);
+                assert.strictEqual(await page.textContent('#painted'), '', `${row.name}: not shown before the answer`);
+                if (row.typed) await page.keyboard.type(row.typed);
+                await page.waitForFunction((want) => document.getElementById('recognitionMark').textContent === want,
+                    row.mark, { timeout: BOUND });
+                assert.strictEqual(await page.textContent('#painted'), asked[i], row.name);
+                assert.strictEqual(await page.evaluate(() => document.getElementById('recognitionMark').classList.contains('right')),
+                    row.green, row.name);
+                if (row.typed) await page.keyboard.type(' ');
+            }
+            await page.click('#startStop');
+            await page.waitForSelector('#recognitionTable', { timeout: BOUND });
+            assert.deepStrictEqual(await page.$$eval('#recognitionTable thead th', (ths) => ths.map((th) => th.textContent)),
+                ['Character', 'Shown', 'In time', 'Slow', 'Wrong', 'Missed', 'Median response']);
+            const table = await page.$$eval('#recognitionTable tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (c) => c.textContent)));
+            const cell = (character, column) => Number(table.find((cells) => cells[0] === character)?.[column] ?? 0);
+            const total = (column) => table.reduce((sum, cells) => sum + Number(cells[column]), 0);
+            const text = `${JSON.stringify(asked)} ${JSON.stringify(table)}`;
+            assert.strictEqual(cell(asked[0], 2) + cell(asked[0], 3), 1, `the right answer: ${text}`);
+            assert.strictEqual(total(2) + total(3), 1, `one right: ${text}`);
+            assert.ok(cell(asked[1], 5) >= 1, `the missed one: ${text}`);
+            assert.strictEqual(total(4), 0, `none wrong: ${text}`);
+            assert.strictEqual(total(1), total(2) + total(3) + total(4) + total(5), `each shown is counted once: ${text}`);
+            assert.match(table.find((cells) => cells[0] === asked[0])[6], /^\d+\.\d\d s$/, `its response time: ${text}`);
+            // The captions are the desktop's, in the learner's language.
+            const de = JSON.parse(fs.readFileSync(path.join(siteDir, 'translations/tavik_de.json'), 'utf8'));
+            await page.selectOption('#language', 'de');
+            await page.waitForFunction(() => document.documentElement.lang === 'de', null, { timeout: BOUND });
+            assert.strictEqual(await page.textContent('#recognitionTable caption'), de['tavik::RunResultDialog']['Instant recognition']);
+            assert.strictEqual(await page.textContent('#recognitionMark'), de['tavik::PracticeView'].Missed);
+            await page.selectOption('#language', 'en');
+        });
+
         await test('a copy on paper is checked, scored by its errors alone, or skipped, as the learner chooses', async () => {
             const rows = [
                 { name: 'errors only', runs: 1, act: async (sent) => {

@@ -137,6 +137,7 @@ function render() {
     $('startStop').setAttribute('aria-pressed', String(!v.stopped));
     $('next').hidden = !v.nextVisible;
     $('painted').textContent = v.painted.trimEnd();
+    renderRecognitionMark(v.recognition);
     $('textBox').hidden = !v.textBoxVisible;
     if ($('textBox').value !== v.textBox) $('textBox').value = v.textBox;
     for (const m of v.messages) showMessage(m.text);
@@ -166,6 +167,18 @@ function render() {
         tavik.resultKept = !!v.result;
         keepHistory();
     }
+}
+
+// Instant recognition marks the answer below the character, at once: green when right.
+function renderRecognitionMark(r) {
+    const P = 'tavik::PracticeView';
+    const mark = $('recognitionMark');
+    const text = !r || r.mark === 'asking' ? ''
+        : r.mark === 'right' ? t(P, 'Right')
+            : r.mark === 'wrong' ? fill(t(P, 'Wrong: you typed %1'), [r.answer]) : t(P, 'Missed');
+    mark.hidden = !text;
+    mark.classList.toggle('right', r?.mark === 'right');
+    if (mark.textContent !== text) mark.textContent = text;
 }
 
 // Fills %1, %2 ... in one pass, so that an argument is never read as a place of its own.
@@ -251,6 +264,7 @@ function renderResult(r) {
     q.textContent = t(C, '%1 wrong, %2 missed, %3 extra.').replace('%1', r.substituted)
         .replace('%2', r.missed).replace('%3', r.extra);
     box.replaceChildren(p, q);
+    if (r.recognition) box.append(recognitionTable(r.recognition));
     if (r.course) {
         const c = document.createElement('p');
         c.className = 'lines';
@@ -268,6 +282,33 @@ function renderResult(r) {
             box.append(b);
         }
     }
+}
+
+// Instant recognition's answers, each character's row.
+function recognitionTable(rows) {
+    const C = 'tavik::RunResultDialog';
+    const table = document.createElement('table');
+    table.id = 'recognitionTable';
+    const caption = table.createCaption();
+    caption.textContent = t(C, 'Instant recognition');
+    const head = table.createTHead().insertRow();
+    for (const h of ['Character', 'Shown', 'In time', 'Slow', 'Wrong', 'Missed', 'Median response']) {
+        const th = document.createElement('th');
+        th.scope = 'col';
+        th.textContent = t(C, h);
+        head.append(th);
+    }
+    const body = table.createTBody();
+    for (const r of rows) {
+        const tr = body.insertRow();
+        const th = document.createElement('th');
+        th.scope = 'row';
+        th.textContent = r.character;
+        tr.append(th);
+        const seconds = r.medianResponse === null ? '-' : `${r.medianResponse.toFixed(2)} s`;
+        for (const x of [r.shown, r.inTime, r.slow, r.wrong, r.missed, seconds]) tr.insertCell().textContent = String(x);
+    }
+    return table;
 }
 
 // The course's decision in the desktop's words: what it advises, then each line it checked.
