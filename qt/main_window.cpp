@@ -653,6 +653,8 @@ void MainWindow::buildMenu() {
     QAction* against =
         view->addAction(tr("Check a copy against a &key..."), this, [this] { checkAgainstKey(); });
     against->setObjectName(QStringLiteral("checkAgainstKey"));
+    QAction* import = view->addAction(tr("&Import history..."), this, [this] { importHistory(); });
+    import->setObjectName(QStringLiteral("importHistory"));
 
     // Next from the keyboard, with keys that never type into the copy field.
     nextAction_ = new QAction(tr("Next line"), this);
@@ -1114,6 +1116,60 @@ void MainWindow::checkAgainstKey() {
     }
     RunResultDialog dialog(result, this);
     runner_(dialog);
+}
+
+void MainWindow::importHistory() {
+    {
+        Handler handler(*this);
+        drainNotifications(state_, shell_);
+        stopPractice(state_, shell_);
+    }
+    followCheckedRun();
+    finishCheckedRun();
+    // A history exported from another computer or from the browser: its runs join this one's.
+    const QString path =
+        chooseFile(runner_, this, QStringLiteral("chooseHistory"), tr("Import a practice history"),
+                   tr("Practice histories (*.sqlite);;All files (*)"));
+    if (path.isEmpty()) return;
+    const HistoryMerge m = session_->importHistory(path.toStdString());
+    QString said;
+    switch (m.outcome) {
+        case HistoryMerge::Outcome::Merged:
+            said = m.textsAdded > 0
+                       ? tr("The history file is imported: %1 runs added, %2 were here already, "
+                            "and %3 texts added to them.")
+                             .arg(m.runsAdded)
+                             .arg(m.runsPresent)
+                             .arg(m.textsAdded)
+                       : tr("The history file is imported: %1 runs added, %2 were here already.")
+                             .arg(m.runsAdded)
+                             .arg(m.runsPresent);
+            break;
+        case HistoryMerge::Outcome::NotAHistory:
+            said = tr("This file is not a Tavik practice history. Your history is as it was.");
+            break;
+        case HistoryMerge::Outcome::Damaged:
+            said = tr("This practice history is damaged. Your history is as it was.");
+            break;
+        case HistoryMerge::Outcome::Newer:
+            said =
+                tr("This practice history was written by a newer Tavik. Your history is as it "
+                   "was.");
+            break;
+        case HistoryMerge::Outcome::CannotRead:
+            said = tr("This file cannot be read. Your history is as it was.");
+            break;
+        case HistoryMerge::Outcome::CannotWrite:
+            said = tr("Your history could not take this file in. It is as it was.");
+            break;
+    }
+    if (!m.merged()) {
+        showMessage(said, MessageIcon::Warning);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavik"), said, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("historyImported"));
+    runner_(box);
 }
 
 QString helpPagePath(const std::string& programDir, const QLocale& locale) {

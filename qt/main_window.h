@@ -161,6 +161,8 @@ class MainWindow : public QMainWindow {
     void openProgress();
     // Checks a copy in a file against the answer key of a run rendered before.
     void checkAgainstKey();
+    // Takes the runs of a history file chosen by the learner into the history.
+    void importHistory();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

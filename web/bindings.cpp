@@ -89,6 +89,7 @@ EMSCRIPTEN_BINDINGS(tavik) {
         .function("progressJson", &PageProgram::progressJson)
         .function("copyHistory", &PageProgram::copyHistory)
         .function("importHistory", &PageProgram::importHistory)
+        .function("historyCsv", &PageProgram::historyCsv)
         .function("dialogOpen", &PageProgram::dialogOpen)
         .function("dialogClick", &PageProgram::dialogClick)
         .function("dialogEdit", &PageProgram::dialogEdit)

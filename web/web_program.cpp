@@ -365,6 +365,14 @@ bool PageProgram::copyHistory(const std::string& path) {
     return ok;
 }
 
+std::string PageProgram::historyCsv() {
+    std::error_code ec;
+    if (!std::filesystem::exists(historyFile_, ec)) return "";
+    std::ostringstream out;
+    std::string error;
+    return session_->exportHistory(out, error) ? out.str() : "";
+}
+
 std::string PageProgram::importHistory(const std::string& path) {
     stop();
     finishCheckedRun();

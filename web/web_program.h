@@ -134,6 +134,9 @@ class PageProgram {
     // "newer", "cannotRead" or "cannotWrite", added, present, texts, message}. A file that is
     // not taken changes nothing.
     std::string importHistory(const std::string& path);
+    // Every character sent in the history as CSV, one row each; "" when there is no history
+    // yet (looking creates none) or it cannot be read.
+    std::string historyCsv();
 
     ProgramState& state() { return p_; }
     WebAudioOutput& output() { return output_; }

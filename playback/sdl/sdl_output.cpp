@@ -252,22 +252,14 @@ void SdlOutput::write(WaveHeader& header) {
 }
 
 void SdlOutput::reset() {
-    logicThread_.check();
-    if (device_ == 0) return;
-    std::size_t returned = 0;
-    Hook hook;
-    {
-        std::lock_guard lock(mutex_);
-        returned = queue_.returnAll();
-        cancelWaitLocked();
-        hook = hook_;
-    }
-    posted_.notify_all();
-    bufferQueued_.notify_all();
-    callHook(hook, returned);
+    returnEveryBuffer(0);
 }
 
 void SdlOutput::fadeOut(std::uint32_t frames) {
+    returnEveryBuffer(frames);
+}
+
+void SdlOutput::returnEveryBuffer(std::uint32_t fadeFrames) {
     logicThread_.check();
     if (device_ == 0) return;
     std::size_t returned = 0;
@@ -275,8 +267,8 @@ void SdlOutput::fadeOut(std::uint32_t frames) {
     {
         std::lock_guard lock(mutex_);
         // The tail continues the stream exactly where the callback left it.
-        if (!failed_) {
-            fade_ = queue_.fadedTail(format_, frames);
+        if (fadeFrames > 0 && !failed_) {
+            fade_ = queue_.fadedTail(format_, fadeFrames);
             fadeAt_ = 0;
         }
         returned = queue_.returnAll();

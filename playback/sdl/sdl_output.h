@@ -170,6 +170,10 @@ class SdlOutput : public AudioOutput {
     using Hook = std::shared_ptr<const std::function<void()>>;
     struct Opening;
 
+    // Hands every queued buffer back at once; with fadeFrames, the next fadeFrames of what was
+    // queued play on faded to silence first.
+    void returnEveryBuffer(std::uint32_t fadeFrames);
+
     // What the stream's last sample was, for the callback's waits.
     enum class Seam {
         Opened,     // nothing played since the device opened: wait `first` for a buffer

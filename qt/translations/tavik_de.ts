@@ -318,6 +318,46 @@ mehr als 16 MiB: das ist keine Mitschrift einer Übung</translation>
         <translation>Gegen %1 kann nicht geprüft werden
 %2</translation>
     </message>
+    <message>
+        <source>&amp;Import history...</source>
+        <translation>Verlauf &amp;importieren …</translation>
+    </message>
+    <message>
+        <source>Import a practice history</source>
+        <translation>Einen Übungsverlauf importieren</translation>
+    </message>
+    <message>
+        <source>Practice histories (*.sqlite);;All files (*)</source>
+        <translation>Übungsverläufe (*.sqlite);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The history file is imported: %1 runs added, %2 were here already, and %3 texts added to them.</source>
+        <translation>Die Verlaufsdatei ist importiert: %1 Übungen hinzugefügt, %2 waren schon hier, und %3 Texte zu ihnen hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>The history file is imported: %1 runs added, %2 were here already.</source>
+        <translation>Die Verlaufsdatei ist importiert: %1 Übungen hinzugefügt, %2 waren schon hier.</translation>
+    </message>
+    <message>
+        <source>This file is not a Tavik practice history. Your history is as it was.</source>
+        <translation>Diese Datei ist kein Tavik-Übungsverlauf. Ihr Verlauf ist, wie er war.</translation>
+    </message>
+    <message>
+        <source>This practice history is damaged. Your history is as it was.</source>
+        <translation>Dieser Übungsverlauf ist beschädigt. Ihr Verlauf ist, wie er war.</translation>
+    </message>
+    <message>
+        <source>This practice history was written by a newer Tavik. Your history is as it was.</source>
+        <translation>Dieser Übungsverlauf stammt von einem neueren Tavik. Ihr Verlauf ist, wie er war.</translation>
+    </message>
+    <message>
+        <source>This file cannot be read. Your history is as it was.</source>
+        <translation>Diese Datei kann nicht gelesen werden. Ihr Verlauf ist, wie er war.</translation>
+    </message>
+    <message>
+        <source>Your history could not take this file in. It is as it was.</source>
+        <translation>Ihr Verlauf konnte diese Datei nicht übernehmen. Er ist, wie er war.</translation>
+    </message>
 </context>
 <context>
     <name>tavik::Messages</name>
@@ -1280,6 +1320,10 @@ als die entsprechenden unteren.
     <message>
         <source>Each row a character sent, each column what it was copied as.</source>
         <translation>Jede Zeile ein gesendetes Zeichen, jede Spalte, als was es mitgeschrieben wurde.</translation>
+    </message>
+    <message>
+        <source>Export as CSV</source>
+        <translation>Als CSV exportieren</translation>
     </message>
 </context>
 </TS>

@@ -524,6 +524,87 @@ TEST_F(CopyCheckGui, ACopyIsCheckedAgainstTheKeyOfARunMadeBefore) {
                        << (messages.empty() ? "" : messages.back());
 }
 
+// View, "Import history" takes the runs of a history exported elsewhere (the browser's, another
+// computer's) into the desktop's history and says how many it took.
+class HistoryImportGui : public CopyCheckGui {
+  protected:
+    void SetUp() override {
+        CopyCheckGui::SetUp();
+        answer = [this](QDialog& d) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+                chooser->selectFile(QString::fromStdString(chosen.string()));
+                return int(QDialog::Accepted);
+            }
+            if (auto* p = qobject_cast<ProgressWindow*>(&d)) runRows = p->table(0)->rowCount();
+            d.reject();
+            return int(QDialog::Rejected);
+        };
+    }
+    // Imports `file` through the menu, the file chooser answered with it; what the window said.
+    std::string importFile(const std::filesystem::path& file) {
+        chosen = file;
+        messages.clear();
+        window->findChild<QAction*>("importHistory")->trigger();
+        settle();
+        EXPECT_EQ(messages.size(), 1u);
+        return messages.empty() ? std::string() : messages.back();
+    }
+    // The runs the Progress window lists; -1 when it says there is no history.
+    int runsShown() {
+        runRows = -1;
+        window->openProgress();
+        return runRows;
+    }
+    std::filesystem::path chosen;
+    int runRows = -1;
+};
+
+TEST_F(HistoryImportGui, TheRunsOfAnotherHistoryJoinTheDesktopsOwn) {
+    writeGoodCourseHistory(dir / "browser-history.sqlite");
+    ASSERT_EQ(runsShown(), -1) << "no history before the import";
+    EXPECT_EQ(importFile(dir / "browser-history.sqlite"),
+              "The history file is imported: 1 runs added, 0 were here already.");
+    EXPECT_EQ(runsShown(), 1);
+    // The same file once more adds nothing: its run is here already.
+    EXPECT_EQ(importFile(dir / "browser-history.sqlite"),
+              "The history file is imported: 0 runs added, 1 were here already.");
+    EXPECT_EQ(runsShown(), 1);
+}
+
+TEST_F(HistoryImportGui, ARefusedFileLeavesTheHistoryAsItWas) {
+    const std::filesystem::path other = dir / "other.sqlite";
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    };
+    const std::vector<Row> rows = {
+        {"the learner's notes", [&] { writeFile(other, "Monday: K and M mixed up\n"); },
+         "This file is not a Tavik practice history. Your history is as it was."},
+        {"a newer Tavik's history",
+         [&] {
+             writeGoodCourseHistory(other);
+             // The database header's user version (big-endian, at byte 60) far ahead.
+             std::vector<std::uint8_t> bytes = readBytes(other);
+             ASSERT_GT(bytes.size(), 64u);
+             bytes[63] = 99;
+             writeBytes(other, bytes);
+         },
+         "This practice history was written by a newer Tavik. Your history is as it was."},
+    };
+    // The learner's run of a day before the one in the refused files.
+    writeGoodCourseHistory(dir / "tavik-history.sqlite", "2026-01-01T09:00:00Z");
+    ASSERT_EQ(runsShown(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(other);
+        row.make();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(importFile(other), row.said);
+        EXPECT_EQ(runsShown(), 1);
+    }
+}
+
 TEST_F(CopyCheckGui, NextHasAShortcutThatDoesNotType) {
     const QList<QKeySequence> keys = window->nextShortcut()->shortcuts();
     EXPECT_TRUE(keys.contains(QKeySequence(Qt::Key_F6)));

@@ -442,6 +442,33 @@ async function main() {
             }
         });
 
+        await test('Progress exports every character sent as the desktop\'s CSV', async () => {
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-csv-'));
+            try {
+                await page.evaluate(() => { document.getElementById('progressPanel').open = true; });
+                const saved = async (button, name) => {
+                    const [download] = await Promise.all([page.waitForEvent('download', { timeout: BOUND }), page.click(button)]);
+                    assert.strictEqual(download.suggestedFilename(), name);
+                    const file = path.join(dir, name);
+                    await download.saveAs(file);
+                    return file;
+                };
+                const csv = fs.readFileSync(await saved('#exportCsv', 'tavik-history.csv'), 'utf8');
+                // The same history read by the native program gives the same CSV.
+                const history = await saved('#exportHistory', 'tavik-history.sqlite');
+                const native = execFileSync(path.join(nativeDir, 'tavik-cli'), ['--stats', '--csv', '--history', history], { encoding: 'utf8' });
+                const lines = csv.trimEnd().split('\n');
+                assert.strictEqual(lines[0], native.split('\n')[0]);
+                const p = await page.evaluate(() => JSON.parse(tavik.program.progressJson()));
+                const sent = p.characters.reduce((sum, c) => sum + c.sent, 0);
+                assert.ok(sent > 0, 'the history holds characters sent');
+                assert.strictEqual(lines.length - 1, sent, 'a row for each character sent');
+                assert.strictEqual(csv, native);
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+        });
+
         await test('the learner\'s own QSO file waits for Next after each line, shown in the text box', async () => {
             await loadSettings(page, ['[Settings]', 'OpMode=3', 'Wpm=40', 'TxtMode=0', 'TimeLimit=1', '[Tavik]', 'CheckCopy=0']);
             await page.evaluate(() => { document.getElementById('settings').open = true; });

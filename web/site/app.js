@@ -455,6 +455,12 @@ function wire() {
         if (bytes) download('tavik-history.sqlite', bytes, 'application/octet-stream');
         else showMessage(t('tavik::MainWindow', 'There is no practice history to show.'));
     }));
+    // Every character sent, one row each, as the desktop's Progress window exports it.
+    $('exportCsv').addEventListener('click', whenSettled(() => {
+        const csv = tavik.program.historyCsv();
+        if (csv) download('tavik-history.csv', csv, 'text/csv');
+        else showMessage(t('tavik::MainWindow', 'There is no practice history to show.'));
+    }));
     $('importHistory').addEventListener('change', async () => {
         const f = $('importHistory').files[0];
         if (!f || !tavik.ready) return;

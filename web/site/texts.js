@@ -16,6 +16,7 @@ var PAGE_TEXTS = {
     exportSettings: QT_TRANSLATE_NOOP('tavik::WebPage', 'Export settings'),
     importSettingsLabel: QT_TRANSLATE_NOOP('tavik::WebPage', 'Import settings'),
     exportHistory: QT_TRANSLATE_NOOP('tavik::WebPage', 'Export history'),
+    exportCsv: QT_TRANSLATE_NOOP('tavik::WebPage', 'Export as CSV'),
     importHistoryLabel: QT_TRANSLATE_NOOP('tavik::WebPage', 'Import history'),
     download: QT_TRANSLATE_NOOP('tavik::WebPage', 'Download the recording (WAV)'),
     wavOnly: QT_TRANSLATE_NOOP('tavik::WebPage', 'Recordings are WAV files only.'),
