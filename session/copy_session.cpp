@@ -42,6 +42,7 @@ void SentCollector::append(const std::uint8_t* samples, std::uint32_t count,
         text.index = what.text;
         text.bytes.assign(what.sending.begin(), what.sending.end());
         text.soundEnd.assign(text.bytes.size(), -1.0);
+        text.begins = start;
         texts_.push_back(std::move(text));
     }
     Text& text = texts_.back();
@@ -117,7 +118,8 @@ std::vector<SentText> SentCollector::heardBy(std::uint32_t tick) const {
             }
         }
         if (whole) length = text.bytes.size();
-        heard.push_back({text.bytes.substr(0, length), filledEnds(text.soundEnd, length)});
+        heard.push_back(
+            {text.bytes.substr(0, length), filledEnds(text.soundEnd, length), text.begins});
         if (length < text.bytes.size()) break;
     }
     return heard;
@@ -126,7 +128,7 @@ std::vector<SentText> SentCollector::heardBy(std::uint32_t tick) const {
 std::vector<SentText> SentCollector::begun() const {
     std::vector<SentText> all;
     for (const Text& text : texts_) {
-        all.push_back({text.bytes, filledEnds(text.soundEnd, text.bytes.size())});
+        all.push_back({text.bytes, filledEnds(text.soundEnd, text.bytes.size()), text.begins});
     }
     return all;
 }

@@ -50,6 +50,7 @@ class SentCollector : public RecordingSink {
         std::uint32_t index = 0;  // the run's count of texts completed before it
         std::string bytes;
         std::vector<double> soundEnd;  // < 0: not sounded (yet)
+        double begins = 0;             // when its first character's buffer began to play
         std::size_t cursor = 0;        // the next byte a character buffer may carry
     };
     std::function<std::uint32_t()> clock_;

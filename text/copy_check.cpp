@@ -668,7 +668,9 @@ struct PendingRun {
 // What the key times say about which texts each copied token may copy. A key pressed when n
 // sent characters had been heard can copy the first n + kAhead of them at most (give or take a
 // group, for the delay between the sound and the key's clock): only texts up to the one holding
-// that character. Returns one limit per copy token (a text index relative to the first text
+// that character, and none that began after the key (give or take kClockSlack): an answer
+// typed in the pause before the next text belongs to a text already heard. Returns one limit per
+// copy token (a text index relative to the first text
 // aligned), or nothing when there are no key times, or when the copy does not follow the sound:
 // when it ever holds more characters than had been heard by then, give or take that group. A
 // copy that runs ahead of the sound (pasted or piped in at once) says nothing by its times about
@@ -692,6 +694,11 @@ std::vector<int> textLimits(const std::vector<SentText>& sent, std::size_t first
     }
     if (textOf.empty()) return {};
     std::sort(heard.begin(), heard.end());
+    // The texts' beginnings: a key pressed before a text began copies an earlier one.
+    constexpr double kClockSlack = 0.5;
+    std::vector<double> begins;
+    for (std::size_t t = first; t < sent.size(); ++t) begins.push_back(sent[t].begins);
+    std::sort(begins.begin(), begins.end());
     std::vector<int> limits;
     limits.reserve(copySide.size());
     long long typed = 0;
@@ -705,8 +712,12 @@ std::vector<int> textLimits(const std::vector<SentText>& sent, std::size_t first
         const long long reach =
             (std::upper_bound(heard.begin(), heard.end(), *s.keyTime) - heard.begin()) + kAhead;
         if (typed > reach) return {};
-        limits.push_back(textOf[static_cast<std::size_t>(
-            std::min<long long>(reach, static_cast<long long>(textOf.size())) - 1)]);
+        const int byCount = textOf[static_cast<std::size_t>(
+            std::min<long long>(reach, static_cast<long long>(textOf.size())) - 1)];
+        const auto begun =
+            std::upper_bound(begins.begin(), begins.end(), *s.keyTime + kClockSlack) -
+            begins.begin();
+        limits.push_back(std::min(byCount, std::max(0, static_cast<int>(begun) - 1)));
     }
     return limits;
 }

@@ -8,6 +8,7 @@
 // rules, with an example each, are in docs/copy-report.md.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace tavik {
 struct SentText {
     std::string text;
     std::vector<double> soundEnd;  // empty, or one entry per byte of text
+    // When the text's sound began, on the same clock; -infinity when not known. A key pressed
+    // before a text began (give or take half a second of clock) copies an earlier text.
+    double begins = -std::numeric_limits<double>::infinity();
 };
 
 // What the learner typed, and when known the moment of each byte (seconds).

@@ -111,6 +111,7 @@ TEST(CopyCheck, MarksAsAPersonMarks) {
         int extra;
         std::vector<std::vector<double>> soundEnd = {};  // per text, or none
         std::vector<double> keyTimes = {};
+        std::vector<double> begins = {};  // per text, or none
     };
     const std::vector<Row> rows = {
         {"a left-out group then a mis-copied one stay apart",
@@ -160,11 +161,22 @@ TEST(CopyCheck, MarksAsAPersonMarks) {
          0,
          {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}, {12, 13, 14, 15, 16, 16}},
          {12.5, 13.5, 14.5, 15.5, 16.5}},
+        // Single characters asked one by one, each answered in the pause after it: the wrong
+        // answer to K came before the last M was sent, so it is K's.
+        {"an answer typed before the next text began answers the one heard",
+         {"M ", "K ", "M "},
+         "M M",
+         {".", "x", "-"},
+         0,
+         {{1, 1}, {3, 3}, {5, 5}},
+         {1.4, 1.5, 3.4},
+         {0.5, 2.5, 4.5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<SentText> sent = texts(row.sent);
         for (std::size_t t = 0; t < row.soundEnd.size(); ++t) sent[t].soundEnd = row.soundEnd[t];
+        for (std::size_t t = 0; t < row.begins.size(); ++t) sent[t].begins = row.begins[t];
         const CopyResult r = checkCopy(sent, {row.copy, row.keyTimes});
         EXPECT_EQ(marksOf(r), row.marks);
         EXPECT_EQ(r.extra, row.extra);

@@ -240,12 +240,17 @@ async function main() {
                 '[Codes]', 'Code_K=1', 'Code_M=1', '[Tavik]', 'CheckCopy=1', 'Drill=3']);
             await page.reload();
             await ready(page);
-            const asked = await page.evaluate(() => tavik.module.renderRun(tavik.program.settingsText(), tavik.seed, 2).shown);
+            const asked = await page.evaluate(() => tavik.module.renderRun(tavik.program.settingsText(), tavik.seed, 3).shown);
+            // The wrong answer to the second is the third character: typed before the third is
+            // sent, it must count against the second, not as the third copied early.
+            assert.notStrictEqual(asked[1], asked[2], `the seed asks two different characters: ${asked}`);
             await page.click('#startStop');
             await page.focus('#copy');
-            // Answered once heard, then let go by: each mark comes with the character shown.
+            // Answered once heard, answered wrong, then let go by: each mark comes with the
+            // character shown.
             const rows = [
                 { name: 'right', typed: asked[0], mark: 'Right', green: true },
+                { name: 'wrong', typed: asked[2], mark: `Wrong: you typed ${asked[2]}`, green: false },
                 { name: 'missed', typed: '', mark: 'Missed', green: false },
             ];
             for (const [i, row] of rows.entries()) {
@@ -271,8 +276,9 @@ async function main() {
             const text = `${JSON.stringify(asked)} ${JSON.stringify(table)}`;
             assert.strictEqual(cell(asked[0], 2) + cell(asked[0], 3), 1, `the right answer: ${text}`);
             assert.strictEqual(total(2) + total(3), 1, `one right: ${text}`);
-            assert.ok(cell(asked[1], 5) >= 1, `the missed one: ${text}`);
-            assert.strictEqual(total(4), 0, `none wrong: ${text}`);
+            assert.strictEqual(cell(asked[1], 4), 1, `the wrong one: ${text}`);
+            assert.strictEqual(total(4), 1, `one wrong: ${text}`);
+            assert.ok(cell(asked[2], 5) >= 1, `the missed one: ${text}`);
             assert.strictEqual(total(1), total(2) + total(3) + total(4) + total(5), `each shown is counted once: ${text}`);
             assert.match(table.find((cells) => cells[0] === asked[0])[6], /^\d+\.\d\d s$/, `its response time: ${text}`);
             // The captions are the desktop's, in the learner's language.
