@@ -14,54 +14,65 @@
 
 namespace tavik::platform {
 
-OpenedFile openRegularFile(const std::string& path) {
+namespace {
+
+// Opens what is at `path` for reading without waiting (opening a named pipe for reading would
+// otherwise wait for a writer) and looks at what it is: the file as opened, its handle still -1,
+// and `fd`, or -1 with `file` saying why.
+OpenedFile openWithoutWaiting(const std::string& path, int& fd, struct stat& info) {
     OpenedFile file;
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         file.errnum = errno;
         file.kind = errno == ENOENT || errno == ENOTDIR ? OpenKind::Missing : OpenKind::CannotOpen;
         return file;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         file.errnum = errno;
         ::close(fd);
-        return file;
+        fd = -1;
     }
+    return file;
+}
+
+// The file opened at `fd`, of what fstat said of it.
+OpenedFile opened(int fd, const struct stat& info) {
+    OpenedFile file;
+    file.kind = OpenKind::Opened;
+    file.handle = fd;
+    file.regular = S_ISREG(info.st_mode);
+    file.size = file.regular && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return file;
+}
+
+}  // namespace
+
+OpenedFile openRegularFile(const std::string& path) {
+    int fd = -1;
+    struct stat info {};
+    OpenedFile file = openWithoutWaiting(path, fd, info);
+    if (fd < 0) return file;
     if (!S_ISREG(info.st_mode)) {
         file.kind = OpenKind::NotRegular;
         file.errnum = S_ISDIR(info.st_mode) ? EISDIR : 0;
         ::close(fd);
         return file;
     }
-    file.kind = OpenKind::Opened;
-    file.handle = fd;
-    file.regular = true;
-    file.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return file;
+    return opened(fd, info);
 }
 
 OpenedFile openInput(const std::string& path) {
-    OpenedFile file;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        file.errnum = errno;
-        file.kind = errno == ENOENT || errno == ENOTDIR ? OpenKind::Missing : OpenKind::CannotOpen;
-        return file;
-    }
+    int fd = -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        file.errnum = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        file.kind = S_ISDIR(info.st_mode) ? OpenKind::NotRegular : OpenKind::CannotOpen;
+    OpenedFile file = openWithoutWaiting(path, fd, info);
+    if (fd < 0) return file;
+    if (S_ISDIR(info.st_mode)) {
+        file.errnum = EISDIR;
+        file.kind = OpenKind::NotRegular;
         ::close(fd);
         return file;
     }
-    file.kind = OpenKind::Opened;
-    file.handle = fd;
-    file.regular = S_ISREG(info.st_mode);
-    file.size = file.regular && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return file;
+    return opened(fd, info);
 }
 
 long long readFileAt(int handle, std::uint64_t offset, void* into, std::size_t count, int& errnum) {
