@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -157,15 +158,10 @@ TEST(CommandLineExport, EveryFormatDecodesToTheRunsSamples) {
 // The samples of an audio file as another program decodes it, as floats that are not clipped;
 // empty when ffmpeg is not there.
 std::vector<float> decodedByFfmpeg(const std::string& path) {
-    std::vector<float> x;
-    FILE* pipe =
-        ::popen(("ffmpeg -v error -i '" + path + "' -f f32le -ac 1 - 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return x;
-    float chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0;) {
-        x.insert(x.end(), chunk, chunk + n);
-    }
-    ::pclose(pipe);
+    const std::string bytes =
+        commandOutput("ffmpeg -v error -i '" + path + "' -f f32le -ac 1 - 2>/dev/null");
+    std::vector<float> x(bytes.size() / sizeof(float));
+    std::memcpy(x.data(), bytes.data(), x.size() * sizeof(float));
     return x;
 }
 

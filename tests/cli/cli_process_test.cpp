@@ -225,16 +225,6 @@ TEST(CommandLineProcess, RecordingCutShortEndsWithStatusOne) {
     }
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
-}
-
 // -o - into a pipe: the readers of the field take the stream as it comes, and the samples and
 // their number are those of the same run written to a file.
 TEST(CommandLineProcess, SoundToStandardOutputIsReadByPipedTools) {

@@ -16,19 +16,10 @@
 
 #include "dialogs/dialog_template.h"
 #include "dialogs/mode_dialog.h"
+#include "support/files.h"
 
 namespace tavik::testing {
 namespace {
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -24,6 +24,7 @@
 
 #include "engine/loaders.h"
 #include "support/fake_shell.h"
+#include "support/files.h"
 
 namespace tavik {
 namespace {
@@ -794,13 +795,7 @@ bool soxOnPath() {
 }
 
 std::string soxInfo(const std::string& option, const std::string& path) {
-    const std::string command = "sox --i " + option + " '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[128];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
+    std::string out = testing::commandOutput("sox --i " + option + " '" + path + "' 2>/dev/null");
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }

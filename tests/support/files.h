@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whole files read and written by the tests, and the WAV files of the recorder read back.
+// Whole files read and written by the tests, the WAV files of the recorder read back, and what
+// a command prints.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +14,17 @@
 #include <vector>
 
 namespace tavik::testing {
+
+// Everything a shell command writes to its standard output; empty when it cannot be run.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    ::pclose(pipe);
+    return out;
+}
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
