@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <cstdio>
 #include <filesystem>
@@ -100,17 +99,31 @@ TEST_F(GuiTest, TheSocketLivesInAFolderOnlyThisUserCanWrite) {
     EXPECT_EQ(privateSocketFolder(QString(), temp), QString());
 }
 
+// A runtime folder of the test's own, private to the user, as XDG_RUNTIME_DIR while it lives: no
+// other program of the build meets the test's.
+class OwnRuntimeFolder {
+  public:
+    explicit OwnRuntimeFolder(const std::filesystem::path& dir)
+        : path(dir / "run"), before_(qgetenv("XDG_RUNTIME_DIR")) {
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path.string()));
+    }
+    ~OwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", before_); }
+    OwnRuntimeFolder(const OwnRuntimeFolder&) = delete;
+    OwnRuntimeFolder& operator=(const OwnRuntimeFolder&) = delete;
+
+    const std::filesystem::path path;
+
+  private:
+    QByteArray before_;
+};
+
 // The built program started a second time on the same settings says so on its terminal and
 // ends with success, and the first one is asked to come to the front.
 TEST_F(GuiTest, ASecondStartOfTheProgramSaysOnTheTerminalThatTheFirstCameToTheFront) {
     namespace fs = std::filesystem;
-    // A runtime folder of the test's own, so that no other program of the build meets this one.
-    const fs::path run = dir / "run";
-    fs::create_directories(run);
-    fs::permissions(run, fs::perms::owner_all);
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run.string()));
-    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    const OwnRuntimeFolder run(dir);
     // The program and this test are built into one folder: the same settings file.
     const ProgramFiles files = findProgramFiles(programDirInputs());
     SingleInstance first(QString::fromStdString(files.configFile));
@@ -140,15 +153,10 @@ TEST_F(GuiTest, ASecondStartOfTheProgramSaysOnTheTerminalThatTheFirstCameToTheFr
 // as the first one, and a later start still finds it.
 TEST_F(GuiTest, OnAnyDoubtTheProgramStartsNormally) {
     namespace fs = std::filesystem;
-    const fs::path run = dir / "run";
-    fs::create_directories(run);
-    fs::permissions(run, fs::perms::owner_all);
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run.string()));
-    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    const OwnRuntimeFolder run(dir);
     const QString ini = QString::fromStdString((dir / "tavik.ini").string());
     const std::string socket = SingleInstance(ini).serverName().toStdString();
-    ASSERT_EQ(fs::path(socket).parent_path(), run);
+    ASSERT_EQ(fs::path(socket).parent_path(), run.path);
 
     // A plain file of that name.
     writeFile(socket, "");
