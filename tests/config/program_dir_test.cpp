@@ -114,6 +114,25 @@ class ProgramFolderTest : public ::testing::Test {
     fs::path userData() const { return xdg() / "tavik"; }
     fs::path userConfig() const { return xdgConfig() / "tavik" / "tavik.ini"; }
     static std::string dir(const fs::path& p) { return p.string() + "/"; }
+    // A new folder on another file system than root_, where a hard link cannot reach (/dev/shm
+    // is a file system of its own on most Linux machines); empty, with the reason, when there is
+    // none.
+    fs::path folderOnAnotherFileSystem(std::string& why) const {
+        std::string pattern = "/dev/shm/tavik-move-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            why = "no /dev/shm";
+            return {};
+        }
+        struct stat a {
+        }, b{};
+        if (::stat(pattern.c_str(), &a) != 0 || ::stat(root_.c_str(), &b) != 0 ||
+            a.st_dev == b.st_dev) {
+            fs::remove_all(pattern);
+            why = "/dev/shm is on the same file system as the temporary folder";
+            return {};
+        }
+        return pattern;
+    }
 
     ProgramDirInputs inputs(bool writable) const {
         return {dir(bin()), writable, xdg().string(), home().string(), xdgConfig().string()};
@@ -303,16 +322,9 @@ TEST_F(ProgramFolderTest, AConfigurationFileIsNotMovedOverAnotherOrFromALink) {
 }
 
 TEST_F(ProgramFolderTest, AConfigurationFileMovesAcrossFileSystemsWhole) {
-    // /dev/shm is a file system of its own on most Linux machines; a hard link cannot cross.
-    std::string pattern = "/dev/shm/tavik-move-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
-    const fs::path other = pattern;
-    struct stat a {
-    }, b{};
-    if (::stat(other.c_str(), &a) != 0 || ::stat(root_.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
-        fs::remove_all(other);
-        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
-    }
+    std::string why;
+    const fs::path other = folderOnAnotherFileSystem(why);
+    if (other.empty()) GTEST_SKIP() << why;
     const std::string saved(70000, 'x');  // more than one buffer of a copy
     writeFile(other / "tavik.ini", saved);
     EXPECT_TRUE(moveConfigFile((other / "tavik.ini").string(), (root_ / "tavik.ini").string()));
@@ -402,15 +414,9 @@ TEST_F(ProgramFolderTest, TheHistoryMovesOnceToTheDataFolderWhateverAKillLeft) {
 }
 
 TEST_F(ProgramFolderTest, TheHistoryMovesAcrossFileSystemsWhole) {
-    std::string pattern = "/dev/shm/tavik-move-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
-    const fs::path other = pattern;
-    struct stat a {
-    }, b{};
-    if (::stat(other.c_str(), &a) != 0 || ::stat(root_.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
-        fs::remove_all(other);
-        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
-    }
+    std::string why;
+    const fs::path other = folderOnAnotherFileSystem(why);
+    if (other.empty()) GTEST_SKIP() << why;
     const std::string history(70000, 'h');
     writeFile(other / "tavik-history.sqlite", history);
     const std::string to = (root_ / "tavik-history.sqlite").string();
