@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -21,6 +22,7 @@
 
 #include "platform/platform.h"
 #include "synth/code_table.h"
+#include "synth/file_read.h"
 
 namespace tavik {
 namespace {
@@ -366,24 +368,6 @@ const char* outcomeName(std::int64_t outcome) {
         default:
             return "missed";
     }
-}
-
-// The whole of a regular file, read without blocking on it.
-bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
-    const platform::OpenedFile opened = platform::openRegularFile(path);
-    if (opened.kind != platform::OpenKind::Opened) return false;
-    bool ok = true;
-    unsigned char chunk[65536];
-    for (;;) {
-        int errnum = 0;
-        const long long n =
-            platform::readFileAt(opened.handle, bytes.size(), chunk, sizeof chunk, errnum);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    platform::closeFile(opened.handle);
-    return ok;
 }
 
 // Runs each statement of `sql`; false at the first that fails.
@@ -738,8 +722,9 @@ History::Incoming History::read(const fs::path& path) {
     const FileLook file = look(path);
     if (!file.exists || !file.regular) return refuse(Outcome::CannotRead, " cannot be read.");
     if (!file.sqlite) return refuse(Outcome::NotAHistory, " is not a Tavik practice history.");
-    std::vector<unsigned char> bytes;
-    if (!readWhole(where, bytes)) return refuse(Outcome::CannotRead, " cannot be read.");
+    FileContents contents = readRegularFile(where, std::numeric_limits<std::size_t>::max());
+    if (!contents.ok()) return refuse(Outcome::CannotRead, " cannot be read.");
+    std::vector<std::uint8_t>& bytes = contents.bytes;
     if (bytes.empty()) return refuse(Outcome::NotAHistory, " is not a Tavik practice history.");
     // A file in write-ahead mode is read as a plain one: its log is not part of the copy.
     if (bytes.size() >= 100 && bytes[18] == 2 && bytes[19] == 2) bytes[18] = bytes[19] = 1;
