@@ -15,6 +15,7 @@
 #include "engine/loaders.h"
 #include "support/fake_shell.h"
 #include "support/file_kinds.h"
+#include "support/files.h"
 
 namespace tavik {
 namespace {
@@ -42,13 +43,7 @@ std::vector<std::string> indexedLines(const TextFile& file) {
 // Each test gets a folder of its own, removed afterwards.
 class TextFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tavik-text-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing::newScratchFolder("tavik-text"); }
     void TearDown() override {
         releaseTextFile(file_);
         fs::remove_all(dir_);

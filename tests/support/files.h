@@ -4,6 +4,7 @@
 // a command prints.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,18 @@ inline std::string commandOutput(const std::string& command) {
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
     ::pclose(pipe);
     return out;
+}
+
+// A new empty folder under the system's temporary folder, named "<prefix>-XXXXXX" with a part of
+// its own, so tests that run at once never share one (a process id is not enough: under Node
+// every process has the same).
+inline std::filesystem::path newScratchFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot create a folder like " << pattern;
+        return {};
+    }
+    return pattern;
 }
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {

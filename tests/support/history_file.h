@@ -4,13 +4,13 @@
 // schema as the first version of Tavik's history wrote it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "history/history.h"
+#include "support/files.h"
 
 namespace tavik::testing {
 
@@ -28,12 +28,7 @@ inline constexpr const char* kHistoryVersionOneTables =
 class HistoryFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("tavik-history-") + info->test_suite_name() + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = testing::newScratchFolder("tavik-history");
         path_ = dir_ / "history.sqlite";
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -2,7 +2,6 @@
 #include "text/copy_report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -76,9 +75,7 @@ TEST(CopyReport, NothingSent) {
 }
 
 TEST(CopyReport, WritesAFileOrSaysWhyNot) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tavik-copy-report-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = testing::newScratchFolder("tavik-copy-report");
     const CopyResult r = checkCopy({{"AB ", {}}}, {"AB", {}});
     std::string error;
     ASSERT_TRUE(writeCopyReport(dir / "r.json", r, error)) << error;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -24,7 +23,7 @@ namespace fs = std::filesystem;
 class StationTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("station-text-" + std::to_string(::getpid()));
+        dir = testing::newScratchFolder("station-text");
         fs::create_directories(dir / "qsos");
         fs::create_directories(dir / "words");
         write("qsos/qs_one.txt", "cq de dl1abc k\r\n\r\n  599 tu %*<\nR R\n");
