@@ -268,7 +268,7 @@ bool isWholeNumber(const std::string& v) {
 }
 
 // A check of a number: a value that is no number is told as such before the range is asked.
-CLI::Validator numberCheck(CLI::Validator inner) {
+CLI::Validator numberCheck(const CLI::Validator& inner) {
     return CLI::Validator(
         [inner](std::string& v) mutable -> std::string {
             if (!isWholeNumber(v)) return v + " is not a number";

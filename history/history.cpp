@@ -312,19 +312,16 @@ Prepared migrate(sqlite3* db) {
     return outcome;
 }
 
-// Tells whether the open file may be used, and brings its schema up to date. Nothing is
-// written to a file that is neither empty nor a Tavik history. The whole file is checked only
-// after a program ended without closing it (`check`), so opening costs the same at any size.
-Prepared prepare(sqlite3* db, bool check) {
-    sqlite3_busy_timeout(db, kBusyMs);
+// Tells whether the open database is a Tavik history this version can use (or, with
+// `emptyIsOk`, empty), checked whole when `check`; Ok when it is. `id` says what it holds.
+Prepared classify(sqlite3* db, bool check, bool emptyIsOk, Identity& id) {
     // One read transaction, so that every answer comes from the same moment of the file, not
     // some from before and some from after another program made its tables.
-    Identity id;
     int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = identify(db, id);
     sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fromCode(rc);
-    if (!id.ours() && !id.empty()) return Prepared::Foreign;
+    if (!id.ours() && !(emptyIsOk && id.empty())) return Prepared::Foreign;
     if (id.version > History::kSchemaVersion) return Prepared::Newer;
     if (check && id.ours()) {
         std::string result;
@@ -332,12 +329,27 @@ Prepared prepare(sqlite3* db, bool check) {
         if (isDamage(rc) || (rc == SQLITE_OK && result != "ok")) return Prepared::Damaged;
         if (rc != SQLITE_OK) return fromCode(rc);
     }
-    if (id.applicationId != History::kApplicationId || id.version != History::kSchemaVersion) {
+    return Prepared::Ok;
+}
+
+bool needsMigration(const Identity& id) {
+    return id.applicationId != History::kApplicationId || id.version != History::kSchemaVersion;
+}
+
+// Tells whether the open file may be used, and brings its schema up to date. Nothing is
+// written to a file that is neither empty nor a Tavik history. The whole file is checked only
+// after a program ended without closing it (`check`), so opening costs the same at any size.
+Prepared prepare(sqlite3* db, bool check) {
+    sqlite3_busy_timeout(db, kBusyMs);
+    Identity id;
+    const Prepared state = classify(db, check, true, id);
+    if (state != Prepared::Ok) return state;
+    if (needsMigration(id)) {
         const Prepared migrated = migrate(db);
         if (migrated != Prepared::Ok) return migrated;
     }
     std::string mode;
-    rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
+    const int rc = scalar(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return fromCode(rc);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return Prepared::Ok;
@@ -740,23 +752,10 @@ History::Incoming History::read(const fs::path& path) {
                               : sqlite3_deserialize(
                                     db, "main", image, size, size,
                                     SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    // Checked whole, as a file from elsewhere may be anything; an empty database holds no runs.
     Identity id;
-    if (rc == SQLITE_OK) rc = identify(db, id);
-    std::string check;
-    if (rc == SQLITE_OK && id.ours() && id.version <= kSchemaVersion) {
-        rc = scalar(db, "PRAGMA quick_check", check);
-        if (rc == SQLITE_OK && check != "ok") rc = SQLITE_CORRUPT;
-    }
-    Prepared state = Prepared::Ok;
-    if (rc != SQLITE_OK) {
-        state = isDamage(rc) ? Prepared::Damaged : Prepared::Failed;
-    } else if (!id.ours()) {
-        state = Prepared::Foreign;
-    } else if (id.version > kSchemaVersion) {
-        state = Prepared::Newer;
-    } else if (id.version < kSchemaVersion || id.applicationId != kApplicationId) {
-        state = migrate(db);  // in memory only
-    }
+    Prepared state = rc == SQLITE_OK ? classify(db, true, false, id) : fromCode(rc);
+    if (state == Prepared::Ok && needsMigration(id)) state = migrate(db);  // in memory only
     // Damage to a file that does not say it is a Tavik history tells nothing of what it was.
     if (state == Prepared::Damaged && file.applicationId != kApplicationId && !id.ours()) {
         state = Prepared::Foreign;

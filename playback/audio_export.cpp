@@ -608,16 +608,14 @@ bool AudioExport::finish(std::string& error) {
         }
         m.memory.reset();
     }
-    if (m.toStdout) {
-        m.fd = -1;
-    } else if (m.throughDevice) {
+    if (!m.toStdout) {
         int errnum = 0;
         if (!platform::closeWritten(m.fd, errnum)) m.fail(m.name() + ": " + systemReason(errnum));
-        m.fd = -1;
-    } else {
+    }
+    m.fd = -1;
+    // A file (not a stream): it is kept, or the file it replaces is.
+    if (!m.toStdout && !m.throughDevice) {
         int errnum = 0;
-        if (!platform::closeWritten(m.fd, errnum)) m.fail(m.name() + ": " + systemReason(errnum));
-        m.fd = -1;
         const std::string& file = m.replacement.empty() ? m.path : m.replacement;
         if (m.written == 0 || (m.failed && !m.replacement.empty())) {
             // Nothing to hear, or a replacement that is not whole: the old file stays.

@@ -109,9 +109,9 @@ WavOpen beginWavFileAt(WavRecorder& recorder, const std::string& path, bool over
 // Writes the samples after those already written, then the header's sizes, so that the file
 // reads as a complete recording after every append; total grows by what the write reports.
 // Past the plain limit the samples go on after it and the header keeps counting the limit. A
-// write that fails or falls
-// short sets `writeFailed`, and nothing more is appended, so the file holds exactly the start of
-// the run. Never shows anything: it runs between filling a buffer and queueing it.
+// write that fails or falls short sets `writeFailed`, and nothing more is appended, so the file
+// holds exactly the start of the run. Never shows anything: it runs between filling a buffer and
+// queueing it.
 void appendToWavFile(WavRecorder& recorder, const std::uint8_t* bytes, std::uint32_t count);
 // Writes the real sizes into the header and closes; nothing when no file is open. A header or
 // close that fails counts as WriteFailed. A recording without a single sample is no recording:

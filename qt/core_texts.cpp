@@ -116,7 +116,9 @@ constexpr const char* kCaptions[] = {
 };
 
 // The fixed texts of the core's messages: whole messages, and the first lines of those that go
-// on with a path and a reason. A text that ends with a line break is translated with it.
+// on with a path and a reason. A text that ends with a line break is translated with it. A
+// message of several lines is written as one literal per line, joined.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 constexpr const char* kMessages[] = {
     // Starting a practice
     QT_TRANSLATE_NOOP("tavik::Messages",
@@ -171,6 +173,7 @@ constexpr const char* kMessages[] = {
                       "Upper Grid letters must not be less than\n"
                       "the corresponding Lower Grid letters.\n"),
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 QString message(const char* source) {
     return QCoreApplication::translate(kMessageContext, source);

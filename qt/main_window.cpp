@@ -551,12 +551,14 @@ void MainWindow::offerCourse() {
     updateStatus();
 }
 
+void MainWindow::stopForCommand() {
+    Handler handler(*this);
+    drainNotifications(state_, shell_);
+    stopPractice(state_, shell_);
+}
+
 void MainWindow::beginCourse() {
-    {
-        Handler handler(*this);
-        drainNotifications(state_, shell_);
-        stopPractice(state_, shell_);
-    }
+    stopForCommand();
     followCheckedRun();
     std::string error;
     courseKept(tavik::beginCourse(course_, state_.settings, state_.selection, error), error);
@@ -851,11 +853,7 @@ void MainWindow::runCommand(int id) {
 }
 
 void MainWindow::openDialog(int id) {
-    {
-        Handler handler(*this);
-        drainNotifications(state_, shell_);
-        stopPractice(state_, shell_);
-    }
+    stopForCommand();
     // The dialog runs outside any handler: the notifications that finish the stop are handled
     // while it is open.
     switch (id) {
@@ -1032,11 +1030,7 @@ void MainWindow::showRunResult(const RunResult& result) {
 }
 
 void MainWindow::openProgress() {
-    {
-        Handler handler(*this);
-        drainNotifications(state_, shell_);
-        stopPractice(state_, shell_);
-    }
+    stopForCommand();
     followCheckedRun();
     const std::optional<ProgressFigures> figures = session_->progress();
     if (!figures) {
@@ -1068,11 +1062,7 @@ QString chooseFile(const DialogRunner& runner, QWidget* parent, const QString& n
 }  // namespace
 
 void MainWindow::checkAgainstKey() {
-    {
-        Handler handler(*this);
-        drainNotifications(state_, shell_);
-        stopPractice(state_, shell_);
-    }
+    stopForCommand();
     followCheckedRun();
     // A run rendered before (tavik-cli -o ... --key ...), heard elsewhere and copied on paper or
     // in a file: its key says what was sent, and the copy is checked as a run checked at once.
@@ -1119,11 +1109,7 @@ void MainWindow::checkAgainstKey() {
 }
 
 void MainWindow::importHistory() {
-    {
-        Handler handler(*this);
-        drainNotifications(state_, shell_);
-        stopPractice(state_, shell_);
-    }
+    stopForCommand();
     followCheckedRun();
     finishCheckedRun();
     // A history exported from another computer or from the browser: its runs join this one's.
@@ -1176,7 +1162,7 @@ QString helpPagePath(const std::string& programDir, const QLocale& locale) {
     const QString dir = displayString(programDir);
     const QString code = QLocale::languageToCode(locale.language());
     if (!code.isEmpty() && locale.language() != QLocale::English) {
-        const QString own = dir + QStringLiteral("tavik-help.%1.html").arg(code);
+        QString own = dir + QStringLiteral("tavik-help.%1.html").arg(code);
         if (QFileInfo::exists(own)) return own;
     }
     return dir + QLatin1String(kHelpPage);

@@ -174,6 +174,9 @@ class MainWindow : public QMainWindow {
     class Handler;
 
     void buildMenu();
+    // Before a command of its own (a dialog, a file to choose): the notifications so far are
+    // handled and practice stops; what finishes the stop is handled while the command runs.
+    void stopForCommand();
     // A course file that could not be written is told in the status line.
     void courseKept(bool written, const std::string& error);
     bool followingCourse() const { return course_.following(); }

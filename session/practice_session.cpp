@@ -102,9 +102,8 @@ std::size_t PracticeSession::follow() {
         }
         case CopyPhase::LastText:
         case CopyPhase::Paper:
-            if (copy_.typedPastEverything()) {
-                phase_ = CopyPhase::Ready;
-            } else if (phase_ == CopyPhase::LastText && answerWindowLeft() == 0) {
+            if (copy_.typedPastEverything() ||
+                (phase_ == CopyPhase::LastText && answerWindowLeft() == 0)) {
                 phase_ = CopyPhase::Ready;
             }
             return 0;

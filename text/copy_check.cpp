@@ -168,7 +168,7 @@ struct Row {
     void reset(int l, int h) {
         lo = l;
         hi = h;
-        for (auto& v : cost) v.assign(static_cast<std::size_t>(h - l + 1), kInfinity);
+        for (auto& v : cost) v.assign(static_cast<std::size_t>(h - l) + 1, kInfinity);
     }
     std::int64_t at(int state, int j) const {
         if (j < lo || j > hi) return kInfinity;
@@ -670,11 +670,10 @@ struct PendingRun {
 // group, for the delay between the sound and the key's clock): only texts up to the one holding
 // that character, and none that began after the key (give or take kClockSlack): an answer
 // typed in the pause before the next text belongs to a text already heard. Returns one limit per
-// copy token (a text index relative to the first text
-// aligned), or nothing when there are no key times, or when the copy does not follow the sound:
-// when it ever holds more characters than had been heard by then, give or take that group. A
-// copy that runs ahead of the sound (pasted or piped in at once) says nothing by its times about
-// which text a key copies.
+// copy token (a text index relative to the first text aligned), or nothing when there are no
+// key times, or when the copy does not follow the sound: when it ever holds more characters
+// than had been heard by then, give or take that group. A copy that runs ahead of the sound
+// (pasted or piped in at once) says nothing by its times about which text a key copies.
 std::vector<int> textLimits(const std::vector<SentText>& sent, std::size_t first,
                             const std::vector<CopySymbol>& copySide) {
     constexpr long long kAhead = 8;

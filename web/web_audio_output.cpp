@@ -32,18 +32,20 @@ void WebAudioOutput::write(WaveHeader& header) {
 void WebAudioOutput::reset() {
     if (!open_) return;
     port_.flush();
-    posted_.clear();
-    lastEnd_ = -1;
-    if (queue_.returnAll() > 0) notify();
+    returnEveryBuffer();
 }
 
 void WebAudioOutput::fadeOut(std::uint32_t frames) {
     if (!open_) return;
-    if (!port_.fade || failed_) {
-        reset();
-        return;
+    if (port_.fade && !failed_) {
+        port_.fade(frames);
+    } else {
+        port_.flush();
     }
-    port_.fade(frames);
+    returnEveryBuffer();
+}
+
+void WebAudioOutput::returnEveryBuffer() {
     posted_.clear();
     lastEnd_ = -1;
     if (queue_.returnAll() > 0) notify();

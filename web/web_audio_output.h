@@ -78,6 +78,8 @@ class WebAudioOutput : public AudioOutput {
         bool behindAnother = false;  // another buffer was queued when this one was
     };
     void notify();
+    // Every queued buffer handed back at once, the worklet told already to drop its copies.
+    void returnEveryBuffer();
 
     WorkletPort port_;
     WaveQueue queue_;

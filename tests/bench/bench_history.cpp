@@ -177,7 +177,7 @@ void BM_TenYearsStats(benchmark::State& state) {
             // What a program that ended without closing the file leaves: its write-ahead log.
             state.PauseTiming();
             std::FILE* f = std::fopen((file.string() + "-wal").c_str(), "w");
-            if (f != nullptr) std::fclose(f);
+            if (f == nullptr || std::fclose(f) != 0) state.SkipWithError("cannot leave a log");
             state.ResumeTiming();
         }
         History::Opened opened = History::open(file);
@@ -205,7 +205,7 @@ BENCHMARK(BM_TenYearsOpenAndDrill)->Unit(benchmark::kMillisecond);
 // The year's runs as a learner's own history has them, one a day from the first of January of
 // `year` at `hour`, in a file of their own named `name`.
 fs::path datedYear(const char* name, int year, const char* hour) {
-    const fs::path file = yearFile().parent_path() / name;
+    fs::path file = yearFile().parent_path() / name;
     if (fs::exists(file)) return file;
     fs::copy_file(yearFile(), file);
     sqlite3* db = nullptr;

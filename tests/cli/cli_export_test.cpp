@@ -271,7 +271,7 @@ TEST(CommandLineExport, AnswerKeysFollowTheRecordingsTiming) {
     // Each key but .srt begins with the run's note: its seed and settings.
     const std::vector<std::string> txtKey = lines(readText(dir.file("k.txt")));
     ASSERT_FALSE(txtKey.empty());
-    const std::string note = txtKey.front();
+    const std::string& note = txtKey.front();
     EXPECT_EQ(note.rfind("# tavik run: Seed=9 OpMode=0 ", 0), 0u) << note;
     EXPECT_EQ(std::vector<std::string>(txtKey.begin() + 1, txtKey.end()), shown);
 

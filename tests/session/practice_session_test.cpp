@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,7 +34,7 @@ std::string copyOf(const SentText& t) {
 // The moment the last sound of a text ends, in device ticks.
 std::uint32_t lastSoundEndTick(const SentText& t, std::uint32_t startTick) {
     const double end = *std::max_element(t.soundEnd.begin(), t.soundEnd.end());
-    return startTick + static_cast<std::uint32_t>(end * 1000.0 + 0.5);
+    return startTick + static_cast<std::uint32_t>(std::lround(end * 1000.0));
 }
 
 class SessionTest : public LogicTest {

@@ -534,8 +534,9 @@ TEST_P(BandFadeOut, GoesOnFromTheLastSampleAndFallsToExactSilence) {
     for (std::size_t n = 1; n < fade; ++n)
         step = std::max(step, static_cast<double>(std::fabs(end[n] - end[n - 1])));
     EXPECT_LE(step, own);
-    for (std::size_t n = fade - fade / 4; n < fade; ++n) power += end[n] * end[n];
-    EXPECT_LT(power / (fade / 4), meanPower(heard) / 20);
+    const std::size_t quarter = fade / 4;
+    for (std::size_t n = fade - quarter; n < fade; ++n) power += end[n] * end[n];
+    EXPECT_LT(power / static_cast<double>(quarter), meanPower(heard) / 20);
     EXPECT_EQ(end.back(), 0.0F);
     if (c.rate == kClassicRate) {
         std::vector<std::uint8_t> bytes(fade);

@@ -42,7 +42,7 @@ function translatedMessage(whole) {
             const before = source.slice(0, at);
             const after = source.slice(at + 2);
             if (text.length <= before.length + after.length || !text.startsWith(before) || !text.endsWith(after)) continue;
-            return table[source].replace('%1', line(text.slice(before.length, text.length - after.length), depth + 1));
+            return fill(table[source], [line(text.slice(before.length, text.length - after.length), depth + 1)]);
         }
         return text;
     };
@@ -183,6 +183,7 @@ function renderRecognitionMark(r) {
 
 // Fills %1, %2 ... in one pass, so that an argument is never read as a place of its own.
 const fill = (text, args) => text.replace(/%(\d)/g, (m, n) => (args[n - 1] === undefined ? m : String(args[n - 1])));
+window.tavikFill = fill;
 
 // The status line from the program's parts, in the desktop's words.
 function statusLine(v) {
@@ -257,12 +258,10 @@ function renderResult(r) {
     const C = 'tavik::RunResultDialog';
     const pct = (x) => `${Math.round(x * 1000) / 10} %`;
     const p = document.createElement('p');
-    p.textContent = t(C, '%1 of %2 characters copied right: accuracy %3, character error rate %4.')
-        .replace('%1', r.correct).replace('%2', r.sent_characters ?? r.sentCharacters)
-        .replace('%3', pct(r.accuracy)).replace('%4', pct(r.character_error_rate ?? 0));
+    p.textContent = fill(t(C, '%1 of %2 characters copied right: accuracy %3, character error rate %4.'),
+        [r.correct, r.sent_characters ?? r.sentCharacters, pct(r.accuracy), pct(r.character_error_rate ?? 0)]);
     const q = document.createElement('p');
-    q.textContent = t(C, '%1 wrong, %2 missed, %3 extra.').replace('%1', r.substituted)
-        .replace('%2', r.missed).replace('%3', r.extra);
+    q.textContent = fill(t(C, '%1 wrong, %2 missed, %3 extra.'), [r.substituted, r.missed, r.extra]);
     box.replaceChildren(p, q);
     if (r.recognition) box.append(recognitionTable(r.recognition));
     if (r.course) {
@@ -528,8 +527,7 @@ async function importHistory(bytes) {
     const say = (key) => t('tavik::WebPage', PAGE_MESSAGES[key]);
     $('historyImported').textContent = answer.outcome !== 'merged'
         ? say(answer.outcome)
-        : (answer.texts > 0 ? say('mergedTexts') : say('merged'))
-            .replace('%1', answer.added).replace('%2', answer.present).replace('%3', answer.texts);
+        : fill(answer.texts > 0 ? say('mergedTexts') : say('merged'), [answer.added, answer.present, answer.texts]);
     if (answer.outcome === 'merged') await keepHistory();
     if ($('progressPanel').open) renderProgress();
     return answer;

@@ -9,6 +9,7 @@ tavik.progress = (() => {
     const svgNS = 'http://www.w3.org/2000/svg';
     const W = 'tavik::ProgressWindow';
     const tr = (context, s) => window.tavikTr(context, s);
+    const fill = (text, args) => window.tavikFill(text, args);
     const pct = (x) => `${(x * 100).toFixed(1)}%`;
     const el = (tag, attrs = {}, text) => {
         const e = document.createElement(tag);
@@ -102,7 +103,7 @@ tavik.progress = (() => {
 
     function runs(p) {
         const rows = p.runs.map((r) => [r.number, tr('QObject', r.kind), localTime(r.started), r.wpm, r.sent,
-            r.paperErrors === null ? r.correct : tr(W, '%1 (on paper)').replace('%1', r.sent - r.paperErrors), pct(r.accuracy)]);
+            r.paperErrors === null ? r.correct : fill(tr(W, '%1 (on paper)'), [r.sent - r.paperErrors]), pct(r.accuracy)]);
         const t = table('progressRuns', tr(W, 'Runs'), [tr(W, 'Run'), tr(W, 'Kind'), tr(W, 'Started'), tr(W, 'WPM'),
             tr(W, 'Sent'), tr(W, 'Right'), tr(W, 'Accuracy')], rows);
         const key = tr('QObject', 'lessons (line), drills (squares), QSO (diamonds), other (crosses), speed (dashed)');
@@ -120,7 +121,7 @@ tavik.progress = (() => {
     function characters(p) {
         const seconds = (s) => (s === null ? '-' : `${s.toFixed(2)} s`);
         const rows = p.characters.map((c) => [c.character, c.recent, c.recentCorrect, pct(c.accuracy),
-            seconds(c.medianResponse), c.sent, tr(W, '%1 of %2').replace('%1', c.box).replace('%2', p.boxCount)]);
+            seconds(c.medianResponse), c.sent, fill(tr(W, '%1 of %2'), [c.box, p.boxCount])]);
         const t = table('progressCharacters', tr(W, 'Characters'), [tr(W, 'Character'), tr(W, 'Of the last'), tr(W, 'Right'),
             tr(W, 'Accuracy'), tr(W, 'Median response'), tr(W, 'Sent ever'), tr(W, 'Box')], rows);
         const label = `${tr(W, 'Characters')}: ${tr(W, 'Accuracy')}`;
@@ -164,7 +165,7 @@ tavik.progress = (() => {
             worst.append(el('p', {}, tr(W, 'Most often confused:')));
             const list = el('ul');
             for (const c of m.worst) {
-                list.append(el('li', {}, tr(W, '%1 copied as %2: %3 times').replace('%1', c.sent).replace('%2', c.copied).replace('%3', c.count)));
+                list.append(el('li', {}, fill(tr(W, '%1 copied as %2: %3 times'), [c.sent, c.copied, c.count])));
             }
             worst.append(list);
         }
