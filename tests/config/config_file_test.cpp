@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "synth/code_table.h"
 
 namespace tavik {
@@ -63,9 +64,7 @@ SelectionList selectionOf(std::initializer_list<int> indices) {
 class ConfigFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-config-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = testing::newScratchFolder("tavik-config");
         path_ = (dir_ / "tavik.ini").string();
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -302,7 +301,7 @@ TEST(ConfigText, ASecondSaveOfTheSavedTextChangesNothing) {
              "Wpm=12\n[]\n=5\n[Settings] trailing\n  Wpm  =  25  \n\n; end\n",
              "[Other]\nx=1\n[Settings]=[Codes]\n",
          }) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
         SettingsRecord settings;
         SelectionList list;
         loadConfigText(settings, list, text);

@@ -19,6 +19,7 @@
 
 #include "config/config_file.h"
 #include "support/file_kinds.h"
+#include "support/files.h"
 
 namespace tavik {
 namespace {
@@ -50,9 +51,7 @@ std::set<std::string> namesIn(const fs::path& dir) {
 class ConfigInputTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-config-input-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = testing::newScratchFolder("tavik-config-input");
         path_ = (dir_ / "tavik.ini").string();
     }
     void TearDown() override { fs::remove_all(dir_); }

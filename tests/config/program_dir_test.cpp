@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/program_dir.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -98,9 +99,7 @@ void writeShipped(const fs::path& dir, const std::string& origin) {
 class ProgramFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-progdir-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = testing::newScratchFolder("tavik-progdir");
         fs::create_directories(bin());
         fs::create_directories(home());
     }

@@ -26,9 +26,7 @@ class LogicTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // A folder of its own, so that runs of the tests side by side never meet.
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavik-logic-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = testing::newScratchFolder("tavik-logic");
     }
     void TearDown() override {
         destroyProgram(p);

@@ -95,9 +95,7 @@ int closeFailing(int fd) {
 class WavRecorderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-wav-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = testing::newScratchFolder("tavik-wav");
         programDir_ = root_.string() + "/";
     }
     void TearDown() override {

@@ -30,9 +30,7 @@ class GuiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // A folder of its own, so that runs of the tests side by side never meet.
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavik-gui-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = testing::newScratchFolder("tavik-gui");
     }
     void TearDown() override {
         window.reset();

@@ -25,11 +25,7 @@ namespace fs = std::filesystem;
 
 class PlatformTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-platform-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override { dir = testing::newScratchFolder("tavik-platform"); }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };

@@ -18,6 +18,7 @@
 
 #include "engine/logic_fixture.h"
 #include "playback/wav_recorder.h"
+#include "support/files.h"
 
 namespace tavik::testing {
 
@@ -34,12 +35,7 @@ inline constexpr std::string_view kCouldNotOpenMessage = "Could not open Wave Ou
 // from two build folders at once cannot meet.
 class ReliabilityTest : public LogicTest {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavik-reliability-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override { dir = testing::newScratchFolder("tavik-reliability"); }
 };
 
 // After a run has stopped and every notification has been handled: the device is closed, its

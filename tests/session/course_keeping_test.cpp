@@ -11,6 +11,7 @@
 #include <string>
 
 #include "session/course.h"
+#include "support/files.h"
 
 namespace tavik {
 namespace {
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 
 class CourseKeepingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-course-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override { dir = testing::newScratchFolder("tavik-course"); }
     void TearDown() override { fs::remove_all(dir); }
 
     // The program as a start with `kept` beside the history (and settings of its own) leaves it.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,11 @@ inline std::string commandOutput(const std::string& command) {
 
 // A new empty folder under the system's temporary folder, named "<prefix>-XXXXXX" with a part of
 // its own, so tests that run at once never share one (a process id is not enough: under Node
-// every process has the same).
+// every process has the same). Throws when none can be made, which fails the test there.
 inline std::filesystem::path newScratchFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot create a folder like " << pattern;
-        return {};
+        throw std::runtime_error("cannot create a folder like " + pattern);
     }
     return pattern;
 }

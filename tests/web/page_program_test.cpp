@@ -40,11 +40,7 @@ void PrintTo(const OfferCase& row, std::ostream* os) {
 
 class CourseOffer : public ::testing::TestWithParam<OfferCase> {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavik-page-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override { dir = testing::newScratchFolder("tavik-page"); }
     void TearDown() override { fs::remove_all(dir); }
     PagePaths paths() const {
         return {dir.string() + "/", (dir / "tavik.ini").string(),
